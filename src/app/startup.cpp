@@ -1,0 +1,168 @@
+#include "app/startup.h"
+
+#include "app/main_window.h"
+#include "i18n/local_settings.h"
+#include "i18n/local_strings.h"
+#include "i18n/local_windows.h"
+#include "link/link.h"
+#include "link/port.h"
+#include "model/datetime.h"
+#include "model/device_table.h"
+#include "model/panels.h"
+#include "model/records.h"
+#include "platform/clock/clock.h"
+#include "platform/paths/paths.h"
+#include "platform/serial/rs232.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui.h"
+#include "views/table_state.h"
+
+namespace {
+
+constexpr const char* kMainTitle = "Temperature/Humidity Logger Monitor (Version 5.0)";
+constexpr const char* kLogoFile = "Halvern logo.bmp";
+constexpr int kTableRows = 1000;
+
+// Port settings window controls.
+constexpr int kPortNo = 3, kBaudRate = 4, kDataBits = 5, kParity = 6, kStopBits = 7;
+
+void recallPortSettings() {
+  LinkState& l = linkState;
+  if (RecallPanelState(idSetting, velmoIniPath(), 1) >= 0) {
+    GetCtrlVal(idSetting, kPortNo, l.portNo);
+    GetCtrlVal(idSetting, kBaudRate, l.baudRate);
+    GetCtrlVal(idSetting, kDataBits, l.dataBits);
+    GetCtrlVal(idSetting, kParity, l.parity);
+    GetCtrlVal(idSetting, kStopBits, l.stopBits);
+  } else {
+    l.portNo = 1;
+    l.baudRate = 9600;
+    l.parity = NO_PARITY;
+    l.dataBits = 8;
+    l.stopBits = 1;
+  }
+}
+
+// Some adapters only settle after being opened and closed: open, close, open, close, open.
+int openPortAtStartUp() {
+  const LinkState& l = linkState;
+  auto open = [&] { return OpenComConfig(l.portNo, "", l.baudRate, l.parity, l.dataBits, l.stopBits, 1024, 1024); };
+  open();
+  CloseCom(l.portNo);
+  open();
+  CloseCom(l.portNo);
+  return open();
+}
+
+void setStartUpValues() {
+  LoggerParams& p = loggerParams;
+  p.lpStartMode = 0;
+  p.lpSamplePoints = 3;
+  p.lpSampleRate = 2;
+  p.lpUnit = sLocal.defaultUnit == 1 ? 'F' : 'C';
+  replyFields.eUnit = p.lpUnit;
+  for (int i = 0; i < 3; ++i) {
+    p.lpTmpHigh[i] = sLocal.defaultHigh;
+    p.lpTmpLow[i] = sLocal.defaultLow;
+  }
+  currDeviceId = 1;
+  linkState.keyEnd = 0;
+  linkState.keyStart = 0;
+  loggedData.loggedLength = 0;
+}
+
+void setTableDefaults() {
+  flagOfDataTableOn = 0;
+  tabHi = sLocal.defaultHigh;
+  tabLo = sLocal.defaultLow;
+  SetCtrlVal(idTable, tablectl::kHigh, tabHi);
+  SetCtrlVal(idTable, tablectl::kLow, tabLo);
+  tabColor = 0x990000;
+  SetCtrlVal(idTable, tablectl::kColor, tabColor);
+}
+
+}  // namespace
+
+void lpInit() {
+  localInit();
+  localized();
+  localMainWindow();
+
+  idSetting = LoadPanel(0, kPanelFile, kResSetting);
+  if (idSetting > 0) {
+    recallPortSettings();
+    if (openPortAtStartUp() >= 0) prepareLinkPort();
+    else MessagePopup(warn9, warn1);
+    DiscardPanel(idSetting);
+    idSetting = 0;
+  }
+
+  setStartUpValues();
+  updateUnit(loggerParams.lpUnit);
+  getDisplayControlSetting();
+
+  loggedData.ldPtr = obtainRecordStore();
+  ValPtrInit(currDeviceId);
+  clearLoggedData();
+
+  setTableDefaults();
+}
+
+void registerAllCallbacks() {
+  registerMainWindowCallbacks();
+  registerLinkCallbacks();
+}
+
+int startMonitor() {
+  registerAllCallbacks();
+  const struct {
+    int* handle;
+    int resourceId;
+  } order[] = {{&idStatistic, kResStatistic}, {&idMonitor, kResMonitor}, {&idTable, kResTable},
+               {&idMonitors, kResMonitors},   {&idSetLogger, kResSetLogger}, {&idTempCali, kResTempCali},
+               {&idRhCali, kResRhCali},       {&idMsg, kResMsg}};
+  for (const auto& panel : order) {
+    *panel.handle = LoadPanel(0, kPanelFile, panel.resourceId);
+    if (*panel.handle < 0) return -1;
+  }
+  scalMenuHandle = LoadMenuBar(0, kPanelFile, kResScaleMenuBar);
+  if (scalMenuHandle < 0) return -1;
+
+  lpInit();
+
+  DisplayImageFile(idMonitor, mainctl::kLogo, MakePathname(GetProjectDir(), kLogoFile));
+  SetPanelAttribute(idMonitor, ATTR_TITLE, kMainTitle);
+
+  SetLoggerDisable();
+  SetCtrlVal(idMonitor, mainctl::kPcDate, dateStr());
+  SetCtrlVal(idMonitor, mainctl::kPcTime, TimeStr());
+
+  linkInit();
+
+  InsertTableRows(idTable, tablectl::kTable, -1, kTableRows);
+  return 0;
+}
+
+void runMonitor() {
+  DisplayPanel(idMonitor);
+  RunUserInterface();
+}
+
+void shutDownMonitor() {
+  CloseCom(linkState.portNo);
+  for (int* panel : {&idMonitor, &idMsg, &idRhCali, &idTempCali, &idSetLogger, &idMonitors, &idTable, &idStatistic}) {
+    DiscardPanel(*panel);
+    *panel = 0;
+  }
+  DiscardMenuBar(scalMenuHandle);
+  scalMenuHandle = 0;
+  CloseUserInterface();
+}
+
+int velmoMain(int argc, char** argv) {
+  if (InitUserInterface(argc, argv) < 0) return -1;
+  if (startMonitor() < 0) return -1;
+  runMonitor();
+  shutDownMonitor();
+  return 0;
+}

@@ -1,0 +1,547 @@
+#include "i18n/local_windows.h"
+
+#include <cstring>
+#include <string>
+
+#include "i18n/local_settings.h"
+#include "i18n/local_strings.h"
+#include "model/panels.h"
+#include "platform/paths/paths.h"
+#include "platform/text/text.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+// ---- building the tables --------------------------------------------------------------
+
+constexpr LocalOp title(const int* panel) { return {LocalTarget::Title, panel, 0, 0}; }
+constexpr LocalOp label(const int* panel, int control) { return {LocalTarget::Label, panel, control, 0}; }
+constexpr LocalOp text(const int* panel, int control) { return {LocalTarget::Text, panel, control, 0}; }
+constexpr LocalOp switchOff(const int* panel, int control) {
+  return {LocalTarget::SwitchOff, panel, control, 0};
+}
+constexpr LocalOp switchOn(const int* panel, int control) {
+  return {LocalTarget::SwitchOn, panel, control, 0};
+}
+constexpr LocalOp menuItem(const int* menuBar, int item) {
+  return {LocalTarget::MenuItem, menuBar, item, 0};
+}
+constexpr LocalOp leftYAxis(const int* panel, int control) {
+  return {LocalTarget::LeftYAxis, panel, control, 0};
+}
+constexpr LocalOp rightYAxis(const int* panel, int control) {
+  return {LocalTarget::RightYAxis, panel, control, 0};
+}
+constexpr LocalOp xAxis(const int* panel, int control) { return {LocalTarget::XAxis, panel, control, 0}; }
+constexpr LocalOp column(const int* panel, int control, int col) {
+  return {LocalTarget::Column, panel, control, col};
+}
+
+// A key shown on up to two panel elements.
+constexpr LocalEntry put(const char* key, LocalOp first, LocalOp second = {}) {
+  LocalEntry entry;
+  entry.key = key;
+  entry.ops[0] = first;
+  entry.ops[1] = second;
+  return entry;
+}
+
+// A key kept in the string store, and shown on a panel element when one is given.
+template <std::size_t N>
+constexpr LocalEntry keep(const char* key, char (&store)[N], LocalOp shown = {}) {
+  LocalEntry entry;
+  entry.key = key;
+  entry.store = store;
+  entry.capacity = N;
+  entry.ops[0] = shown;
+  return entry;
+}
+
+// A text of the store shown on a panel element.
+constexpr LocalEntry fromStore(const char* source, LocalOp shown) {
+  LocalEntry entry;
+  entry.source = source;
+  entry.ops[0] = shown;
+  return entry;
+}
+
+constexpr LocalEntry step(void (*fn)(IniText)) {
+  LocalEntry entry;
+  entry.step = fn;
+  return entry;
+}
+
+// ---- applying a text --------------------------------------------------------------------
+
+void apply(const LocalOp& op, const char* value) {
+  if (op.target == LocalTarget::None || op.panel == nullptr) return;
+  const int panel = *op.panel;
+  switch (op.target) {
+    case LocalTarget::None:
+      break;
+    case LocalTarget::Title:
+      SetPanelAttribute(panel, ATTR_TITLE, value);
+      break;
+    case LocalTarget::Label:
+      SetCtrlAttribute(panel, op.control, ATTR_LABEL_TEXT, value);
+      break;
+    case LocalTarget::Text:
+      // A frame has no value of its own: its caption is its label.
+      if (SetCtrlVal(panel, op.control, value) == UIE_BAD_VALUE)
+        SetCtrlAttribute(panel, op.control, ATTR_LABEL_TEXT, value);
+      break;
+    case LocalTarget::SwitchOff:
+      SetCtrlAttribute(panel, op.control, ATTR_OFF_TEXT, value);
+      break;
+    case LocalTarget::SwitchOn:
+      SetCtrlAttribute(panel, op.control, ATTR_ON_TEXT, value);
+      break;
+    case LocalTarget::MenuItem:
+      SetMenuBarAttribute(panel, op.control, ATTR_ITEM_NAME, std::string(value));
+      break;
+    case LocalTarget::LeftYAxis:
+      SetCtrlAttribute(panel, op.control, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
+      SetCtrlAttribute(panel, op.control, ATTR_YNAME, value);
+      break;
+    case LocalTarget::RightYAxis:
+      // Later calls that name the y axis (the unit captions) expect the left one active.
+      SetCtrlAttribute(panel, op.control, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
+      SetCtrlAttribute(panel, op.control, ATTR_YNAME, value);
+      SetCtrlAttribute(panel, op.control, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
+      break;
+    case LocalTarget::XAxis:
+      SetCtrlAttribute(panel, op.control, ATTR_XNAME, value);
+      break;
+    case LocalTarget::Column:
+      SetTableColumnAttribute(panel, op.control, op.extra, ATTR_LABEL_TEXT, value);
+      break;
+    case LocalTarget::ListItem:
+      InsertListItem(panel, op.control, -1, value, op.extra);
+      break;
+  }
+}
+
+void runEntry(IniText ini, const LocalEntry& entry) {
+  if (entry.step != nullptr) {
+    entry.step(ini);
+    return;
+  }
+  const char* value = entry.source;
+  if (entry.key != nullptr) {
+    value = localLookUp(ini, entry.key);
+    if (value == nullptr) return;  // a missing key leaves its element as it was
+    if (entry.store != nullptr) {
+      saveString(value, entry.store, entry.capacity);
+      value = entry.store;
+    }
+  }
+  if (value == nullptr) return;
+  for (const LocalOp& op : entry.ops) apply(op, value);
+}
+
+// ---- control ids of the panels captioned here ----------------------------------------------
+
+namespace groupctl {
+constexpr int kChart = 19;
+constexpr int kStatusLine = 28;
+constexpr int kDisplaySection = 29;
+constexpr int kOffset = 30;
+constexpr int kRange = 31;
+}  // namespace groupctl
+
+// ---- main window --------------------------------------------------------------------------
+
+void mainDateTimeComposites(IniText) {
+  // The first and last record texts of the chart window, until the cursors rewrite them.
+  SetCtrlVal(idMonitor, mainctl::kWindowFirst, format("[%s & %s", wDate, wTime));
+  SetCtrlVal(idMonitor, mainctl::kWindowLast, format("%s & %s]", wDate, wTime));
+}
+
+void groupVersionLine(IniText) {
+  // Shown until the group window is first opened, which puts the notes word there.
+  SetCtrlVal(idMonitors, groupctl::kStatusLine, format("%s 3.0", wVersion));
+}
+
+using namespace mainctl;
+
+constexpr LocalEntry kMainWindowKeys[] = {
+    put("MainTitle", title(&idMonitor)),
+    keep("Menu1", wRetrieveFile, label(&idMonitor, kRetrieveFile)),
+    keep("Menu2", wSaveFile, label(&idMonitor, kSaveFile)),
+    put("Menu3", label(&idMonitor, kDataTable)),
+    put("Menu4", label(&idMonitor, kSetLogger)),
+    put("Menu5", label(&idMonitor, kStatistics)),
+    put("Menu6", label(&idMonitor, kPortSetting)),
+    put("Menu7", label(&idMonitor, kPrintGraph)),
+    put("Menu8", label(&idMonitor, kGroup)),
+    put("Menu9", label(&idMonitor, kExit)),
+    put("CMDGetID", text(&idMonitor, kIdCaption)),
+    keep("TXTDate", wDate, label(&idMonitor, kPcDate)),
+    keep("TXTTime", wTime, label(&idMonitor, kPcTime)),
+    step(mainDateTimeComposites),
+    put("GraphSectionName", label(&idMonitor, kChart)),
+    keep("TXTOnGraph1", wTemperature),
+    keep("TXTOnGraph4", wTemperature2),
+    keep("TXTYAxisL11", wTemp1C),
+    keep("TXTYAxisL12", wTemp1F),
+    keep("TXTYAxisL21", wTemp2C),
+    keep("TXTYAxisL22", wTemp2F),
+    keep("TXTOnGraph1_53270", wTemperature_53270),
+    keep("TXTOnGraph4_53270", wTemperature2_53270),
+    keep("TXTYAxisL11_53270", wTemp1C_53270),
+    keep("TXTYAxisL12_53270", wTemp1F_53270),
+    keep("TXTYAxisL21_53270", wTemp2C_53270),
+    keep("TXTYAxisL22_53270", wTemp2F_53270),
+    keep("TXTOnGraph2", wHumidity),
+    keep("TXTYAxisL1", wTempC),
+    keep("TXTYAxisL2", wTempF),
+    keep("TXTYAxisR", wRh, rightYAxis(&idMonitor, kChart)),
+    put("SWXAxisL", switchOff(&idMonitor, kXAxisSwitch)),
+    put("SWXAxisR", switchOn(&idMonitor, kXAxisSwitch)),
+    put("CursorSectionName", text(&idMonitor, kCursorSection)),
+    keep("Cursor1", wCursor1, text(&idMonitor, kCursor1Caption)),
+    keep("Cursor2", wCursor2, text(&idMonitor, kCursor2Caption)),
+    put("DownloadSectionName", text(&idMonitor, kDownloadSection)),
+    put("CMDStart", label(&idMonitor, kStart)),
+    put("CMDEnd", label(&idMonitor, kEnd)),
+    put("DisplayControlSectionName", text(&idMonitor, kDisplaySection)),
+    put("SWOffset", label(&idMonitor, kChartOffset)),
+    put("SWRange", label(&idMonitor, kChartGain)),
+    put("ScaleMenu1", menuItem(&scalMenuHandle, scalemenu::kTemp)),
+    put("ScaleMenu2", menuItem(&scalMenuHandle, scalemenu::kTemp2)),
+    put("ScaleMenu3", menuItem(&scalMenuHandle, scalemenu::kAll)),
+};
+
+constexpr LocalEntry kCommandsKeys[] = {
+    keep("CMDExit", cmdExit), keep("CMDOk", cmdOk),   keep("CMDCancel", cmdCancel),
+    keep("CMDGo", cmdGo),     keep("CMDSet", cmdSet), keep("CMDRecall", cmdRecall),
+};
+
+constexpr LocalEntry kMessageKeys[] = {
+    keep("MSG1", msg1),     keep("MSG2", msg2),     keep("MSG3", msg3),     keep("MSG4", msg4),
+    keep("MSG5", msg5),     keep("MSG6", msg6),     keep("MSG7", msg7),     keep("MSG8", msg8),
+    keep("MSG9", msg9),     keep("MSG10", msg10),   keep("MSG11", msg11),   keep("MSG12", msg12),
+    keep("MSG13", msg13),   keep("MSG14", msg14),   keep("MSG15", msg15),   keep("MSG16", msg16),
+    keep("WARN1", warn1),   keep("WARN2", warn2),   keep("WARN3", warn3),   keep("WARN4", warn4),
+    keep("WARN5", warn5),   keep("WARN6", warn6),   keep("WARN7", warn7),   keep("WARN8", warn8),
+    keep("WARN9", warn9),   keep("WARN10", warn10), keep("WARN11", warn11), keep("WARN12", warn12),
+    keep("WARN13", warn13), keep("WARN14", warn14), keep("WARN15", warn15), keep("WARN16", warn16),
+    keep("WARN17", warn17), keep("WARN18", warn18), keep("WARN19", warn19), keep("WARN20", warn20),
+    keep("WARN21", warn21), keep("WARN22", warn22), keep("WARN23", warn23), keep("WARN28", warn28),
+    keep("WARN29", warn29), keep("WARN30", warn30), keep("WARN31", warn31),
+};
+
+constexpr LocalEntry kOthersKeys[] = {
+    keep("File", wFile),
+    keep("Notes", wNotes),
+    keep("Records", wRecords),
+    keep("Points", wPoints),
+    keep("Index", wIndex),
+    keep("Version", wVersion),
+    keep("DegreeC", wDegree[0]),
+    keep("DegreeF", wDegree[1]),
+    keep("RHUnit", wRhUnit),
+    keep("Statistic", wStatistic),
+    keep("Unit", wUnit),
+    keep("Rate", wRate),
+    step(groupVersionLine),
+};
+
+constexpr LocalSection kMainSections[] = {
+    {"MainWindow", kMainWindowKeys},
+    {"Commands", kCommandsKeys},
+    {"Message", kMessageKeys},
+    {"Others", kOthersKeys},
+};
+
+constexpr LocalPass kMainPass = {
+    "ERROR 610: Error reading ini file !",
+    "ERROR 611: Error reading [General] items !",
+    "ERROR 612: Error reading ini sections !",
+    kMainSections,
+};
+
+// ---- port settings window ------------------------------------------------------------------
+
+constexpr LocalEntry kCommSetKeys[] = {
+    put("CommSetTitle", title(&idSetting)),
+    put("CommSectionName", text(&idSetting, 2)),
+    put("PortNo", label(&idSetting, 3)),
+    put("BaudRate", label(&idSetting, 4)),
+    put("DataBits", label(&idSetting, 5)),
+    put("Parity", label(&idSetting, 6)),
+    put("StopBits", label(&idSetting, 7)),
+    put("CommAuto", label(&idSetting, 8)),
+    fromStore(cmdOk, label(&idSetting, 9)),
+    fromStore(cmdCancel, label(&idSetting, 10)),
+};
+
+constexpr LocalSection kCommSetSections[] = {{"CommSetWindow", kCommSetKeys}};
+
+constexpr LocalPass kCommSetPass = {
+    "ERROR 616: Error reading ini file !",
+    "ERROR 617: Error reading [General] items !",
+    "ERROR 618: Error reading ini sections !",
+    kCommSetSections,
+};
+
+// ---- logger settings window ----------------------------------------------------------------
+
+constexpr int kStartModeRing = 8;
+
+// Rebuilt from scratch so that repeated openings do not pile up items; the settings command
+// then fills the ring with the choices of the connected model.
+void rebuildStartModeRing(IniText) {
+  DeleteListItem(idSetLogger, kStartModeRing, 0, -1);
+  InsertListItem(idSetLogger, kStartModeRing, -1, wStartMode20, 20);
+  InsertListItem(idSetLogger, kStartModeRing, -1, wStartMode0, 0);
+  InsertListItem(idSetLogger, kStartModeRing, -1, wStartMode1, 1);
+}
+
+constexpr LocalEntry kLoggerSetKeys[] = {
+    put("LoggerSetTitle", title(&idSetLogger)),
+    put("LoggerSetSectionName", text(&idSetLogger, 2)),
+    put("SamplePoints", label(&idSetLogger, 3)),
+    put("SampleRate", label(&idSetLogger, 5)),
+    put("StartMode", label(&idSetLogger, kStartModeRing)),
+    put("StartDate", label(&idSetLogger, 9)),
+    put("StartTime", label(&idSetLogger, 10)),
+    put("Unit", label(&idSetLogger, 11)),
+    keep("StartMode0", wStartMode0),
+    keep("StartMode1", wStartMode1),
+    keep("StartMode2", wStartMode2),
+    keep("StartMode3", wStartMode3),
+    keep("StartMode4", wStartMode4),
+    keep("StartMode20", wStartMode20),
+    step(rebuildStartModeRing),
+    keep("Unit4", wUnit4),
+    keep("Unit3", wUnit3),
+    keep("Unit2", wUnit2),
+    keep("Unit1", wUnit1),
+    put("AlarmSetSetionName", text(&idSetLogger, 12)),
+    put("AlarmChannel", label(&idSetLogger, 13)),
+    put("HighAlarm", label(&idSetLogger, 14)),
+    put("LowAlarm", label(&idSetLogger, 15)),
+    fromStore(cmdOk, label(&idSetLogger, 16)),
+    fromStore(cmdCancel, label(&idSetLogger, 17)),
+    put("ClockSetSectionName", text(&idSetLogger, 18)),
+    put("LoggerDate", label(&idSetLogger, 19)),
+    put("LoggerTime", label(&idSetLogger, 20)),
+    fromStore(cmdOk, label(&idSetLogger, 21)),
+    fromStore(cmdCancel, label(&idSetLogger, 22)),
+    put("SleepSetSectionName", text(&idSetLogger, 23)),
+    put("SleepMode1", switchOff(&idSetLogger, 24)),
+    put("SleepMode2", switchOn(&idSetLogger, 24)),
+    fromStore(cmdOk, label(&idSetLogger, 25)),
+    put("IDSetSectionName", text(&idSetLogger, 26)),
+    put("Identifier", label(&idSetLogger, 27)),
+    put("CaliSetSetionName", text(&idSetLogger, 30)),
+    put("CaliTitle", text(&idSetLogger, 31)),
+    put("SettingTitle", label(&idSetLogger, 32)),
+    fromStore(cmdOk, label(&idSetLogger, 28)),
+    fromStore(cmdCancel, label(&idSetLogger, 29)),
+};
+
+constexpr LocalSection kLoggerSetSections[] = {{"LoggerSetWindow", kLoggerSetKeys}};
+
+constexpr LocalPass kLoggerSetPass = {
+    "ERROR 628: Error reading ini file !",
+    "ERROR 629: Error reading [General] items !",
+    "ERROR 630: Error reading ini sections !",
+    kLoggerSetSections,
+};
+
+// ---- calibration windows -------------------------------------------------------------------
+
+constexpr LocalEntry kTempCaliKeys[] = {
+    put("TempCaliTitle", title(&idTempCali)),
+    put("TempCaliSectionName", text(&idTempCali, 11)),
+    put("TempCaliStep1Lable", text(&idTempCali, 8)),
+    put("TempCaliStep2Lable", text(&idTempCali, 9)),
+    put("TempCaliStep3Lable", text(&idTempCali, 10)),
+    put("TempCaliNote", text(&idTempCali, 13)),
+    fromStore(cmdSet, label(&idTempCali, 6)),
+    fromStore(cmdRecall, label(&idTempCali, 7)),
+};
+
+constexpr LocalSection kTempCaliSections[] = {{"TempCaliWindow", kTempCaliKeys}};
+
+constexpr LocalPass kTempCaliPass = {
+    "ERROR 619: Error reading ini file !",
+    "ERROR 620: Error reading [TempCaliWindow] items !",
+    "ERROR 621: Error reading ini sections !",
+    kTempCaliSections,
+};
+
+constexpr LocalEntry kRhCaliKeys[] = {
+    put("RhCaliTitle", title(&idRhCali)),
+    put("RhCaliSectionName", text(&idRhCali, 7)),
+    fromStore(cmdSet, label(&idRhCali, 3)),
+    fromStore(cmdRecall, label(&idRhCali, 4)),
+};
+
+constexpr LocalSection kRhCaliSections[] = {{"RhCaliWindow", kRhCaliKeys}};
+
+constexpr LocalPass kRhCaliPass = {
+    "ERROR 619: Error reading ini file !",
+    "ERROR 620: Error reading [RhCaliWindow] items !",
+    "ERROR 621: Error reading ini sections !",
+    kRhCaliSections,
+};
+
+// ---- table window --------------------------------------------------------------------------
+
+constexpr int kTableGrid = 2;
+constexpr int kConditionRing = 7;
+
+// The condition ring is rebuilt only when both condition texts are there: a ring with one
+// of its two choices missing would offer a condition value the processing cannot select.
+void rebuildConditionRing(IniText ini) {
+  const char* all = localLookUp(ini, "TableCondition1");
+  const char* any = localLookUp(ini, "TableCondition2");
+  if (all == nullptr || any == nullptr) return;
+  DeleteListItem(idTable, kConditionRing, 0, -1);
+  InsertListItem(idTable, kConditionRing, -1, all, 0);
+  InsertListItem(idTable, kConditionRing, -1, any, 1);
+}
+
+constexpr LocalEntry kTableKeys[] = {
+    put("TableTitle", title(&idTable)),
+    put("TableSectionName", label(&idTable, kTableGrid)),
+    put("Col3", column(&idTable, kTableGrid, 3)),
+    put("Col2", column(&idTable, kTableGrid, 2)),
+    put("Col1", column(&idTable, kTableGrid, 1)),
+    put("DataManipulationName", text(&idTable, 3)),
+    put("TableChannel", label(&idTable, 5)),
+    put("TableConditionName", label(&idTable, kConditionRing)),
+    step(rebuildConditionRing),
+    put("TableColor", label(&idTable, 6)),
+    put("High", label(&idTable, 17)),
+    put("Low", label(&idTable, 16)),
+    put("Err", label(&idTable, 10)),
+    put("AlarmCounterUsageName", text(&idTable, 11)),
+    put("Counter", label(&idTable, 13)),
+    put("Usage", label(&idTable, 12)),
+    fromStore(cmdGo, label(&idTable, 4)),
+};
+
+constexpr LocalSection kTableSections[] = {{"TableWindow", kTableKeys}};
+
+constexpr LocalPass kTablePass = {
+    "ERROR 619: Error reading ini file !",
+    "ERROR 620: Error reading [TableWindows] items !",
+    "ERROR 621: Error reading ini sections !",
+    kTableSections,
+};
+
+// ---- statistics window ---------------------------------------------------------------------
+
+constexpr LocalEntry kStatisticKeys[] = {
+    put("StatisticTitle", title(&idStatistic)),
+    put("StatisticChannel", label(&idStatistic, 2)),
+    keep("THistogramName", wHistogramT),
+    keep("T2HistogramName", wHistogramT2),
+    keep("RHistogramName", wHistogramR),
+    fromStore(wHistogramT, label(&idStatistic, 20)),
+    put("Range1", text(&idStatistic, 13)),
+    put("Range2", text(&idStatistic, 15)),
+    put("Intervals", label(&idStatistic, 14), label(&idStatistic, 17)),
+    put("Maximum", label(&idStatistic, 3), label(&idStatistic, 8)),
+    put("Minimum", label(&idStatistic, 4), label(&idStatistic, 9)),
+    put("Mean", label(&idStatistic, 5), label(&idStatistic, 10)),
+    put("StdDev", label(&idStatistic, 6), label(&idStatistic, 11)),
+    put("Records", label(&idStatistic, 19), label(&idStatistic, 22)),
+    put("Num", label(&idStatistic, 7), label(&idStatistic, 12)),
+};
+
+constexpr LocalSection kStatisticSections[] = {{"StatisticWindow", kStatisticKeys}};
+
+constexpr LocalPass kStatisticPass = {
+    "ERROR 622: Error reading ini file !",
+    "ERROR 623: Error reading [General] items !",
+    "ERROR 624: Error reading ini sections !",
+    kStatisticSections,
+};
+
+// ---- group window --------------------------------------------------------------------------
+
+constexpr LocalEntry kGroupFilesKeys[] = {
+    put("GroupFilesTitle", title(&idMonitors)),
+};
+
+// The group chart shares its captions with the main window.
+constexpr LocalEntry kGroupMainWindowKeys[] = {
+    put("GraphSectionName", label(&idMonitors, groupctl::kChart)),
+    put("TXTYAxisL", leftYAxis(&idMonitors, groupctl::kChart)),
+    put("TXTYAxisR", rightYAxis(&idMonitors, groupctl::kChart)),
+    put("SWXAxisL", xAxis(&idMonitors, groupctl::kChart)),
+    put("DisplayControlSectionName", text(&idMonitors, groupctl::kDisplaySection)),
+    put("SWOffset", label(&idMonitors, groupctl::kOffset)),
+    put("SWRange", label(&idMonitors, groupctl::kRange)),
+    fromStore(wNotes, text(&idMonitors, groupctl::kStatusLine)),
+};
+
+constexpr LocalSection kGroupFilesSections[] = {
+    {"GroupFilesWindow", kGroupFilesKeys},
+    {"MainWindow", kGroupMainWindowKeys},
+};
+
+constexpr LocalPass kGroupFilesPass = {
+    "ERROR 625: Error reading ini file !",
+    "ERROR 626: Error reading [General] items !",
+    "ERROR 627: Error reading ini sections !",
+    kGroupFilesSections,
+};
+
+void showLocalError(const char* message) { MessagePopup(localIniPath, message); }
+
+}  // namespace
+
+const char* localLookUp(IniText ini, const char* key) {
+  const char* value = nullptr;
+  if (Ini_GetPointerToRawString(ini, sLocal.sectionName, key, &value) != 1) return nullptr;
+  return value;
+}
+
+void runLocalPass(const LocalPass& pass) {
+  // No language file named, or a path that did not fit: the file cannot be read.
+  IniText ini = langFilePath[0] != '\0' ? Ini_New(1) : nullptr;
+  if (ini == nullptr || Ini_ReadFromFile(ini, langFilePath) != 0) {
+    showLocalError(pass.fileError);
+    if (ini != nullptr) Ini_Dispose(ini);
+    return;
+  }
+  if (Ini_NumberOfSections(ini) == 0) {
+    showLocalError(pass.sectionError);
+    Ini_Dispose(ini);
+    return;
+  }
+  for (const LocalSection& section : pass.sections) {
+    saveString(section.name, sLocal.sectionName);
+    if (Ini_NumberOfItems(ini, sLocal.sectionName) == 0) {
+      showLocalError(pass.itemError);
+      continue;
+    }
+    for (const LocalEntry& entry : section.entries) runEntry(ini, entry);
+  }
+  Ini_Dispose(ini);
+}
+
+void localMainWindow() {
+  langFilePath[0] = '\0';
+  if (langFileName[0] != '\0') {
+    // A path cut to fit would lead to some other file; leave it empty instead.
+    const std::string path = MakePathname(GetProjectDir(), langFileName);
+    if (path.size() < sizeof langFilePath) saveString(path.c_str(), langFilePath);
+  }
+  runLocalPass(kMainPass);
+}
+
+void localCommSetWindow() { runLocalPass(kCommSetPass); }
+void localLoggerSetWindow() { runLocalPass(kLoggerSetPass); }
+void localTempCaliWindow() { runLocalPass(kTempCaliPass); }
+void localRhCaliWindow() { runLocalPass(kRhCaliPass); }
+void localTableWindow() { runLocalPass(kTablePass); }
+void localStatisticWindow() { runLocalPass(kStatisticPass); }
+void localGroupFilesWindow() { runLocalPass(kGroupFilesPass); }

@@ -1,0 +1,51 @@
+#pragma once
+// The PC clock and waits. Both go through a replaceable provider so that tests set the
+// time and no test sleeps through a wait.
+
+#include <memory>
+#include <string>
+
+struct LocalTime {
+  int year = 2000;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+class ClockProvider {
+ public:
+  virtual ~ClockProvider() = default;
+  virtual LocalTime now() = 0;
+  virtual void delay(double seconds) = 0;
+};
+
+// The system clock; `delay` keeps the user interface alive while it waits.
+std::shared_ptr<ClockProvider> MakeSystemClock();
+
+// A clock that stands still until told; `delay` advances it and records the wait.
+class FixedClock : public ClockProvider {
+ public:
+  explicit FixedClock(LocalTime t = {}) : time_(t) {}
+  LocalTime now() override { return time_; }
+  void delay(double seconds) override;
+  void set(LocalTime t) { time_ = t; }
+  double totalDelay() const { return totalDelay_; }
+  int delayCount() const { return delayCount_; }
+
+ private:
+  LocalTime time_;
+  double totalDelay_ = 0.0;
+  int delayCount_ = 0;
+};
+
+void SetClockProvider(std::shared_ptr<ClockProvider> clock);
+ClockProvider& Clock();
+
+// Today as month-day-year: two, two and four digits joined by hyphens ("12-14-2026").
+std::string DateStr();
+// Now as hours, minutes and seconds of two digits joined by colons ("09:05:03").
+std::string TimeStr();
+// Waits `seconds` through the clock provider.
+void Delay(double seconds);

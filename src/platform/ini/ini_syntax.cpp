@@ -1,0 +1,107 @@
+#include "platform/ini/ini_syntax.h"
+
+namespace ini_detail {
+
+namespace {
+
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view lineEnd = "\r\n";
+
+bool isQuoted(std::string_view value) {
+  return value.size() >= 2 && value.front() == '"' && value.back() == '"';
+}
+
+// A value that starts or ends with white space, or that is itself wrapped in quotes, is
+// written inside an extra pair of quotes, so that trimming and quote removal on reading
+// give back exactly what was stored.
+bool needsQuotes(std::string_view value) {
+  return !value.empty() && (isBlank(value.front()) || isBlank(value.back()) || isQuoted(value));
+}
+
+void parseLine(std::string_view line, IniFile& ini, Section*& current) {
+  while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+  if (line.empty() || line.front() == ';') return;
+
+  if (line.front() == '[') {
+    // A header without its closing bracket still opens a section, named by the rest of the
+    // line: taking its items into the section above would put them under the wrong name.
+    // Whatever follows the last "]" is ignored.
+    std::string_view name = line.substr(1);
+    if (const auto close = name.rfind(']'); close != std::string_view::npos) name = name.substr(0, close);
+    // A header seen twice adds its items to the first section of that name.
+    current = &ini.sectionNamed(trimmed(name));
+    return;
+  }
+
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos) return;  // neither item, header nor comment
+  // Items above the first header belong to no section, and no lookup could name them.
+  if (current == nullptr) return;
+
+  const std::string_view tag = trimmed(line.substr(0, equals));
+  std::string_view value = trimmed(line.substr(equals + 1));
+  if (isQuoted(value)) value = value.substr(1, value.size() - 2);
+  // Of two items with the same tag in one section the first is kept, as a reader that
+  // scans from the top would find it.
+  ini.addItemIfNew(*current, tag, value);
+}
+
+}  // namespace
+
+void parseIniText(std::string_view text, IniFile& ini) {
+  if (text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark)
+    text.remove_prefix(utf8ByteOrderMark.size());
+
+  Section* current = nullptr;
+  while (!text.empty()) {
+    // CR LF, LF and a lone CR all end a line; the last line may have no end at all.
+    const auto end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      parseLine(text, ini, current);
+      break;
+    }
+    parseLine(text.substr(0, end), ini, current);
+    const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    text.remove_prefix(end + (crLf ? 2 : 1));
+  }
+}
+
+std::string formatIniText(const IniFile& ini) {
+  std::string out;
+  for (const auto& section : ini.sections) {
+    out += '[';
+    out += section->name;
+    out += ']';
+    out += lineEnd;
+    for (const auto& item : section->items) {
+      out += item->name;
+      out += " = ";
+      if (needsQuotes(item->value)) {
+        out += '"';
+        out += item->value;
+        out += '"';
+      } else {
+        out += item->value;
+      }
+      out += lineEnd;
+    }
+    out += lineEnd;
+  }
+  return out;
+}
+
+bool isWritableSectionName(std::string_view name) {
+  return name.find_first_of("\r\n") == std::string_view::npos;
+}
+
+bool isWritableTag(std::string_view tag) {
+  // The tag is stored trimmed; one that read back as a comment, a header or a split item
+  // would come back as something else.
+  tag = trimmed(tag);
+  if (tag.find_first_of("\r\n=") != std::string_view::npos) return false;
+  return tag.empty() || (tag.front() != ';' && tag.front() != '[');
+}
+
+bool isWritableValue(std::string_view value) { return value.find_first_of("\r\n") == std::string_view::npos; }
+
+}  // namespace ini_detail

@@ -1,0 +1,153 @@
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "platform/paths/paths.h"
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QWidget* activeWindow() { return QApplication::activeWindow(); }
+
+class QtDialogs : public DialogProvider {
+ public:
+  void message(const std::string& title, const std::string& text) override {
+    QMessageBox box(QMessageBox::Information, q(title), q(text), QMessageBox::Ok, activeWindow());
+    box.exec();
+  }
+
+  int confirm(const std::string& title, const std::string& question) override {
+    QMessageBox box(QMessageBox::Question, q(title), q(question), QMessageBox::Yes | QMessageBox::No,
+                    activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? 1 : 0;
+  }
+
+  int prompt(const std::string& title, const std::string& text, std::string& answer, int maxLength) override {
+    QInputDialog dialog(activeWindow());
+    dialog.setWindowTitle(q(title));
+    dialog.setLabelText(q(text));
+    dialog.setTextValue(q(answer));
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    answer = dialog.textValue().left(maxLength).toStdString();
+    return 1;
+  }
+
+  int selectFile(const FileSelectRequest& r, std::string& path) override {
+    QFileDialog dialog(activeWindow(), q(r.title), q(r.defaultDirectory));
+    dialog.setNameFilter(q(r.filterList));
+    if (r.buttonLabel == VAL_SAVE_BUTTON) {
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setFileMode(QFileDialog::AnyFile);
+      // The program asks its own overwrite question.
+      dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+      if (r.restrictExtension) dialog.setDefaultSuffix(QStringLiteral("txt"));
+      if (!r.defaultFileSpec.empty() && r.defaultFileSpec.find('*') == std::string::npos)
+        dialog.selectFile(q(r.defaultFileSpec));
+    } else {
+      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+      dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return VAL_NO_FILE_SELECTED;
+    path = dialog.selectedFiles().first().toStdString();
+    return FileExists(path) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
+  }
+
+  int chooseColor(int initial, int& chosen) override {
+    const QColor c = QColorDialog::getColor(QColor::fromRgb(static_cast<QRgb>(initial)), activeWindow());
+    if (!c.isValid()) return 0;
+    chosen = static_cast<int>(c.rgb() & 0xFFFFFF);
+    return 1;
+  }
+};
+
+std::shared_ptr<DialogProvider>& current() {
+  static std::shared_ptr<DialogProvider> provider = MakeQtDialogProvider();
+  return provider;
+}
+
+}  // namespace
+
+std::shared_ptr<DialogProvider> MakeQtDialogProvider() { return std::make_shared<QtDialogs>(); }
+
+void SetDialogProvider(std::shared_ptr<DialogProvider> provider) {
+  current() = provider ? std::move(provider) : MakeQtDialogProvider();
+}
+
+DialogProvider& Dialogs() { return *current(); }
+
+int MessagePopup(const std::string& title, const std::string& text) {
+  Dialogs().message(title, text);
+  return 0;
+}
+
+int ConfirmPopup(const std::string& title, const std::string& question) { return Dialogs().confirm(title, question); }
+
+int PromptPopup(const std::string& title, const std::string& text, std::string& answer, int maxLength) {
+  return Dialogs().prompt(title, text, answer, maxLength);
+}
+
+int FileSelectPopupEx(const FileSelectRequest& request, std::string& path) {
+  return Dialogs().selectFile(request, path);
+}
+
+// ---- scripted dialogs ---------------------------------------------------------------
+
+void ScriptedDialogs::message(const std::string& title, const std::string& text) {
+  records.push_back({Kind::Message, title, text});
+}
+
+int ScriptedDialogs::confirm(const std::string& title, const std::string& question) {
+  records.push_back({Kind::Confirm, title, question});
+  if (confirms.empty()) return 0;
+  const int answer = confirms.front();
+  confirms.pop_front();
+  return answer;
+}
+
+int ScriptedDialogs::prompt(const std::string& title, const std::string& text, std::string& answer, int maxLength) {
+  records.push_back({Kind::Prompt, title, text});
+  if (prompts.empty()) return 0;
+  answer = prompts.front().substr(0, static_cast<std::size_t>(std::max(0, maxLength)));
+  prompts.pop_front();
+  return 1;
+}
+
+int ScriptedDialogs::selectFile(const FileSelectRequest& request, std::string& path) {
+  records.push_back({Kind::FileSelect, request.title, request.defaultDirectory});
+  fileRequests.push_back(request);
+  if (files.empty() || files.front().empty()) {
+    if (!files.empty()) files.pop_front();
+    return VAL_NO_FILE_SELECTED;
+  }
+  path = files.front();
+  files.pop_front();
+  return FileExists(path) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
+}
+
+int ScriptedDialogs::chooseColor(int initial, int& chosen) {
+  records.push_back({Kind::Color, "", std::to_string(initial)});
+  if (colors.empty()) return 0;
+  chosen = colors.front();
+  colors.pop_front();
+  return 1;
+}
+
+std::vector<std::string> ScriptedDialogs::messageTitles() const {
+  std::vector<std::string> out;
+  for (const Record& r : records)
+    if (r.kind == Kind::Message) out.push_back(r.title);
+  return out;
+}
+
+std::vector<std::string> ScriptedDialogs::messageTexts() const {
+  std::vector<std::string> out;
+  for (const Record& r : records)
+    if (r.kind == Kind::Message) out.push_back(r.text);
+  return out;
+}

@@ -1,0 +1,66 @@
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <vector>
+
+#include "platform/ui/panel_internals.h"
+
+namespace {
+bool quitRequested = false;
+DocumentOpener documentOpener = nullptr;
+int storedArgc = 1;
+char storedName[] = "velmo";
+char* storedArgv[] = {storedName, nullptr};
+}  // namespace
+
+int InitUserInterface(int& argc, char** argv) {
+  if (QApplication::instance() != nullptr) return 0;
+  // QApplication keeps references to argc/argv for its whole life.
+  if (argc > 0 && argv != nullptr && argv[0] != nullptr) {
+    storedArgc = 1;
+    storedArgv[0] = argv[0];
+  }
+  auto* app = new QApplication(storedArgc, storedArgv);
+  // Windows close only when the program says so (close boxes are events of their panel).
+  app->setQuitOnLastWindowClosed(false);
+  return 0;
+}
+
+int RunUserInterface() {
+  if (QApplication::instance() == nullptr) return UIE_NOT_INITIALISED;
+  quitRequested = false;
+  return QApplication::exec();
+}
+
+int QuitUserInterface(int code) {
+  if (QApplication::instance() == nullptr) return UIE_NOT_INITIALISED;
+  quitRequested = true;
+  QApplication::exit(code);
+  return 0;
+}
+
+void ProcessSystemEvents() {
+  if (QApplication::instance() != nullptr) QApplication::processEvents();
+}
+
+void CloseUserInterface() {
+  std::vector<int> handles;
+  for (const auto& [h, p] : uiimpl::panels()) handles.push_back(h);
+  for (int h : handles) DiscardPanel(h);
+  handles.clear();
+  for (const auto& [h, m] : uiimpl::menuBars()) handles.push_back(h);
+  for (int h : handles) DiscardMenuBar(h);
+}
+
+bool QuitRequested() { return quitRequested; }
+void ResetQuitRequest() { quitRequested = false; }
+
+void SetDocumentOpener(DocumentOpener opener) { documentOpener = opener; }
+
+int OpenDocument(const std::string& path) {
+  if (documentOpener != nullptr) return documentOpener(path);
+  const QFileInfo info(QString::fromStdString(path));
+  if (!info.exists()) return UIE_FILE;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? 0 : UIE_FILE;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// What the user-interface services keep about loaded panels and menu bars.
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <map>
+#include <string>
+
+#include "platform/ui/ui.h"
+
+namespace uiimpl {
+
+struct Control {
+  QPointer<QWidget> widget;
+  QPointer<QLabel> caption;  // the field caption (a buddy label), if any
+  std::string callbackName;
+  CtrlCallbackPtr callback = nullptr;
+  QVariant defaultValue;
+  int textColor = 0;
+  int textBgColor = 0xFFFFFF;
+  int activeYAxis = VAL_LEFT_YAXIS;  // graphs
+};
+
+struct Panel {
+  int handle = 0;
+  int resourceId = 0;
+  QPointer<QWidget> widget;
+  std::map<int, Control> controls;
+  std::string callbackName;
+  CtrlCallbackPtr callback = nullptr;
+};
+
+struct MenuBar {
+  int handle = 0;
+  QPointer<QMainWindow> holder;
+  std::map<int, QPointer<QMenu>> menus;
+  std::map<int, QPointer<QAction>> items;
+  std::map<int, std::string> callbackNames;
+  int popupPanel = 0;
+};
+
+Panel* findPanel(int handle);
+Control* findControl(int panel, int control);
+MenuBar* findMenuBar(int handle);
+std::map<int, Panel>& panels();
+std::map<int, MenuBar>& menuBars();
+
+CtrlCallbackPtr lookupCallback(const std::string& name);
+MenuCallbackPtr lookupMenuCallback(const std::string& name);
+
+// Turns the widget signals and mouse/focus/close events of a freshly loaded panel into
+// control events.
+void connectPanel(Panel& panel);
+void connectMenuBar(MenuBar& bar);
+
+// Builds the widget tree of a panel resource; nullptr when there is no such resource.
+QWidget* buildPanel(int resourceId);
+QMainWindow* buildMenuBar(int resourceId);
+
+// Current value of a control as a variant (int, double or string), invalid when it has none.
+QVariant controlValue(QWidget* w);
+// Sets a control's value from a variant without firing events; false when it has no value.
+bool setControlValue(QWidget* w, const QVariant& value);
+
+// Keeps the accessible name of a control equal to the caption a user sees.
+void refreshAccessibleName(Control& c);
+
+}  // namespace uiimpl

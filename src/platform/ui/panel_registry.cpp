@@ -1,0 +1,288 @@
+// Loaded panels and menu bars, the callback registry, and the panel operations.
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QCheckBox>
+#include <unordered_map>
+
+#include "platform/text/text.h"
+#include "platform/ui/panel_internals.h"
+#include "platform/ui/widgets/binary_switch.h"
+
+namespace uiimpl {
+
+std::map<int, Panel>& panels() {
+  static std::map<int, Panel> p;
+  return p;
+}
+
+std::map<int, MenuBar>& menuBars() {
+  static std::map<int, MenuBar> m;
+  return m;
+}
+
+Panel* findPanel(int handle) {
+  auto it = panels().find(handle);
+  if (it == panels().end() || it->second.widget.isNull()) return nullptr;
+  return &it->second;
+}
+
+Control* findControl(int panel, int control) {
+  Panel* p = findPanel(panel);
+  if (p == nullptr) return nullptr;
+  auto it = p->controls.find(control);
+  if (it == p->controls.end() || it->second.widget.isNull()) return nullptr;
+  return &it->second;
+}
+
+MenuBar* findMenuBar(int handle) {
+  auto it = menuBars().find(handle);
+  if (it == menuBars().end() || it->second.holder.isNull()) return nullptr;
+  return &it->second;
+}
+
+namespace {
+std::unordered_map<std::string, CtrlCallbackPtr>& registry() {
+  static std::unordered_map<std::string, CtrlCallbackPtr> r;
+  return r;
+}
+std::unordered_map<std::string, MenuCallbackPtr>& menuRegistry() {
+  static std::unordered_map<std::string, MenuCallbackPtr> r;
+  return r;
+}
+int nextHandle = 1;
+}  // namespace
+
+CtrlCallbackPtr lookupCallback(const std::string& name) {
+  auto it = registry().find(name);
+  return it == registry().end() ? nullptr : it->second;
+}
+
+MenuCallbackPtr lookupMenuCallback(const std::string& name) {
+  auto it = menuRegistry().find(name);
+  return it == menuRegistry().end() ? nullptr : it->second;
+}
+
+void refreshAccessibleName(Control& c) {
+  if (c.widget.isNull()) return;
+  QString name;
+  if (!c.caption.isNull()) name = c.caption->text();
+  else if (auto* b = qobject_cast<QAbstractButton*>(c.widget.data())) name = b->text();
+  else if (auto* g = qobject_cast<QGroupBox*>(c.widget.data())) name = g->title();
+  else if (auto* l = qobject_cast<QLabel*>(c.widget.data())) name = l->text();
+  name.remove(QLatin1Char('&'));
+  if (!name.isEmpty()) c.widget->setAccessibleName(name);
+}
+
+namespace {
+
+// Reads the control ids, callback names and captions of a freshly built widget tree.
+void indexPanel(Panel& panel) {
+  QWidget* root = panel.widget;
+  panel.callbackName = root->property("panelCallback").toString().toStdString();
+  panel.callback = lookupCallback(panel.callbackName);
+  const QList<QWidget*> all = root->findChildren<QWidget*>();
+  for (QWidget* w : all) {
+    const QVariant id = w->property("ctrlId");
+    if (!id.isValid()) continue;
+    Control c;
+    c.widget = w;
+    c.callbackName = w->property("callback").toString().toStdString();
+    c.callback = lookupCallback(c.callbackName);
+    w->setProperty("velmoPanel", panel.handle);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      // Ring items carry integer values; without a list the value is the position.
+      const QStringList values = w->property("itemValues").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+      for (int i = 0; i < combo->count(); ++i)
+        combo->setItemData(i, i < values.size() ? values[i].trimmed().toInt() : i);
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) spin->setKeyboardTracking(false);
+    c.defaultValue = controlValue(w);
+    panel.controls[id.toInt()] = c;
+  }
+  for (QLabel* label : root->findChildren<QLabel*>()) {
+    QWidget* buddy = label->buddy();
+    if (buddy == nullptr) continue;
+    const QVariant id = buddy->property("ctrlId");
+    if (!id.isValid()) continue;
+    auto it = panel.controls.find(id.toInt());
+    if (it != panel.controls.end() && it->second.caption.isNull()) it->second.caption = label;
+  }
+  for (auto& [id, c] : panel.controls) refreshAccessibleName(c);
+}
+
+}  // namespace
+}  // namespace uiimpl
+
+using namespace uiimpl;
+
+void RegisterCallback(const std::string& name, CtrlCallbackPtr fn) {
+  registry()[name] = fn;
+  // Panels already loaded pick up the binding too.
+  for (auto& [h, p] : panels()) {
+    if (p.callbackName == name) p.callback = fn;
+    for (auto& [id, c] : p.controls)
+      if (c.callbackName == name) c.callback = fn;
+  }
+}
+
+void RegisterMenuCallback(const std::string& name, MenuCallbackPtr fn) { menuRegistry()[name] = fn; }
+
+void ClearCallbackRegistry() {
+  registry().clear();
+  menuRegistry().clear();
+  for (auto& [h, p] : panels()) {
+    p.callback = nullptr;
+    for (auto& [id, c] : p.controls) c.callback = nullptr;
+  }
+}
+
+namespace {
+bool isPanelFile(const std::string& file) {
+  const std::size_t slash = file.find_last_of("/\\");
+  return equalsNoCase(slash == std::string::npos ? file : file.substr(slash + 1), "Velmo.uir");
+}
+}  // namespace
+
+int LoadPanel(int parentPanel, const std::string& file, int resourceId) {
+  if (QApplication::instance() == nullptr) return UIE_NOT_INITIALISED;
+  if (!isPanelFile(file)) return UIE_FILE;
+  QWidget* parent = nullptr;
+  if (parentPanel != 0) {
+    Panel* p = findPanel(parentPanel);
+    if (p == nullptr) return UIE_BAD_PANEL;
+    parent = p->widget;
+  }
+  QWidget* w = buildPanel(resourceId);
+  if (w == nullptr) return UIE_NO_RESOURCE;
+  if (parent != nullptr) w->setParent(parent, Qt::Window);
+  w->hide();
+  Panel panel;
+  panel.handle = nextHandle++;
+  panel.resourceId = resourceId;
+  panel.widget = w;
+  auto& stored = panels()[panel.handle];
+  stored = panel;
+  indexPanel(stored);
+  connectPanel(stored);
+  return stored.handle;
+}
+
+int LoadMenuBar(int panel, const std::string& file, int resourceId) {
+  if (QApplication::instance() == nullptr) return UIE_NOT_INITIALISED;
+  if (!isPanelFile(file)) return UIE_FILE;
+  if (panel != 0 && findPanel(panel) == nullptr) return UIE_BAD_PANEL;
+  QMainWindow* holder = buildMenuBar(resourceId);
+  if (holder == nullptr) return UIE_NO_RESOURCE;
+  MenuBar bar;
+  bar.handle = nextHandle++;
+  bar.holder = holder;
+  for (QMenu* m : holder->findChildren<QMenu*>()) {
+    const QVariant id = m->property("ctrlId");
+    if (id.isValid()) bar.menus[id.toInt()] = m;
+  }
+  for (QAction* a : holder->findChildren<QAction*>()) {
+    const QVariant id = a->property("ctrlId");
+    if (!id.isValid()) continue;
+    bar.items[id.toInt()] = a;
+    bar.callbackNames[id.toInt()] = a->property("callback").toString().toStdString();
+  }
+  auto& stored = menuBars()[bar.handle];
+  stored = bar;
+  connectMenuBar(stored);
+  return stored.handle;
+}
+
+int DisplayPanel(int panel) {
+  Panel* p = findPanel(panel);
+  if (p == nullptr) return UIE_BAD_PANEL;
+  p->widget->show();
+  p->widget->raise();
+  p->widget->activateWindow();
+  return 0;
+}
+
+int HidePanel(int panel) {
+  Panel* p = findPanel(panel);
+  if (p == nullptr) return UIE_BAD_PANEL;
+  p->widget->hide();
+  return 0;
+}
+
+int DiscardPanel(int panel) {
+  auto it = panels().find(panel);
+  if (it == panels().end()) return UIE_BAD_PANEL;
+  QWidget* w = it->second.widget;
+  panels().erase(it);
+  // A callback of the panel itself may be discarding it: delete once the callback is over.
+  if (w != nullptr) {
+    w->hide();
+    w->deleteLater();
+  }
+  return 0;
+}
+
+int DiscardMenuBar(int menuBar) {
+  auto it = menuBars().find(menuBar);
+  if (it == menuBars().end()) return UIE_BAD_PANEL;
+  QMainWindow* holder = it->second.holder;
+  menuBars().erase(it);
+  if (holder != nullptr) holder->deleteLater();
+  return 0;
+}
+
+bool PanelExists(int panel) { return findPanel(panel) != nullptr; }
+
+bool PanelVisible(int panel) {
+  Panel* p = findPanel(panel);
+  return p != nullptr && p->widget->isVisible();
+}
+
+bool ControlExists(int panel, int control) { return findControl(panel, control) != nullptr; }
+
+int SetPanelAttribute(int panel, int attribute, int value) {
+  Panel* p = findPanel(panel);
+  if (p == nullptr) return UIE_BAD_PANEL;
+  if (attribute == ATTR_VISIBLE) {
+    p->widget->setVisible(value != 0);
+    return 0;
+  }
+  if (attribute == ATTR_DIMMED) {
+    p->widget->setEnabled(value == 0);
+    return 0;
+  }
+  return UIE_BAD_ATTRIBUTE;
+}
+
+int SetPanelAttribute(int panel, int attribute, const std::string& value) {
+  Panel* p = findPanel(panel);
+  if (p == nullptr) return UIE_BAD_PANEL;
+  if (attribute != ATTR_TITLE) return UIE_BAD_ATTRIBUTE;
+  p->widget->setWindowTitle(QString::fromStdString(value));
+  return 0;
+}
+
+int GetPanelAttribute(int panel, int attribute, int& value) {
+  Panel* p = findPanel(panel);
+  if (p == nullptr) return UIE_BAD_PANEL;
+  if (attribute == ATTR_VISIBLE) value = p->widget->isVisible() ? 1 : 0;
+  else if (attribute == ATTR_DIMMED) value = p->widget->isEnabled() ? 0 : 1;
+  else return UIE_BAD_ATTRIBUTE;
+  return 0;
+}
+
+int GetPanelAttribute(int panel, int attribute, std::string& value) {
+  Panel* p = findPanel(panel);
+  if (p == nullptr) return UIE_BAD_PANEL;
+  if (attribute != ATTR_TITLE) return UIE_BAD_ATTRIBUTE;
+  value = p->widget->windowTitle().toStdString();
+  return 0;
+}
+
+std::string CtrlCallbackName(int panel, int control) {
+  Control* c = findControl(panel, control);
+  return c == nullptr ? std::string() : c->callbackName;
+}

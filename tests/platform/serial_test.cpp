@@ -1,0 +1,520 @@
+// The serial layer against pseudo-terminals: the test holds the master side and plays the
+// logger; the port under test opens the slave side through the port mapping.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/paths/paths.h"
+#include "platform/serial/port_map.h"
+#include "platform/serial/rs232.h"
+
+namespace {
+
+constexpr int kPort = 3;
+constexpr int kCR = 13;
+
+// The logger's end of a pseudo-terminal.
+class FarEnd {
+ public:
+  FarEnd() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
+      const char* name = ::ptsname(master_);
+      if (name != nullptr) slavePath_ = name;
+    }
+  }
+  ~FarEnd() { hangUp(); }
+  FarEnd(const FarEnd&) = delete;
+  FarEnd& operator=(const FarEnd&) = delete;
+
+  bool ok() const { return master_ >= 0 && !slavePath_.empty(); }
+  const std::string& slavePath() const { return slavePath_; }
+
+  void send(const std::string& bytes) const {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // What the port under test has sent, collected until `count` bytes came or the deadline.
+  std::string receive(std::size_t count, int timeoutMs = 1000) const {
+    std::string got;
+    QElapsedTimer timer;
+    timer.start();
+    while (got.size() < count && timer.elapsed() < timeoutMs) {
+      pollfd pfd{master_, POLLIN, 0};
+      if (::poll(&pfd, 1, 10) <= 0) continue;
+      char chunk[4096];
+      const ssize_t n = ::read(master_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      got.append(chunk, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+
+  void hangUp() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  std::string slavePath_;
+};
+
+// Runs the event loop until `done` holds or the deadline passes.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 1000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTest::qSleep(1);
+  }
+  return true;
+}
+
+// Lets pending notifications run, for checks that something does NOT happen.
+void settle(int ms = 100) {
+  pumpUntil([] { return false; }, ms);
+}
+
+int openDefault(int port = kPort) { return OpenComConfig(port, "", 9600, NO_PARITY, 8, 1, 1024, 1024); }
+
+class SerialPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    ASSERT_TRUE(far_.ok());
+    SetProjectDirOverride(folder_.path().toStdString());
+    ASSERT_EQ(SetComPortMapping(kPort, far_.slavePath()), RS232_NO_ERROR);
+  }
+  void TearDown() override {
+    for (int port = 1; port <= kMaxComPort; ++port) CloseCom(port);
+    SetComLostHandler(nullptr);
+    settle(20);  // let notices of the closed ports drain before the next test
+    SetProjectDirOverride("");
+  }
+
+  // Waits until the port has queued `count` bytes.
+  static bool queued(int count, int port = kPort) {
+    return pumpUntil([&] { return GetInQLen(port) >= count; });
+  }
+
+  QTemporaryDir folder_;
+  FarEnd far_;
+};
+
+// ---- reading lines the way the link does it -----------------------------------------
+
+struct LineReader {
+  std::vector<std::string> lines;
+  int calls = 0;
+  int depth = 0;
+  int maxDepth = 0;
+  std::function<void(LineReader&)> extra;  // runs inside the callback, after the read
+};
+
+void readOneLine(int port, int eventMask, void* data) {
+  auto& reader = *static_cast<LineReader*>(data);
+  ++reader.calls;
+  reader.maxDepth = std::max(reader.maxDepth, ++reader.depth);
+  EXPECT_EQ(eventMask, LWRS_RXFLAG);
+  if (GetInQLen(port) > 0) {
+    char buffer[1024];
+    const int n = ComRdTerm(port, buffer, sizeof buffer, kCR);
+    if (n > 0) reader.lines.emplace_back(buffer, static_cast<std::size_t>(n));
+  }
+  if (reader.extra) reader.extra(reader);
+  --reader.depth;
+}
+
+TEST_F(SerialPortTest, WritesReachTheFarEndAndItsLinesComeBack) {
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  EXPECT_TRUE(ComIsOpen(kPort));
+  EXPECT_EQ(ComWrt(kPort, "I\r", 2), 2);
+  EXPECT_EQ(far_.receive(2), "I\r");
+
+  far_.send("i 1234\r");
+  ASSERT_TRUE(queued(7));
+  char buffer[64];
+  EXPECT_EQ(ComRdTerm(kPort, buffer, sizeof buffer, kCR), 6);
+  EXPECT_EQ(std::string(buffer, 6), "i 1234");
+  EXPECT_EQ(GetInQLen(kPort), 0);
+}
+
+TEST_F(SerialPortTest, CallbackRunsOncePerCarriageReturn) {
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  LineReader reader;
+  ASSERT_EQ(InstallComCallback(kPort, LWRS_RXFLAG, 0, kCR, readOneLine, &reader), RS232_NO_ERROR);
+
+  far_.send("first\rsecond\r");  // two lines in one chunk
+  ASSERT_TRUE(pumpUntil([&] { return reader.calls >= 2; }));
+  EXPECT_EQ(reader.lines, (std::vector<std::string>{"first", "second"}));
+
+  far_.send("par");
+  settle();
+  EXPECT_EQ(reader.calls, 2) << "a line without its CR must not be announced";
+  far_.send("tial\r");
+  ASSERT_TRUE(pumpUntil([&] { return reader.calls >= 3; }));
+  settle();
+  EXPECT_EQ(reader.calls, 3);
+  EXPECT_EQ(reader.lines.back(), "partial");
+  EXPECT_EQ(reader.maxDepth, 1);
+}
+
+TEST_F(SerialPortTest, LineArrivingWhileCallbackWaitsIsAnnouncedAfterItReturns) {
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  LineReader reader;
+  FarEnd* far = &far_;
+  reader.extra = [far](LineReader& r) {
+    if (r.calls != 1) return;
+    // The queue is empty now, so this read blocks until the far end's next line comes in.
+    far->send("two\r");
+    char buffer[64];
+    const int n = ComRdTerm(kPort, buffer, sizeof buffer, kCR);
+    if (n > 0) r.lines.emplace_back(buffer, static_cast<std::size_t>(n));
+  };
+  ASSERT_EQ(InstallComCallback(kPort, LWRS_RXFLAG, 0, kCR, readOneLine, &reader), RS232_NO_ERROR);
+
+  far_.send("one\r");
+  ASSERT_TRUE(pumpUntil([&] { return reader.calls >= 2; }));
+  settle();
+  EXPECT_EQ(reader.calls, 2) << "the CR of \"two\" is owed exactly one call";
+  EXPECT_EQ(reader.maxDepth, 1) << "the callback was entered again before it returned";
+  EXPECT_EQ(reader.lines, (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(SerialPortTest, CallbackRunningAnEventLoopIsNotEnteredAgain) {
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  LineReader reader;
+  FarEnd* far = &far_;
+  reader.extra = [far](LineReader& r) {
+    if (r.calls != 1) return;
+    // As a message window would: events run while the callback has not returned.
+    far->send("later\r");
+    settle(150);
+  };
+  ASSERT_EQ(InstallComCallback(kPort, LWRS_RXFLAG, 0, kCR, readOneLine, &reader), RS232_NO_ERROR);
+
+  far_.send("now\r");
+  ASSERT_TRUE(pumpUntil([&] { return reader.calls >= 2; }));
+  EXPECT_EQ(reader.maxDepth, 1);
+  EXPECT_EQ(reader.lines, (std::vector<std::string>{"now", "later"}));
+}
+
+TEST_F(SerialPortTest, InstallingAgainReplacesTheCallback) {
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  LineReader old;
+  LineReader current;
+  ASSERT_EQ(InstallComCallback(kPort, LWRS_RXFLAG, 0, kCR, readOneLine, &old), RS232_NO_ERROR);
+  ASSERT_EQ(InstallComCallback(kPort, LWRS_RXFLAG, 0, kCR, readOneLine, &current), RS232_NO_ERROR);
+  ASSERT_EQ(InstallComCallback(kPort, LWRS_RXFLAG, 0, kCR, readOneLine, &current), RS232_NO_ERROR);
+
+  far_.send("x\r");
+  ASSERT_TRUE(pumpUntil([&] { return current.calls >= 1; }));
+  settle();
+  EXPECT_EQ(current.calls, 1);
+  EXPECT_EQ(old.calls, 0);
+}
+
+TEST_F(SerialPortTest, FlushingTheInputDropsItsAnnouncements) {
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  LineReader reader;
+  reader.extra = [](LineReader&) { FlushInQ(kPort); };
+  ASSERT_EQ(InstallComCallback(kPort, LWRS_RXFLAG, 0, kCR, readOneLine, &reader), RS232_NO_ERROR);
+
+  far_.send("a\rb\rc\r");
+  ASSERT_TRUE(pumpUntil([&] { return reader.calls >= 1; }));
+  settle();
+  EXPECT_EQ(reader.calls, 1);
+  EXPECT_EQ(reader.lines, std::vector<std::string>{"a"});
+  EXPECT_EQ(GetInQLen(kPort), 0);
+}
+
+TEST_F(SerialPortTest, ReadStopsAtTerminatorOrMaximumAndNeverWritesPastIt) {
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  far_.send("abcdefgh\rxyz\r");
+  ASSERT_TRUE(queued(13));
+
+  char buffer[16];
+  std::fill(std::begin(buffer), std::end(buffer), '#');
+  EXPECT_EQ(ComRdTerm(kPort, buffer, 3, kCR), 3);
+  EXPECT_EQ(std::string(buffer, 4), "abc#");
+  EXPECT_EQ(ComRdTerm(kPort, buffer, sizeof buffer, kCR), 5);
+  EXPECT_EQ(std::string(buffer, 5), "defgh");
+  // A terminator right after the maximum ends that read too; it takes no room.
+  std::fill(std::begin(buffer), std::end(buffer), '#');
+  EXPECT_EQ(ComRdTerm(kPort, buffer, 3, kCR), 3);
+  EXPECT_EQ(std::string(buffer, 4), "xyz#");
+  EXPECT_EQ(GetInQLen(kPort), 0);
+}
+
+TEST_F(SerialPortTest, ReadTimesOutWithWhatHasCome) {
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  ASSERT_EQ(SetComTime(kPort, 0.1), RS232_NO_ERROR);
+  far_.send("part");
+  ASSERT_TRUE(queued(4));
+
+  char buffer[64];
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(ComRdTerm(kPort, buffer, sizeof buffer, kCR), 4);
+  EXPECT_EQ(std::string(buffer, 4), "part");
+  EXPECT_GE(timer.elapsed(), 90);
+  EXPECT_LT(timer.elapsed(), 600);
+  EXPECT_EQ(GetInQLen(kPort), 0);
+
+  timer.restart();
+  EXPECT_EQ(ComRdTerm(kPort, buffer, sizeof buffer, kCR), 0);
+  EXPECT_LT(timer.elapsed(), 600);
+}
+
+TEST_F(SerialPortTest, ReadWaitsForTheRestOfTheLine) {
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  far_.send("ab");
+  ASSERT_TRUE(queued(2));
+  std::thread late([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    far_.send("c\rnext");
+  });
+  char buffer[64];
+  QElapsedTimer timer;
+  timer.start();
+  const int n = ComRdTerm(kPort, buffer, sizeof buffer, kCR);
+  const qint64 elapsed = timer.elapsed();
+  late.join();
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+  EXPECT_LT(elapsed, 900) << "the read should end when the CR arrives, not at the time-out";
+  EXPECT_EQ(GetInQLen(kPort), 4);
+}
+
+TEST_F(SerialPortTest, WriteThatCannotDrainTimesOut) {
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  // Nobody reads the far end, so the pseudo-terminal fills up long before this is out.
+  const std::string flood(1 << 20, 'x');
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(ComWrt(kPort, flood.data(), static_cast<int>(flood.size())), RS232_ERR_TIMEOUT);
+  EXPECT_LT(timer.elapsed(), 1500);
+  // The rest was dropped: what the far end finds is well short of the whole.
+  EXPECT_LT(far_.receive(flood.size(), 200).size(), flood.size());
+}
+
+TEST_F(SerialPortTest, OpeningAnOpenPortNumberAgainReopensIt) {
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  far_.send("stale\r");
+  ASSERT_TRUE(queued(6));
+  // Without closing first, the device's own lock would refuse this.
+  ASSERT_EQ(OpenComConfig(kPort, "", 19200, NO_PARITY, 8, 2, 1024, 1024), RS232_NO_ERROR);
+  EXPECT_EQ(GetInQLen(kPort), 0);
+  EXPECT_EQ(ComWrt(kPort, "M\r", 2), 2);
+  EXPECT_EQ(far_.receive(2), "M\r");
+}
+
+TEST_F(SerialPortTest, SettingsOutsideTheirRangesAreRefused) {
+  struct Case {
+    long baud;
+    int parity, dataBits, stopBits;
+  };
+  for (const Case& c : {Case{0, NO_PARITY, 8, 1}, Case{-9600, NO_PARITY, 8, 1}, Case{9600, 5, 8, 1},
+                        Case{9600, -1, 8, 1}, Case{9600, NO_PARITY, 4, 1}, Case{9600, NO_PARITY, 9, 1},
+                        Case{9600, NO_PARITY, 8, 0}, Case{9600, NO_PARITY, 8, 3}}) {
+    EXPECT_EQ(OpenComConfig(kPort, "", c.baud, c.parity, c.dataBits, c.stopBits, 1024, 1024),
+              RS232_ERR_BAD_SETTINGS)
+        << c.baud << " " << c.parity << " " << c.dataBits << " " << c.stopBits;
+    EXPECT_FALSE(ComIsOpen(kPort));
+  }
+  // A pseudo-terminal has no parity and 8 data bits only, so only rates and stop bits vary here.
+  for (const Case& c :
+       {Case{300, NO_PARITY, 8, 2}, Case{115200, NO_PARITY, 8, 1}, Case{57600, NO_PARITY, 8, 2}}) {
+    EXPECT_EQ(OpenComConfig(kPort, "", c.baud, c.parity, c.dataBits, c.stopBits, 256, 256), RS232_NO_ERROR)
+        << c.baud << " " << c.parity << " " << c.dataBits << " " << c.stopBits;
+  }
+}
+
+TEST_F(SerialPortTest, SettingsTheDeviceRefusesLeaveThePortClosed) {
+  // A pseudo-terminal carries 8 data bits only and refuses 7.
+  EXPECT_EQ(OpenComConfig(kPort, "", 9600, NO_PARITY, 7, 1, 1024, 1024), RS232_ERR_BAD_SETTINGS);
+  EXPECT_FALSE(ComIsOpen(kPort));
+  // Nothing of the refused attempt is left holding the device.
+  EXPECT_EQ(openDefault(), RS232_NO_ERROR);
+}
+
+TEST_F(SerialPortTest, PortsWithoutADeviceAreRefused) {
+  EXPECT_EQ(openDefault(0), RS232_ERR_BAD_PORT_NUMBER);
+  EXPECT_EQ(openDefault(kMaxComPort + 1), RS232_ERR_BAD_PORT_NUMBER);
+
+  ASSERT_EQ(SetComPortMapping(5, folder_.filePath("no-such-tty").toStdString()), RS232_NO_ERROR);
+  EXPECT_EQ(openDefault(5), RS232_ERR_NO_SUCH_DEVICE);
+  EXPECT_EQ(OpenComConfig(6, "/dev/no-such-tty", 9600, NO_PARITY, 8, 1, 1024, 1024),
+            RS232_ERR_NO_SUCH_DEVICE);
+
+  // The first number past the devices the system lists, when there is one that is not mapped.
+  const int unlisted = static_cast<int>(ListSerialDevices().size()) + 1;
+  if (unlisted <= kMaxComPort && unlisted != kPort && unlisted != 5) {
+    EXPECT_EQ(ComPortDevicePath(unlisted), "");
+    EXPECT_EQ(openDefault(unlisted), RS232_ERR_NO_SUCH_DEVICE);
+  }
+}
+
+TEST_F(SerialPortTest, DeviceHeldByAnotherOpenerIsBusy) {
+  // Qt refuses a device whose lock file another opener holds with a PermissionError.
+  QSerialPort other;
+  other.setPortName(QString::fromStdString(far_.slavePath()));
+  ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+  EXPECT_EQ(openDefault(), RS232_ERR_BUSY);
+  EXPECT_FALSE(ComIsOpen(kPort));
+  other.close();
+
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  QSerialPort second;
+  second.setPortName(QString::fromStdString(far_.slavePath()));
+  EXPECT_FALSE(second.open(QIODevice::ReadWrite));
+  EXPECT_EQ(second.error(), QSerialPort::PermissionError);
+}
+
+TEST_F(SerialPortTest, DeviceTheUserMayNotOpenIsAPermissionProblem) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not stop the superuser";
+  ASSERT_EQ(::chmod(far_.slavePath().c_str(), 0), 0);
+  EXPECT_EQ(openDefault(), RS232_ERR_PERMISSION);
+}
+
+int lostCalls = 0;
+int lostPort = 0;
+int lostError = 0;
+void recordLoss(int port, int error) {
+  ++lostCalls;
+  lostPort = port;
+  lostError = error;
+}
+
+TEST_F(SerialPortTest, FarEndGoingAwayClosesThePortAndReportsItOnce) {
+  lostCalls = lostPort = lostError = 0;
+  SetComLostHandler(recordLoss);
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  LineReader reader;
+  ASSERT_EQ(InstallComCallback(kPort, LWRS_RXFLAG, 0, kCR, readOneLine, &reader), RS232_NO_ERROR);
+
+  far_.hangUp();
+  ASSERT_TRUE(pumpUntil([] { return lostCalls > 0; }));
+  settle();
+  EXPECT_EQ(lostCalls, 1);
+  EXPECT_EQ(lostPort, kPort);
+  EXPECT_EQ(lostError, RS232_ERR_DEVICE_LOST);
+  EXPECT_FALSE(ComIsOpen(kPort));
+  char buffer[8];
+  EXPECT_EQ(ComWrt(kPort, "I\r", 2), RS232_ERR_PORT_NOT_OPEN);
+  EXPECT_EQ(ComRdTerm(kPort, buffer, sizeof buffer, kCR), RS232_ERR_PORT_NOT_OPEN);
+  EXPECT_EQ(GetInQLen(kPort), RS232_ERR_PORT_NOT_OPEN);
+  EXPECT_EQ(CloseCom(kPort), RS232_ERR_PORT_NOT_OPEN);
+  EXPECT_EQ(reader.calls, 0);
+
+  // The number works again once a device is behind it.
+  FarEnd replacement;
+  ASSERT_TRUE(replacement.ok());
+  ASSERT_EQ(SetComPortMapping(kPort, replacement.slavePath()), RS232_NO_ERROR);
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  EXPECT_EQ(ComWrt(kPort, "I\r", 2), 2);
+  EXPECT_EQ(replacement.receive(2), "I\r");
+}
+
+TEST_F(SerialPortTest, ClosedOrInvalidPortsAreRefusedEverywhere) {
+  char buffer[8];
+  for (const int port : {kPort, 0, kMaxComPort + 1}) {
+    const int expected = port == kPort ? RS232_ERR_PORT_NOT_OPEN : RS232_ERR_BAD_PORT_NUMBER;
+    EXPECT_EQ(ComWrt(port, "x", 1), expected) << port;
+    EXPECT_EQ(ComRdTerm(port, buffer, sizeof buffer, kCR), expected) << port;
+    EXPECT_EQ(GetInQLen(port), expected) << port;
+    EXPECT_EQ(FlushInQ(port), expected) << port;
+    EXPECT_EQ(FlushOutQ(port), expected) << port;
+    EXPECT_EQ(SetComTime(port, 1.0), expected) << port;
+    EXPECT_EQ(InstallComCallback(port, LWRS_RXFLAG, 0, kCR, readOneLine, nullptr), expected) << port;
+    EXPECT_EQ(CloseCom(port), expected) << port;
+    EXPECT_FALSE(ComIsOpen(port));
+  }
+}
+
+// ---- which device a number means ----------------------------------------------------
+
+class SerialMappingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    SetProjectDirOverride(folder_.path().toStdString());
+  }
+  void TearDown() override { SetProjectDirOverride(""); }
+  std::string mapFile() const { return folder_.filePath("VelmoPorts.ini").toStdString(); }
+
+  QTemporaryDir folder_;
+};
+
+TEST_F(SerialMappingTest, HandWrittenEntriesWinAndRemovingOneKeepsTheOthers) {
+  std::ofstream(mapFile()) << "; where the loggers are\n[Ports]\nCOM5 = /dev/ttyLOGGER\ncom7=/dev/ttyOTHER\n";
+  EXPECT_EQ(ComPortDevicePath(5), "/dev/ttyLOGGER");
+  EXPECT_EQ(ComPortDevicePath(7), "/dev/ttyOTHER");
+
+  ASSERT_EQ(SetComPortMapping(5, ""), RS232_NO_ERROR);
+  EXPECT_EQ(ComPortDevicePath(7), "/dev/ttyOTHER");
+  const auto listed = ListSerialDevices();
+  EXPECT_EQ(ComPortDevicePath(5), listed.size() >= 5 ? listed[4].path : "");
+
+  ASSERT_EQ(SetComPortMapping(16, "/dev/ttyLAST"), RS232_NO_ERROR);
+  EXPECT_EQ(ComPortDevicePath(16), "/dev/ttyLAST");
+  EXPECT_EQ(SetComPortMapping(17, "/dev/ttyLAST"), RS232_ERR_BAD_PORT_NUMBER);
+  EXPECT_EQ(ComPortDevicePath(0), "");
+}
+
+TEST_F(SerialMappingTest, UnmappedNumbersFollowTheSystemList) {
+  const auto listed = ListSerialDevices();
+  for (int port = 1; port <= kMaxComPort; ++port) {
+    const std::string expected = static_cast<std::size_t>(port) <= listed.size() ? listed[port - 1].path : "";
+    EXPECT_EQ(ComPortDevicePath(port), expected) << port;
+  }
+}
+
+TEST(SerialDeviceOrder, UsbAdaptersComeFirstThenTheRestEachByPath) {
+  const std::vector<SerialDeviceInfo> found = {{"/dev/ttyS1", ""},   {"/dev/ttyUSB1", "FT232R"},
+                                               {"/dev/ttyS0", ""},   {"/dev/ttyACM0", "CDC"},
+                                               {"/dev/ttyAMA0", ""}, {"/dev/ttyUSB0", "CP2102"}};
+  std::vector<std::string> order;
+  for (const auto& device : serial_detail::orderSerialDevices(found)) order.push_back(device.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyAMA0",
+                                             "/dev/ttyS0", "/dev/ttyS1"}));
+}
+
+TEST(SerialErrorText, EveryResultHasItsOwnActionableText) {
+  const std::vector<int> codes = {
+      RS232_ERR_BAD_PORT_NUMBER, RS232_ERR_PORT_NOT_OPEN, RS232_ERR_NO_SUCH_DEVICE,
+      RS232_ERR_PERMISSION,      RS232_ERR_BUSY,          RS232_ERR_BAD_SETTINGS,
+      RS232_ERR_TIMEOUT,         RS232_ERR_WRITE,         RS232_ERR_READ,
+      RS232_ERR_DEVICE_LOST,     RS232_ERR_OTHER};
+  std::vector<std::string> texts;
+  for (const int code : codes) {
+    const std::string text = GetRS232ErrorString(code);
+    EXPECT_EQ(text.find("Unknown"), std::string::npos) << code;
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), text), texts.end()) << "shared text for " << code;
+    texts.push_back(text);
+  }
+  EXPECT_NE(GetRS232ErrorString(RS232_ERR_PERMISSION).find("dialout"), std::string::npos);
+  EXPECT_NE(GetRS232ErrorString(RS232_ERR_NO_SUCH_DEVICE).find("port mapping"), std::string::npos);
+  EXPECT_NE(GetRS232ErrorString(-4711).find("-4711"), std::string::npos);
+}
+
+}  // namespace
