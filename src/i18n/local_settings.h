@@ -5,13 +5,13 @@
 #include <cstddef>
 
 struct LocalSettings {
-  char retrievePath[260];  // "File Retrieve Path" of [General]; kept, read by nobody else
-  char savePath[260];      // "File Save Path" of [General]; kept, read by nobody else
-  signed char dateFormat;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
+  char retrievePath[260];   // "File Retrieve Path" of [General]; kept, read by nobody else
+  char savePath[260];       // "File Save Path" of [General]; kept, read by nobody else
+  signed char dateFormat;   // 0 month-day-year, 1 day-month-year, 2 year-month-day
   signed char defaultUnit;  // 1 Fahrenheit ("ENGLISH"), 0 Celsius
-  double defaultHigh;      // "defaultHigh" of [TableProcess]
-  double defaultLow;       // "defaultLow" of [TableProcess]
-  char sectionName[20];    // the section being read; every lookup passes this buffer
+  double defaultHigh;       // "defaultHigh" of [TableProcess]
+  double defaultLow;        // "defaultLow" of [TableProcess]
+  char sectionName[20];     // the section being read; every lookup passes this buffer
 };
 
 extern LocalSettings sLocal;

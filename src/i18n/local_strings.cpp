@@ -2,10 +2,32 @@
 
 #include <cstring>
 
-char msg1[kMessageCapacity], msg2[kMessageCapacity], msg3[kMessageCapacity], msg4[kMessageCapacity], msg5[kMessageCapacity], msg6[kMessageCapacity], msg7[kMessageCapacity], msg8[kMessageCapacity], msg9[kMessageCapacity], msg10[kMessageCapacity], msg11[kMessageCapacity], msg12[kMessageCapacity], msg13[kMessageCapacity], msg14[kMessageCapacity], msg15[kMessageCapacity], msg16[kMessageCapacity];
-char warn1[kMessageCapacity], warn2[kMessageCapacity], warn3[kMessageCapacity], warn4[kMessageCapacity], warn5[kMessageCapacity], warn6[kMessageCapacity], warn7[kMessageCapacity], warn8[kMessageCapacity], warn9[kMessageCapacity], warn10[kMessageCapacity], warn11[kMessageCapacity], warn12[kMessageCapacity], warn13[kMessageCapacity], warn14[kMessageCapacity], warn15[kMessageCapacity], warn16[kMessageCapacity], warn17[kMessageCapacity], warn18[kMessageCapacity], warn19[kMessageCapacity], warn20[kMessageCapacity], warn21[kMessageCapacity], warn22[kMessageCapacity], warn23[kMessageCapacity], warn28[kMessageCapacity], warn29[kMessageCapacity], warn30[kMessageCapacity], warn31[kMessageCapacity];
-char cmdExit[kCommandCapacity], cmdOk[kCommandCapacity], cmdCancel[kCommandCapacity], cmdGo[kCommandCapacity], cmdSet[kCommandCapacity], cmdRecall[kCommandCapacity];
-char wRetrieveFile[kWordCapacity], wSaveFile[kWordCapacity], wDate[kWordCapacity], wTime[kWordCapacity], wTemperature[kWordCapacity], wTemperature2[kWordCapacity], wTemp1C[kWordCapacity], wTemp1F[kWordCapacity], wTemp2C[kWordCapacity], wTemp2F[kWordCapacity], wTemperature_53270[kWordCapacity], wTemperature2_53270[kWordCapacity], wTemp1C_53270[kWordCapacity], wTemp1F_53270[kWordCapacity], wTemp2C_53270[kWordCapacity], wTemp2F_53270[kWordCapacity], wHumidity[kWordCapacity], wTempC[kWordCapacity], wTempF[kWordCapacity], wRh[kWordCapacity], wCursor1[kWordCapacity], wCursor2[kWordCapacity], wFile[kWordCapacity], wNotes[kWordCapacity], wRecords[kWordCapacity], wPoints[kWordCapacity], wIndex[kWordCapacity], wVersion[kWordCapacity], wRhUnit[kWordCapacity], wStatistic[kWordCapacity], wUnit[kWordCapacity], wRate[kWordCapacity], wStartMode0[kWordCapacity], wStartMode1[kWordCapacity], wStartMode2[kWordCapacity], wStartMode3[kWordCapacity], wStartMode4[kWordCapacity], wStartMode20[kWordCapacity], wUnit4[kWordCapacity], wUnit3[kWordCapacity], wUnit2[kWordCapacity], wUnit1[kWordCapacity], wHistogramT[kWordCapacity], wHistogramT2[kWordCapacity], wHistogramR[kWordCapacity];
+char msg1[kMessageCapacity], msg2[kMessageCapacity], msg3[kMessageCapacity], msg4[kMessageCapacity],
+    msg5[kMessageCapacity], msg6[kMessageCapacity], msg7[kMessageCapacity], msg8[kMessageCapacity],
+    msg9[kMessageCapacity], msg10[kMessageCapacity], msg11[kMessageCapacity], msg12[kMessageCapacity],
+    msg13[kMessageCapacity], msg14[kMessageCapacity], msg15[kMessageCapacity], msg16[kMessageCapacity];
+char warn1[kMessageCapacity], warn2[kMessageCapacity], warn3[kMessageCapacity], warn4[kMessageCapacity],
+    warn5[kMessageCapacity], warn6[kMessageCapacity], warn7[kMessageCapacity], warn8[kMessageCapacity],
+    warn9[kMessageCapacity], warn10[kMessageCapacity], warn11[kMessageCapacity], warn12[kMessageCapacity],
+    warn13[kMessageCapacity], warn14[kMessageCapacity], warn15[kMessageCapacity], warn16[kMessageCapacity],
+    warn17[kMessageCapacity], warn18[kMessageCapacity], warn19[kMessageCapacity], warn20[kMessageCapacity],
+    warn21[kMessageCapacity], warn22[kMessageCapacity], warn23[kMessageCapacity], warn28[kMessageCapacity],
+    warn29[kMessageCapacity], warn30[kMessageCapacity], warn31[kMessageCapacity];
+char cmdExit[kCommandCapacity], cmdOk[kCommandCapacity], cmdCancel[kCommandCapacity], cmdGo[kCommandCapacity],
+    cmdSet[kCommandCapacity], cmdRecall[kCommandCapacity];
+char wRetrieveFile[kWordCapacity], wSaveFile[kWordCapacity], wDate[kWordCapacity], wTime[kWordCapacity],
+    wTemperature[kWordCapacity], wTemperature2[kWordCapacity], wTemp1C[kWordCapacity], wTemp1F[kWordCapacity],
+    wTemp2C[kWordCapacity], wTemp2F[kWordCapacity], wTemperature_53270[kWordCapacity],
+    wTemperature2_53270[kWordCapacity], wTemp1C_53270[kWordCapacity], wTemp1F_53270[kWordCapacity],
+    wTemp2C_53270[kWordCapacity], wTemp2F_53270[kWordCapacity], wHumidity[kWordCapacity],
+    wTempC[kWordCapacity], wTempF[kWordCapacity], wRh[kWordCapacity], wCursor1[kWordCapacity],
+    wCursor2[kWordCapacity], wFile[kWordCapacity], wNotes[kWordCapacity], wRecords[kWordCapacity],
+    wPoints[kWordCapacity], wIndex[kWordCapacity], wVersion[kWordCapacity], wRhUnit[kWordCapacity],
+    wStatistic[kWordCapacity], wUnit[kWordCapacity], wRate[kWordCapacity], wStartMode0[kWordCapacity],
+    wStartMode1[kWordCapacity], wStartMode2[kWordCapacity], wStartMode3[kWordCapacity],
+    wStartMode4[kWordCapacity], wStartMode20[kWordCapacity], wUnit4[kWordCapacity], wUnit3[kWordCapacity],
+    wUnit2[kWordCapacity], wUnit1[kWordCapacity], wHistogramT[kWordCapacity], wHistogramT2[kWordCapacity],
+    wHistogramR[kWordCapacity];
 char wDegree[2][kWordCapacity];
 
 namespace {

@@ -24,9 +24,7 @@ constexpr LocalOp switchOff(const int* panel, int control) {
 constexpr LocalOp switchOn(const int* panel, int control) {
   return {LocalTarget::SwitchOn, panel, control, 0};
 }
-constexpr LocalOp menuItem(const int* menuBar, int item) {
-  return {LocalTarget::MenuItem, menuBar, item, 0};
-}
+constexpr LocalOp menuItem(const int* menuBar, int item) { return {LocalTarget::MenuItem, menuBar, item, 0}; }
 constexpr LocalOp leftYAxis(const int* panel, int control) {
   return {LocalTarget::LeftYAxis, panel, control, 0};
 }
@@ -78,25 +76,16 @@ void apply(const LocalOp& op, const char* value) {
   if (op.target == LocalTarget::None || op.panel == nullptr) return;
   const int panel = *op.panel;
   switch (op.target) {
-    case LocalTarget::None:
-      break;
-    case LocalTarget::Title:
-      SetPanelAttribute(panel, ATTR_TITLE, value);
-      break;
-    case LocalTarget::Label:
-      SetCtrlAttribute(panel, op.control, ATTR_LABEL_TEXT, value);
-      break;
+    case LocalTarget::None: break;
+    case LocalTarget::Title: SetPanelAttribute(panel, ATTR_TITLE, value); break;
+    case LocalTarget::Label: SetCtrlAttribute(panel, op.control, ATTR_LABEL_TEXT, value); break;
     case LocalTarget::Text:
       // A frame has no value of its own: its caption is its label.
       if (SetCtrlVal(panel, op.control, value) == UIE_BAD_VALUE)
         SetCtrlAttribute(panel, op.control, ATTR_LABEL_TEXT, value);
       break;
-    case LocalTarget::SwitchOff:
-      SetCtrlAttribute(panel, op.control, ATTR_OFF_TEXT, value);
-      break;
-    case LocalTarget::SwitchOn:
-      SetCtrlAttribute(panel, op.control, ATTR_ON_TEXT, value);
-      break;
+    case LocalTarget::SwitchOff: SetCtrlAttribute(panel, op.control, ATTR_OFF_TEXT, value); break;
+    case LocalTarget::SwitchOn: SetCtrlAttribute(panel, op.control, ATTR_ON_TEXT, value); break;
     case LocalTarget::MenuItem:
       SetMenuBarAttribute(panel, op.control, ATTR_ITEM_NAME, std::string(value));
       break;
@@ -110,15 +99,11 @@ void apply(const LocalOp& op, const char* value) {
       SetCtrlAttribute(panel, op.control, ATTR_YNAME, value);
       SetCtrlAttribute(panel, op.control, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
       break;
-    case LocalTarget::XAxis:
-      SetCtrlAttribute(panel, op.control, ATTR_XNAME, value);
-      break;
+    case LocalTarget::XAxis: SetCtrlAttribute(panel, op.control, ATTR_XNAME, value); break;
     case LocalTarget::Column:
       SetTableColumnAttribute(panel, op.control, op.extra, ATTR_LABEL_TEXT, value);
       break;
-    case LocalTarget::ListItem:
-      InsertListItem(panel, op.control, -1, value, op.extra);
-      break;
+    case LocalTarget::ListItem: InsertListItem(panel, op.control, -1, value, op.extra); break;
   }
 }
 
@@ -233,18 +218,10 @@ constexpr LocalEntry kMessageKeys[] = {
 };
 
 constexpr LocalEntry kOthersKeys[] = {
-    keep("File", wFile),
-    keep("Notes", wNotes),
-    keep("Records", wRecords),
-    keep("Points", wPoints),
-    keep("Index", wIndex),
-    keep("Version", wVersion),
-    keep("DegreeC", wDegree[0]),
-    keep("DegreeF", wDegree[1]),
-    keep("RHUnit", wRhUnit),
-    keep("Statistic", wStatistic),
-    keep("Unit", wUnit),
-    keep("Rate", wRate),
+    keep("File", wFile),           keep("Notes", wNotes),       keep("Records", wRecords),
+    keep("Points", wPoints),       keep("Index", wIndex),       keep("Version", wVersion),
+    keep("DegreeC", wDegree[0]),   keep("DegreeF", wDegree[1]), keep("RHUnit", wRhUnit),
+    keep("Statistic", wStatistic), keep("Unit", wUnit),         keep("Rate", wRate),
     step(groupVersionLine),
 };
 
@@ -265,16 +242,11 @@ constexpr LocalPass kMainPass = {
 // ---- port settings window ------------------------------------------------------------------
 
 constexpr LocalEntry kCommSetKeys[] = {
-    put("CommSetTitle", title(&idSetting)),
-    put("CommSectionName", text(&idSetting, 2)),
-    put("PortNo", label(&idSetting, 3)),
-    put("BaudRate", label(&idSetting, 4)),
-    put("DataBits", label(&idSetting, 5)),
-    put("Parity", label(&idSetting, 6)),
-    put("StopBits", label(&idSetting, 7)),
-    put("CommAuto", label(&idSetting, 8)),
-    fromStore(cmdOk, label(&idSetting, 9)),
-    fromStore(cmdCancel, label(&idSetting, 10)),
+    put("CommSetTitle", title(&idSetting)), put("CommSectionName", text(&idSetting, 2)),
+    put("PortNo", label(&idSetting, 3)),    put("BaudRate", label(&idSetting, 4)),
+    put("DataBits", label(&idSetting, 5)),  put("Parity", label(&idSetting, 6)),
+    put("StopBits", label(&idSetting, 7)),  put("CommAuto", label(&idSetting, 8)),
+    fromStore(cmdOk, label(&idSetting, 9)), fromStore(cmdCancel, label(&idSetting, 10)),
 };
 
 constexpr LocalSection kCommSetSections[] = {{"CommSetWindow", kCommSetKeys}};
@@ -355,14 +327,10 @@ constexpr LocalPass kLoggerSetPass = {
 // ---- calibration windows -------------------------------------------------------------------
 
 constexpr LocalEntry kTempCaliKeys[] = {
-    put("TempCaliTitle", title(&idTempCali)),
-    put("TempCaliSectionName", text(&idTempCali, 11)),
-    put("TempCaliStep1Lable", text(&idTempCali, 8)),
-    put("TempCaliStep2Lable", text(&idTempCali, 9)),
-    put("TempCaliStep3Lable", text(&idTempCali, 10)),
-    put("TempCaliNote", text(&idTempCali, 13)),
-    fromStore(cmdSet, label(&idTempCali, 6)),
-    fromStore(cmdRecall, label(&idTempCali, 7)),
+    put("TempCaliTitle", title(&idTempCali)),         put("TempCaliSectionName", text(&idTempCali, 11)),
+    put("TempCaliStep1Lable", text(&idTempCali, 8)),  put("TempCaliStep2Lable", text(&idTempCali, 9)),
+    put("TempCaliStep3Lable", text(&idTempCali, 10)), put("TempCaliNote", text(&idTempCali, 13)),
+    fromStore(cmdSet, label(&idTempCali, 6)),         fromStore(cmdRecall, label(&idTempCali, 7)),
 };
 
 constexpr LocalSection kTempCaliSections[] = {{"TempCaliWindow", kTempCaliKeys}};

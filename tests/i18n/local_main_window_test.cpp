@@ -70,8 +70,9 @@ TEST_F(LocalMainWindowTest, ShippedLanguageFileFillsTheStoreAndCaptionsTheMainWi
   ASSERT_TRUE(FileExists(shipped)) << shipped;
   std::filesystem::copy_file(shipped, MakePathname(folder, "English.lng"));
   SetProjectDirOverride(folder);
-  writeFile("local.ini", {"[General]", "Date Format = Y-M-D", "Default Unit = METRIC",
-                          "Language File = English.lng", "[TableProcess]", "defaultHigh = 30", "defaultLow = 10"});
+  writeFile("local.ini",
+            {"[General]", "Date Format = Y-M-D", "Default Unit = METRIC", "Language File = English.lng",
+             "[TableProcess]", "defaultHigh = 30", "defaultLow = 10"});
   localized();
   localMainWindow();
   EXPECT_TRUE(dialogs->records.empty()) << dialogs->records.front().text;
@@ -136,8 +137,8 @@ TEST_F(LocalMainWindowTest, ShippedLanguageFileFillsTheStoreAndCaptionsTheMainWi
 
 TEST_F(LocalMainWindowTest, MissingMainWindowSectionIsReportedOnceAndTheRestStillLoads) {
   const std::string resourceCaption = label(mainctl::kRetrieveFile);
-  startWith({"[Commands]", "CMDOk = Fine", "CMDCancel = Back", "[Message]", "MSG1 = Found it", "WARN31 = Sure?",
-             "[Others]", "Version = Release", "DegreeF = deg F"});
+  startWith({"[Commands]", "CMDOk = Fine", "CMDCancel = Back", "[Message]", "MSG1 = Found it",
+             "WARN31 = Sure?", "[Others]", "Version = Release", "DegreeF = deg F"});
   EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"ERROR 611: Error reading [General] items !"});
   EXPECT_EQ(dialogs->messageTitles(), std::vector<std::string>{iniPath()});
   EXPECT_STREQ(cmdOk, "Fine");
@@ -152,8 +153,8 @@ TEST_F(LocalMainWindowTest, MissingMainWindowSectionIsReportedOnceAndTheRestStil
 
 TEST_F(LocalMainWindowTest, EmptySectionSkipsItsCompositeAndFileWithoutSectionsIsError612) {
   const std::string before = value(idMonitors, kGroupStatusLine);
-  startWith({"[MainWindow]", "TXTDate = D", "TXTTime = T", "[Commands]", "CMDGo = Go", "[Message]", "MSG2 = m",
-             "[Others]"});
+  startWith({"[MainWindow]", "TXTDate = D", "TXTTime = T", "[Commands]", "CMDGo = Go", "[Message]",
+             "MSG2 = m", "[Others]"});
   EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"ERROR 611: Error reading [General] items !"});
   EXPECT_EQ(value(idMonitors, kGroupStatusLine), before);
   EXPECT_EQ(value(idMonitor, mainctl::kWindowFirst), "[D & T");
@@ -169,8 +170,8 @@ TEST_F(LocalMainWindowTest, EmptySectionSkipsItsCompositeAndFileWithoutSectionsI
 
 TEST_F(LocalMainWindowTest, KeysOutsideTheStoreAreIgnored) {
   startWith({"[MainWindow]", "Menu1 = Open", "[Commands]", "CMDOk = OK", "[Message]", "MSG16 = sixteen",
-             "MSG17 = seventeen", "MSG0 = zero", "WARN23 = w23", "WARN24 = w24", "WARN27 = w27", "WARN28 = w28",
-             "WARN32 = w32", "[Others]", "Version = V"});
+             "MSG17 = seventeen", "MSG0 = zero", "WARN23 = w23", "WARN24 = w24", "WARN27 = w27",
+             "WARN28 = w28", "WARN32 = w32", "[Others]", "Version = V"});
   EXPECT_TRUE(dialogs->records.empty());
   EXPECT_STREQ(msg16, "sixteen");
   EXPECT_STREQ(warn23, "w23");

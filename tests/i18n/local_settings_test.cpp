@@ -12,16 +12,16 @@ namespace {
 using LocalSettingsTest = LocalFolderTest;
 
 struct RegionalCase {
-  const char* dateFormat;            // nullptr: no key
-  const char* defaultUnit;           // nullptr: no key
+  const char* dateFormat;   // nullptr: no key
+  const char* defaultUnit;  // nullptr: no key
   int expectedDateFormat;
   int expectedUnit;
 };
 
 TEST_F(LocalSettingsTest, DateOrderAndUnitAreReadWithoutRegardToCase) {
   const RegionalCase cases[] = {
-      {"Y-M-D", "ENGLISH", 2, 1}, {"y-m-d", "english", 2, 1}, {"D-M-Y", "METRIC", 1, 0},
-      {"d-m-y", "Metric", 1, 0},  {"YYYY-M-D", "imperial", 0, 0}, {"M-D-Y", nullptr, 0, 0},
+      {"Y-M-D", "ENGLISH", 2, 1},  {"y-m-d", "english", 2, 1},     {"D-M-Y", "METRIC", 1, 0},
+      {"d-m-y", "Metric", 1, 0},   {"YYYY-M-D", "imperial", 0, 0}, {"M-D-Y", nullptr, 0, 0},
       {nullptr, "ENGLISH ", 0, 1},  // surrounding blanks are not part of the value
   };
   for (const RegionalCase& c : cases) {
@@ -109,10 +109,12 @@ TEST_F(LocalSettingsTest, EmptySectionShowsError602AndTheOtherSectionIsStillRead
 
 TEST_F(LocalSettingsTest, LanguageFileNameTooLongIsRefusedNotCut) {
   // 20 characters: one more than the name can hold. A cut name would select another file.
-  writeFile("local.ini", {"[General]", "Language File = EnglishEnglish12.lng", "[TableProcess]", "defaultHigh = 1"});
+  writeFile("local.ini",
+            {"[General]", "Language File = EnglishEnglish12.lng", "[TableProcess]", "defaultHigh = 1"});
   localized();
   EXPECT_STREQ(langFileName, "");
-  writeFile("local.ini", {"[General]", "Language File = EnglishEnglish1.lng", "[TableProcess]", "defaultHigh = 1"});
+  writeFile("local.ini",
+            {"[General]", "Language File = EnglishEnglish1.lng", "[TableProcess]", "defaultHigh = 1"});
   localized();
   EXPECT_STREQ(langFileName, "EnglishEnglish1.lng");
 }
@@ -124,14 +126,14 @@ struct CutCase {
 };
 
 TEST(LocalSaveString, NeverOverrunsAndCutsAtACharacterBoundary) {
-  const std::string e = "\xC3\xA9";           // é, two bytes
-  const std::string euro = "\xE2\x82\xAC";    // €, three bytes
+  const std::string e = "\xC3\xA9";         // é, two bytes
+  const std::string euro = "\xE2\x82\xAC";  // €, three bytes
   const CutCase cases[] = {
       {"abc", 4, "abc"},
       {"abcd", 4, "abc"},
-      {"a" + e, 4, "a" + e},        // fits exactly with its terminator
-      {"a" + e, 3, "a"},            // é would straddle the limit
-      {"ab" + euro, 5, "ab"},       // € would straddle the limit
+      {"a" + e, 4, "a" + e},   // fits exactly with its terminator
+      {"a" + e, 3, "a"},       // é would straddle the limit
+      {"ab" + euro, 5, "ab"},  // € would straddle the limit
       {"ab" + euro, 6, "ab" + euro},
       {"", 1, ""},
       {"xyz", 1, ""},

@@ -21,15 +21,40 @@ class LocalWindowPassesTest : public LocalFolderTest {
       ASSERT_GT(*handle, 0) << "panel " << resource;
     }
     writeFile("local.ini", {"[General]", "Language File = Test.lng", "[TableProcess]", "defaultHigh = 30"});
-    writeFile("Test.lng",
-              {"[MainWindow]", "GraphSectionName = Chart", "TXTYAxisL = Left", "TXTYAxisR = Right",
-               "SWXAxisL = Records", "SWOffset = From", "SWRange = Span", "[Commands]", "CMDOk = Okay",
-               "CMDCancel = Drop", "CMDGo = Run", "[Message]", "MSG1 = m", "[Others]", "Notes = Pick files",
-               "Version = V", "[LoggerSetWindow]", "LoggerSetTitle = Setup", "StartMode0 = At time",
-               "StartMode1 = Key", "StartMode20 = Now", "Unit1 = deg C", "SleepMode1 = Awake",
-               "SleepMode2 = Asleep", "[TableWindow]", "Col2 = Day", "TableConditionName = Rule",
-               "TableCondition1 = All", "TableCondition2 = Any", "[StatisticWindow]", "THistogramName = T hist",
-               "Maximum = Max", "[GroupFilesWindow]", "GroupFilesTitle = Compare"});
+    writeFile("Test.lng", {"[MainWindow]",
+                           "GraphSectionName = Chart",
+                           "TXTYAxisL = Left",
+                           "TXTYAxisR = Right",
+                           "SWXAxisL = Records",
+                           "SWOffset = From",
+                           "SWRange = Span",
+                           "[Commands]",
+                           "CMDOk = Okay",
+                           "CMDCancel = Drop",
+                           "CMDGo = Run",
+                           "[Message]",
+                           "MSG1 = m",
+                           "[Others]",
+                           "Notes = Pick files",
+                           "Version = V",
+                           "[LoggerSetWindow]",
+                           "LoggerSetTitle = Setup",
+                           "StartMode0 = At time",
+                           "StartMode1 = Key",
+                           "StartMode20 = Now",
+                           "Unit1 = deg C",
+                           "SleepMode1 = Awake",
+                           "SleepMode2 = Asleep",
+                           "[TableWindow]",
+                           "Col2 = Day",
+                           "TableConditionName = Rule",
+                           "TableCondition1 = All",
+                           "TableCondition2 = Any",
+                           "[StatisticWindow]",
+                           "THistogramName = T hist",
+                           "Maximum = Max",
+                           "[GroupFilesWindow]",
+                           "GroupFilesTitle = Compare"});
     localized();
     localMainWindow();
     ASSERT_TRUE(dialogs->records.empty());
@@ -41,8 +66,11 @@ class LocalWindowPassesTest : public LocalFolderTest {
   }
 
   static std::vector<std::pair<int*, int>> panels() {
-    return {{&idMonitor, kResMonitor}, {&idMonitors, kResMonitors}, {&idSetLogger, kResSetLogger},
-            {&idTable, kResTable}, {&idStatistic, kResStatistic}};
+    return {{&idMonitor, kResMonitor},
+            {&idMonitors, kResMonitors},
+            {&idSetLogger, kResSetLogger},
+            {&idTable, kResTable},
+            {&idStatistic, kResStatistic}};
   }
 
   static std::vector<std::pair<std::string, int>> ringItems(int panel, int control) {

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QCheckBox>
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/text/text.h"
@@ -74,7 +75,9 @@ void refreshAccessibleName(Control& c) {
   else if (auto* g = qobject_cast<QGroupBox*>(c.widget.data())) name = g->title();
   else if (auto* l = qobject_cast<QLabel*>(c.widget.data())) name = l->text();
   name.remove(QLatin1Char('&'));
-  if (!name.isEmpty()) c.widget->setAccessibleName(name);
+  // A caption without a letter or digit ("?") says nothing; keep the name the form gives.
+  const bool meaningful = std::any_of(name.begin(), name.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
+  if (meaningful || c.widget->accessibleName().isEmpty()) c.widget->setAccessibleName(name);
 }
 
 namespace {

@@ -1,0 +1,340 @@
+// Start-up, the main window's commands and the three ways to quit, on real panels.
+
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "i18n/local_settings.h"
+#include "i18n/local_strings.h"
+#include "model/chart_window.h"
+#include "model/device_table.h"
+#include "model/panels.h"
+#include "model/records.h"
+#include "platform/ini/ini.h"
+#include "platform/serial/rs232.h"
+#include "platform/ui/ui.h"
+#include "support/program_folder.h"
+#include "support/pseudo_terminal.h"
+#include "views/table_state.h"
+
+namespace {
+
+std::string lngValue(const std::string& path, const char* section, const char* key) {
+  IniText ini = Ini_New(1);
+  Ini_ReadFromFile(ini, path);
+  const char* text = nullptr;
+  std::string value = Ini_GetPointerToRawString(ini, section, key, &text) == 1 ? text : "";
+  Ini_Dispose(ini);
+  return value;
+}
+
+std::string ctrlText(int panel, int control) {
+  std::string text;
+  GetCtrlVal(panel, control, text);
+  return text;
+}
+
+std::string label(int panel, int control) {
+  std::string text;
+  GetCtrlAttribute(panel, control, ATTR_LABEL_TEXT, text);
+  return text;
+}
+
+int dimmed(int panel, int control) {
+  int value = -1;
+  GetCtrlAttribute(panel, control, ATTR_DIMMED, value);
+  return value;
+}
+
+// Saves a port settings state as the port settings window would.
+void savePortState(const std::string& path, int port, int baud) {
+  const int panel = LoadPanel(0, kPanelFile, kResSetting);
+  ASSERT_GT(panel, 0);
+  SetCtrlVal(panel, 3, port);
+  SetCtrlVal(panel, 4, baud);
+  ASSERT_EQ(SavePanelState(panel, path, 1), 0);
+  DiscardPanel(panel);
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loggerParams = {};
+    replyFields = {};
+    loggedData = {};
+    linkState = {};
+    currDeviceId = 1;
+    resetLocalSettings();
+    resetLocalStrings();
+    ResetQuitRequest();
+  }
+  void TearDown() override {
+    shutDownMonitor();
+    ProcessSystemEvents();
+  }
+  int start() { return startMonitor(); }
+  ProgramFolder folder;
+};
+
+TEST_F(StartupTest, MainWindowIsTitledCaptionedAndShowsTheClockWithLoggerCommandsDimmed) {
+  ASSERT_EQ(start(), 0);
+  for (int panel : {idMonitor, idMonitors, idMsg, idRhCali, idSetLogger, idStatistic, idTable, idTempCali})
+    EXPECT_TRUE(PanelExists(panel));
+  EXPECT_GT(scalMenuHandle, 0);
+  EXPECT_FALSE(PanelExists(idSetting)) << "the port settings window is discarded after start-up";
+
+  std::string title;
+  GetPanelAttribute(idMonitor, ATTR_TITLE, title);
+  EXPECT_EQ(title, "Temperature/Humidity Logger Monitor (Version 5.0)");
+
+  const std::string lng = folder.file("English.lng");
+  EXPECT_EQ(label(idMonitor, mainctl::kRetrieveFile), lngValue(lng, "MainWindow", "Menu1"));
+  EXPECT_EQ(label(idMonitor, mainctl::kExit), lngValue(lng, "MainWindow", "Menu9"));
+  EXPECT_EQ(label(idMonitor, mainctl::kStart), lngValue(lng, "MainWindow", "CMDStart"));
+  EXPECT_FALSE(std::string(warn31).empty());
+
+  // The shipped local.ini orders dates year first.
+  EXPECT_EQ(ctrlText(idMonitor, mainctl::kPcDate), "2026-12-14");
+  EXPECT_EQ(ctrlText(idMonitor, mainctl::kPcTime), "09:05:03");
+  EXPECT_EQ(dimmed(idMonitor, mainctl::kSetLogger), 1);
+  for (int control : {16, 21, 28}) EXPECT_EQ(dimmed(idSetLogger, control), 1) << control;
+
+  int rows = 0;
+  GetCtrlAttribute(idTable, tablectl::kTable, ATTR_NUM_ROWS, rows);
+  EXPECT_EQ(rows, 1000);
+  EXPECT_EQ(CtrlCallbackName(idMonitor, mainctl::kTimer), "timeTickCallBack");
+  double interval = 0;
+  GetCtrlAttribute(idMonitor, mainctl::kTimer, ATTR_TIMER_INTERVAL, interval);
+  EXPECT_DOUBLE_EQ(interval, 0.1);
+
+  // Each tick shows the PC date and time.
+  folder.clock->set({2027, 1, 2, 23, 59, 58});
+  FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
+  EXPECT_EQ(ctrlText(idMonitor, mainctl::kPcDate), "2027-01-02");
+  EXPECT_EQ(ctrlText(idMonitor, mainctl::kPcTime), "23:59:58");
+}
+
+TEST_F(StartupTest, SharedRecordsGetTheirStartUpValues) {
+  folder.write("local.ini",
+               "[General]\r\nLanguage File = English.lng\r\nDefault Unit = english\r\n"
+               "[TableProcess]\r\ndefaultHigh = 28.5\r\ndefaultLow = -3\r\n");
+  currDeviceId = 9;
+  loggedData.loggedLength = 77;
+  linkState.keyStart = 1;
+  ASSERT_EQ(start(), 0);
+
+  EXPECT_EQ(loggerParams.lpStartMode, 0);
+  EXPECT_EQ(loggerParams.lpSamplePoints, 3);
+  EXPECT_EQ(loggerParams.lpSampleRate, 2);
+  EXPECT_EQ(loggerParams.lpUnit, 'F');
+  EXPECT_EQ(replyFields.eUnit, 'F');
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(loggerParams.lpTmpHigh[i], 28.5);
+    EXPECT_DOUBLE_EQ(loggerParams.lpTmpLow[i], -3.0);
+  }
+  EXPECT_EQ(currDeviceId, 1);
+  EXPECT_EQ(loggedData.loggedLength, 0);
+  EXPECT_EQ(linkState.keyStart, 0);
+  ASSERT_NE(loggedData.ldPtr, nullptr);
+  EXPECT_EQ(loggedData.rtcPtr[15999], 0u);
+  EXPECT_DOUBLE_EQ(loggedData.vTemPtr[15999], kEmptyValue);
+
+  // The left axis is named by the unit, the table window gets the default limits.
+  std::string axis;
+  GetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YNAME, axis);
+  EXPECT_EQ(axis, wTempF);
+  double value = 0;
+  GetCtrlVal(idTable, tablectl::kHigh, value);
+  EXPECT_DOUBLE_EQ(value, 28.5);
+  GetCtrlVal(idTable, tablectl::kLow, value);
+  EXPECT_DOUBLE_EQ(value, -3.0);
+  int color = 0;
+  GetCtrlVal(idTable, tablectl::kColor, color);
+  EXPECT_EQ(color, 0x990000);
+  EXPECT_EQ(flagOfDataTableOn, 0);
+}
+
+TEST_F(StartupTest, WithoutSavedSettingsComOneIsUsedAndAnUnopenablePortIsReportedOnce) {
+  ASSERT_FALSE(folder.has("Velmo.ini"));
+  ASSERT_EQ(start(), 0);
+  EXPECT_EQ(linkState.portNo, 1);
+  EXPECT_EQ(linkState.baudRate, 9600);
+  EXPECT_EQ(linkState.parity, 0);
+  EXPECT_EQ(linkState.dataBits, 8);
+  EXPECT_EQ(linkState.stopBits, 1);
+  EXPECT_FALSE(ComIsOpen(1));
+  ASSERT_EQ(folder.dialogs->messageTitles().size(), 1u);
+  EXPECT_EQ(folder.dialogs->messageTitles()[0], std::string(warn9));
+  EXPECT_EQ(folder.dialogs->messageTexts()[0], std::string(warn1));
+}
+
+TEST_F(StartupTest, SavedPortIsOpenedDirectlyAndReceivesLines) {
+  PseudoTerminal logger;
+  ASSERT_TRUE(logger.ok());
+  folder.mapPorts({{3, logger.slavePath()}});
+  savePortState(folder.file("Velmo.ini"), 3, 19200);
+
+  ASSERT_EQ(start(), 0);
+  EXPECT_EQ(linkState.portNo, 3);
+  EXPECT_EQ(linkState.baudRate, 19200);
+  EXPECT_TRUE(ComIsOpen(3));
+  EXPECT_TRUE(folder.dialogs->records.empty());
+
+  // The receive callback reads each line that the logger ends with CR.
+  logger.send("i ROOM1 5356\r");
+  for (int i = 0; i < 200 && linkState.rxLen == 0; ++i) {
+    ProcessSystemEvents();
+    usleep(2000);
+  }
+  EXPECT_STREQ(linkState.rxBuf, "i ROOM1 5356");
+  EXPECT_EQ(linkState.rxLen, 12);
+}
+
+TEST_F(StartupTest, NoLocalIniShowsTheNumberedErrorsAndTheProgramRunsOn) {
+  folder.remove("local.ini");
+  ASSERT_EQ(start(), 0);
+  const auto titles = folder.dialogs->messageTitles();
+  const auto texts = folder.dialogs->messageTexts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "ERROR 601: Error reading ini file !");
+  EXPECT_EQ(texts[1], "ERROR 610: Error reading ini file !");
+  EXPECT_EQ(titles[0], folder.file("local.ini"));
+  EXPECT_TRUE(PanelExists(idMonitor));
+}
+
+TEST_F(StartupTest, ChartWindowIsKeptInsideTheChannelCapacity) {
+  ASSERT_EQ(start(), 0);
+  InsertListItem(idMonitor, mainctl::kChartGain, -1, "16k", 16000);
+  SetCtrlVal(idMonitor, mainctl::kChartGain, 16000);
+  SetCtrlVal(idMonitor, mainctl::kChartOffset, 100);
+  const struct {
+    int model;
+    int gain;
+  } cases[] = {{1, 15900}, {9, 7900}, {10, 5233}};
+  for (const auto& c : cases) {
+    currDeviceId = c.model;
+    getDisplayControlSetting();
+    EXPECT_EQ(chartOffset, 100);
+    EXPECT_EQ(chartGain, c.gain) << "model " << c.model;
+  }
+  SetCtrlVal(idMonitor, mainctl::kChartGain, 1000);
+  getDisplayControlSetting();
+  EXPECT_EQ(chartGain, 1000);
+}
+
+TEST_F(StartupTest, LoggerCommandsFollowEnableAndModel24KeepsTheSettingsCommandDimmed) {
+  ASSERT_EQ(start(), 0);
+  SetCtrlAttribute(idSetLogger, 31, ATTR_DIMMED, 0);
+  SetLoggerEnable();
+  EXPECT_EQ(dimmed(idMonitor, mainctl::kSetLogger), 0);
+  for (int control : {16, 21, 28, 32}) EXPECT_EQ(dimmed(idSetLogger, control), 0) << control;
+  SetLoggerDisable();
+  for (int control : {16, 21, 28, 32}) EXPECT_EQ(dimmed(idSetLogger, control), 1) << control;
+
+  // Calibration start stays as it is while calibration is not offered (its caption dimmed).
+  SetCtrlAttribute(idSetLogger, 31, ATTR_DIMMED, 1);
+  SetLoggerEnable();
+  EXPECT_EQ(dimmed(idSetLogger, 32), 1);
+
+  currDeviceId = 24;
+  SetLoggerEnable();
+  EXPECT_EQ(dimmed(idMonitor, mainctl::kSetLogger), 1);
+  EXPECT_EQ(dimmed(idSetLogger, 16), 0);
+}
+
+TEST_F(StartupTest, UnitCaptionsFollowTheUnitLetter) {
+  ASSERT_EQ(start(), 0);
+  const struct {
+    char unit;
+    std::string axis;
+    std::string degree;
+  } cases[] = {{'F', wTempF, wDegree[1]}, {'f', wTempF, wDegree[1]}, {'C', wTempC, wDegree[0]},
+               {'c', wTempC, wDegree[0]}, {'K', "Temp.", "  "}};
+  for (const auto& c : cases) {
+    SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
+    updateUnit(c.unit);
+    int active = -1;
+    GetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, active);
+    EXPECT_EQ(active, VAL_LEFT_YAXIS);
+    std::string axis;
+    GetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YNAME, axis);
+    EXPECT_EQ(axis, c.axis) << c.unit;
+    EXPECT_EQ(label(idStatistic, 18), c.degree) << c.unit;
+    EXPECT_EQ(label(idStatistic, 21), c.degree) << c.unit;
+  }
+}
+
+// The three ways to quit, and what each does with the saved port settings.
+TEST_F(StartupTest, ExitButtonQuitsAndSavesOnlyALoadedPortSettingsWindow) {
+  ASSERT_EQ(start(), 0);
+  FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_LEFT_CLICK);
+  EXPECT_FALSE(QuitRequested()) << "only a commit quits";
+  FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_COMMIT);
+  EXPECT_TRUE(QuitRequested());
+  EXPECT_FALSE(folder.has("Velmo.ini"));
+
+  ResetQuitRequest();
+  idSetting = LoadPanel(0, kPanelFile, kResSetting);
+  SetCtrlVal(idSetting, 3, 5);
+  FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_COMMIT);
+  EXPECT_TRUE(QuitRequested());
+  EXPECT_TRUE(folder.has("Velmo.ini"));
+  DiscardPanel(idSetting);
+  idSetting = 0;
+}
+
+TEST_F(StartupTest, ClosingTheMainWindowAsksWhetherToForgetThePortSettings) {
+  folder.write("Velmo.ini", "[State 1]\r\nC3 = 4\r\n");
+  ASSERT_EQ(start(), 0);
+
+  folder.dialogs->answerConfirm(0);
+  FirePanelEvent(idMonitor, EVENT_CLOSE);
+  EXPECT_TRUE(QuitRequested());
+  EXPECT_TRUE(folder.has("Velmo.ini")) << "answer no keeps the settings";
+  ASSERT_FALSE(folder.dialogs->records.empty());
+  EXPECT_EQ(folder.dialogs->records.back().title, std::string(warn30));
+  EXPECT_EQ(folder.dialogs->records.back().text, std::string(warn31));
+
+  ResetQuitRequest();
+  folder.dialogs->answerConfirm(1);
+  FirePanelEvent(idMonitor, EVENT_CLOSE);
+  EXPECT_TRUE(QuitRequested());
+  EXPECT_FALSE(folder.has("Velmo.ini")) << "answer yes forgets them: the next start searches again";
+}
+
+TEST_F(StartupTest, ResetOnTheStatusLineAsksAndQuits) {
+  folder.write("Velmo.ini", "[State 1]\r\nC3 = 4\r\n");
+  ASSERT_EQ(start(), 0);
+  EXPECT_EQ(CtrlCallbackName(idMonitor, mainctl::kStatusLine), "Resetini");
+  FireCtrlEvent(idMonitor, mainctl::kStatusLine, EVENT_RIGHT_CLICK);
+  EXPECT_FALSE(QuitRequested());
+
+  folder.dialogs->answerConfirm(1);
+  FireCtrlEvent(idMonitor, mainctl::kStatusLine, EVENT_RIGHT_DOUBLE_CLICK);
+  EXPECT_TRUE(QuitRequested());
+  EXPECT_FALSE(folder.has("Velmo.ini"));
+  EXPECT_EQ(folder.dialogs->records.back().title, "Reset");
+  EXPECT_EQ(folder.dialogs->records.back().text, "Software reset ? ");
+}
+
+std::string openedDocument;
+int recordDocument(const std::string& path) {
+  openedDocument = path;
+  return 0;
+}
+
+TEST_F(StartupTest, HelpOpensTheGuideAndTheLogoShowsTheVersion) {
+  ASSERT_EQ(start(), 0);
+  SetDocumentOpener(recordDocument);
+  openedDocument.clear();
+  FireCtrlEvent(idMonitor, mainctl::kHelp, EVENT_COMMIT);
+  SetDocumentOpener(nullptr);
+  EXPECT_EQ(openedDocument, folder.file("DataLogger.html"));
+
+  FireCtrlEvent(idMonitor, mainctl::kLogo, EVENT_RIGHT_DOUBLE_CLICK);
+  ASSERT_FALSE(folder.dialogs->records.empty());
+  EXPECT_EQ(folder.dialogs->records.back().title, "MiniVersion");
+  EXPECT_EQ(folder.dialogs->records.back().text, "Version 3.5.28");
+}
+
+}  // namespace
