@@ -23,7 +23,8 @@ constexpr int kStatPosition2 = 21;
 
 void dimLoggerCommands(int dimmed) {
   SetCtrlAttribute(idMonitor, mainctl::kSetLogger, ATTR_DIMMED, dimmed);
-  for (int control : {kSetLoggerOk, kSetClockOk, kSetIdOk}) SetCtrlAttribute(idSetLogger, control, ATTR_DIMMED, dimmed);
+  for (int control : {kSetLoggerOk, kSetClockOk, kSetIdOk})
+    SetCtrlAttribute(idSetLogger, control, ATTR_DIMMED, dimmed);
   // The calibration start follows only while calibration is offered for the model.
   int caliDimmed = 1;
   if (GetCtrlAttribute(idSetLogger, kCaliCaption, ATTR_DIMMED, caliDimmed) == 0 && caliDimmed == 0)
@@ -32,8 +33,10 @@ void dimLoggerCommands(int dimmed) {
 
 // Quitting with the question whether to forget the port settings.
 void quitAsking(const std::string& title, const std::string& question) {
-  if (ConfirmPopup(title, question) == 1) DeleteFile(velmoIniPath());
-  else if (PanelExists(idSetting)) SavePanelState(idSetting, velmoIniPath(), 1);
+  if (ConfirmPopup(title, question) == 1)
+    DeleteFile(velmoIniPath());
+  else if (PanelExists(idSetting))
+    SavePanelState(idSetting, velmoIniPath(), 1);
   QuitUserInterface(0);
 }
 

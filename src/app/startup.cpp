@@ -46,7 +46,9 @@ void recallPortSettings() {
 // Some adapters only settle after being opened and closed: open, close, open, close, open.
 int openPortAtStartUp() {
   const LinkState& l = linkState;
-  auto open = [&] { return OpenComConfig(l.portNo, "", l.baudRate, l.parity, l.dataBits, l.stopBits, 1024, 1024); };
+  auto open = [&] {
+    return OpenComConfig(l.portNo, "", l.baudRate, l.parity, l.dataBits, l.stopBits, 1024, 1024);
+  };
   open();
   CloseCom(l.portNo);
   open();
@@ -91,8 +93,10 @@ void lpInit() {
   idSetting = LoadPanel(0, kPanelFile, kResSetting);
   if (idSetting > 0) {
     recallPortSettings();
-    if (openPortAtStartUp() >= 0) prepareLinkPort();
-    else MessagePopup(warn9, warn1);
+    if (openPortAtStartUp() >= 0)
+      prepareLinkPort();
+    else
+      MessagePopup(warn9, warn1);
     DiscardPanel(idSetting);
     idSetting = 0;
   }
@@ -118,8 +122,9 @@ int startMonitor() {
   const struct {
     int* handle;
     int resourceId;
-  } order[] = {{&idStatistic, kResStatistic}, {&idMonitor, kResMonitor}, {&idTable, kResTable},
-               {&idMonitors, kResMonitors},   {&idSetLogger, kResSetLogger}, {&idTempCali, kResTempCali},
+  } order[] = {{&idStatistic, kResStatistic}, {&idMonitor, kResMonitor},
+               {&idTable, kResTable},         {&idMonitors, kResMonitors},
+               {&idSetLogger, kResSetLogger}, {&idTempCali, kResTempCali},
                {&idRhCali, kResRhCali},       {&idMsg, kResMsg}};
   for (const auto& panel : order) {
     *panel.handle = LoadPanel(0, kPanelFile, panel.resourceId);
@@ -150,7 +155,8 @@ void runMonitor() {
 
 void shutDownMonitor() {
   CloseCom(linkState.portNo);
-  for (int* panel : {&idMonitor, &idMsg, &idRhCali, &idTempCali, &idSetLogger, &idMonitors, &idTable, &idStatistic}) {
+  for (int* panel :
+       {&idMonitor, &idMsg, &idRhCali, &idTempCali, &idSetLogger, &idMonitors, &idTable, &idStatistic}) {
     DiscardPanel(*panel);
     *panel = 0;
   }

@@ -5,12 +5,22 @@
 #include "model/datetime.h"
 #include "model/panels.h"
 #include "model/records.h"
+#include "model/status_line.h"
 #include "platform/clock/clock.h"
 #include "platform/serial/rs232.h"
+#include "platform/text/text.h"
 #include "platform/ui/ui.h"
 
+namespace {
+// An adapter pulled out: the serial layer has closed the port; say so and run on.
+void portLost(int port, int error) {
+  sendWarnMessage(format("COM%d: %s", port, GetRS232ErrorString(error).c_str()));
+}
+}  // namespace
+
 void linkInit() {
-  // The link starts from the start-up values of the shared records; nothing more to do.
+  // The link starts from the start-up values of the shared records.
+  SetComLostHandler(portLost);
 }
 
 void comPortCharDetCallBack(int port, int, void*) {

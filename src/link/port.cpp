@@ -19,7 +19,8 @@ void prepareLinkPort() {
 
 int openLinkPort() {
   const LinkState& l = linkState;
-  const int r = OpenComConfig(l.portNo, "", l.baudRate, l.parity, l.dataBits, l.stopBits, kQueueBytes, kQueueBytes);
+  const int r =
+      OpenComConfig(l.portNo, "", l.baudRate, l.parity, l.dataBits, l.stopBits, kQueueBytes, kQueueBytes);
   if (r < 0) return r;
   prepareLinkPort();
   return 0;

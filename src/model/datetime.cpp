@@ -16,8 +16,10 @@ const char* dateStr() {
   std::string out = mdy;
   if (mdy.size() == 10) {
     const std::string mm = mdy.substr(0, 2), dd = mdy.substr(3, 2), yyyy = mdy.substr(6, 4);
-    if (sLocal.dateFormat == 2) out = yyyy + "-" + mm + "-" + dd;
-    else if (sLocal.dateFormat == 1) out = dd + "-" + mm + "-" + yyyy;
+    if (sLocal.dateFormat == 2)
+      out = yyyy + "-" + mm + "-" + dd;
+    else if (sLocal.dateFormat == 1)
+      out = dd + "-" + mm + "-" + yyyy;
   }
   std::strncpy(sDate, out.c_str(), sizeof sDate - 1);
   sDate[sizeof sDate - 1] = '\0';

@@ -24,5 +24,7 @@ constexpr int loggerType(int index) { return LOGGER_TYPE[validModelIndex(index) 
 constexpr int loggerDataNum(int index) { return LOGGER_DATANUM[validModelIndex(index) ? index : 1]; }
 
 // Records one channel holds for a channel layout: 16000, 8000 or 5333.
-constexpr int channelCapacityOfType(int type) { return type == 3 ? 5333 : (type == 1 || type == 2) ? 8000 : 16000; }
+constexpr int channelCapacityOfType(int type) {
+  return type == 3 ? 5333 : (type == 1 || type == 2) ? 8000 : 16000;
+}
 constexpr int channelCapacity(int modelIndex) { return channelCapacityOfType(loggerType(modelIndex)); }

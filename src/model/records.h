@@ -7,19 +7,19 @@
 
 // ---- logger configuration the user edits and the program sends --------------------
 struct LoggerParams {
-  std::int32_t lpSampleRate = 2;      // seconds between samples, 1..43200
-  char lpSamplePoints = 3;            // points code: 0 = 1000 ... 5 = 16000
-  char lpStartMode = 0;               // 0 = start at lpDate/lpTime; other codes as they are
-  std::uint32_t lpSchedule = 0;       // start clock value, or the start-mode code
+  std::int32_t lpSampleRate = 2;  // seconds between samples, 1..43200
+  char lpSamplePoints = 3;        // points code: 0 = 1000 ... 5 = 16000
+  char lpStartMode = 0;           // 0 = start at lpDate/lpTime; other codes as they are
+  std::uint32_t lpSchedule = 0;   // start clock value, or the start-mode code
   char lpDate[11] = {};
   char lpTime[9] = {};
   char lpRDate[11] = {};
   char lpRTime[9] = {};
-  std::uint32_t rtcValue = 0;         // logger clock value to set
-  char lpUnit = 'C';                  // 'C' or 'F' (model 4 also 'c', 'f')
-  double lpTmpHigh[3] = {};           // alarm limits in display units, per channel
+  std::uint32_t rtcValue = 0;  // logger clock value to set
+  char lpUnit = 'C';           // 'C' or 'F' (model 4 also 'c', 'f')
+  double lpTmpHigh[3] = {};    // alarm limits in display units, per channel
   double lpTmpLow[3] = {};
-  std::int32_t lpHighLimit[3] = {};   // the same limits in the logger's encoding
+  std::int32_t lpHighLimit[3] = {};  // the same limits in the logger's encoding
   std::int32_t lpLowLimit[3] = {};
   char lpSetId[12] = {};              // identifier to write, up to 11 characters
   char lpSleep = 0;                   // sleep-mode switch, 0 or 1
@@ -30,15 +30,15 @@ struct LoggerParams {
 
 // ---- what the reply parser last decoded --------------------------------------------
 struct ReplyFields {
-  char eCmd = 0;                      // reply keyword last recognised
-  char eId[11] = {};                  // logger identifier (one token)
-  char eDeviceName[12] = {};          // model code as reported
-  float eVersion = 2.4f;              // firmware version from the model code's suffix
-  std::int32_t eLength = 0;           // values stored in the logger (all channels)
-  std::int32_t eSampleRate = 0;       // seconds between records
-  std::uint32_t eSampleTime = 0;      // clock value of the first stored record
-  char eUnit = 'C';                   // unit letter reported by the logger
-  std::int32_t eValue1 = 0;           // raw values of the record being received
+  char eCmd = 0;                  // reply keyword last recognised
+  char eId[11] = {};              // logger identifier (one token)
+  char eDeviceName[12] = {};      // model code as reported
+  float eVersion = 2.4f;          // firmware version from the model code's suffix
+  std::int32_t eLength = 0;       // values stored in the logger (all channels)
+  std::int32_t eSampleRate = 0;   // seconds between records
+  std::uint32_t eSampleTime = 0;  // clock value of the first stored record
+  char eUnit = 'C';               // unit letter reported by the logger
+  std::int32_t eValue1 = 0;       // raw values of the record being received
   std::int32_t eValue2 = 0;
   std::int32_t eValue3 = 0;
 };
@@ -51,28 +51,29 @@ constexpr double kEmptyValue = 1e-07;    // marks a position nothing was stored 
 constexpr double kAbsentChannel = 10000.0;
 
 struct LoggedData {
-  unsigned char* ldPtr = nullptr;     // the 192000-byte block
-  std::uint32_t* rtcPtr = nullptr;    // clock value of each record
-  double* vTemPtr = nullptr;          // temperature 1
-  double* vTem2Ptr = nullptr;         // temperature 2, null when the model lacks it
-  double* vRhPtr = nullptr;           // humidity, null when the model lacks it
+  unsigned char* ldPtr = nullptr;       // the 192000-byte block
+  std::uint32_t* rtcPtr = nullptr;      // clock value of each record
+  double* vTemPtr = nullptr;            // temperature 1
+  double* vTem2Ptr = nullptr;           // temperature 2, null when the model lacks it
+  double* vRhPtr = nullptr;             // humidity, null when the model lacks it
   std::int32_t capacity = kMaxRecords;  // records one channel can hold in the current layout
-  std::int32_t loggedLength = 0;      // records held
+  std::int32_t loggedLength = 0;        // records held
   float lpMaxVal[3] = {-10000.0f, -10000.0f, -10000.0f};
   float lpMinVal[3] = {10000.0f, 10000.0f, 10000.0f};
-  char rtcDate[11] = {};              // date text of one record
-  char rtcTime[9] = {};               // time text of one record
+  char rtcDate[11] = {};  // date text of one record
+  char rtcTime[9] = {};   // time text of one record
 };
 
 // ---- the serial link -------------------------------------------------------------------
-constexpr std::uint8_t kFlagIdentified = 0x01;      // logger identified
-constexpr std::uint8_t kFlagMemoryRead = 0x02;      // memory status read
-constexpr std::uint8_t kFlagUnsaved = 0x04;         // downloaded data not yet saved
-constexpr std::uint8_t kFlagSettingsClock = 0x10;   // settings panel shows the PC clock live
-constexpr std::uint8_t kFlagStatusQueried = 0x20;   // status query sent
-constexpr std::uint8_t kFlagEnableApplied = 0x40;   // logger enable state applied
+constexpr std::uint8_t kFlagIdentified = 0x01;     // logger identified
+constexpr std::uint8_t kFlagMemoryRead = 0x02;     // memory status read
+constexpr std::uint8_t kFlagUnsaved = 0x04;        // downloaded data not yet saved
+constexpr std::uint8_t kFlagSettingsClock = 0x10;  // settings panel shows the PC clock live
+constexpr std::uint8_t kFlagStatusQueried = 0x20;  // status query sent
+constexpr std::uint8_t kFlagEnableApplied = 0x40;  // logger enable state applied
 // The link's progress bits, always cleared together.
-constexpr std::uint8_t kFlagLinkProgress = kFlagIdentified | kFlagMemoryRead | kFlagStatusQueried | kFlagEnableApplied;
+constexpr std::uint8_t kFlagLinkProgress =
+    kFlagIdentified | kFlagMemoryRead | kFlagStatusQueried | kFlagEnableApplied;
 
 constexpr int kLineBufferBytes = 1028;
 constexpr int kMaxLineBytes = 1024;
@@ -89,10 +90,10 @@ struct LinkState {
   char keyClock = 0;
   char keySetAlarm = 0;
   char keySetting = 0;
-  char keyTempCali = 0;         // 0 idle, 1 write, 2 read back, 3 read for display, 4 sent
+  char keyTempCali = 0;  // 0 idle, 1 write, 2 read back, 3 read for display, 4 sent
   char fDownloadNow = 0;
-  std::uint8_t fRecvD = 0;      // ticks left without a record before the download ends
-  std::uint8_t fEndCnt = 0;     // ticks left of the stop phase
+  std::uint8_t fRecvD = 0;   // ticks left without a record before the download ends
+  std::uint8_t fEndCnt = 0;  // ticks left of the stop phase
   std::uint8_t ticks = 0;
   std::int32_t portNo = 1;
   std::int32_t baudRate = 9600;

@@ -248,8 +248,11 @@ TEST_F(StartupTest, UnitCaptionsFollowTheUnitLetter) {
     char unit;
     std::string axis;
     std::string degree;
-  } cases[] = {{'F', wTempF, wDegree[1]}, {'f', wTempF, wDegree[1]}, {'C', wTempC, wDegree[0]},
-               {'c', wTempC, wDegree[0]}, {'K', "Temp.", "  "}};
+  } cases[] = {{'F', wTempF, wDegree[1]},
+               {'f', wTempF, wDegree[1]},
+               {'C', wTempC, wDegree[0]},
+               {'c', wTempC, wDegree[0]},
+               {'K', "Temp.", "  "}};
   for (const auto& c : cases) {
     SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
     updateUnit(c.unit);
@@ -317,6 +320,27 @@ TEST_F(StartupTest, ResetOnTheStatusLineAsksAndQuits) {
   EXPECT_EQ(folder.dialogs->records.back().text, "Software reset ? ");
 }
 
+int tickPressesExit(int, int, int event, void*, int, int) {
+  if (event == EVENT_TIMER_TICK) FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_COMMIT);
+  return 0;
+}
+
+TEST_F(StartupTest, EventLoopRunsUntilTheExitCommandAndShutdownClosesThePort) {
+  PseudoTerminal logger;
+  ASSERT_TRUE(logger.ok());
+  folder.mapPorts({{2, logger.slavePath()}});
+  savePortState(folder.file("Velmo.ini"), 2, 9600);
+  ASSERT_EQ(start(), 0);
+  ASSERT_TRUE(ComIsOpen(2));
+  // The first timer tick presses Exit: the loop must return by itself.
+  RegisterCallback("timeTickCallBack", tickPressesExit);
+  runMonitor();
+  EXPECT_TRUE(QuitRequested());
+  shutDownMonitor();
+  EXPECT_FALSE(ComIsOpen(2));
+  EXPECT_FALSE(PanelExists(idMonitor));
+}
+
 std::string openedDocument;
 int recordDocument(const std::string& path) {
   openedDocument = path;
@@ -335,6 +359,31 @@ TEST_F(StartupTest, HelpOpensTheGuideAndTheLogoShowsTheVersion) {
   ASSERT_FALSE(folder.dialogs->records.empty());
   EXPECT_EQ(folder.dialogs->records.back().title, "MiniVersion");
   EXPECT_EQ(folder.dialogs->records.back().text, "Version 3.5.28");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, UnpluggedPortIsClosedAndReportedOnTheStatusLine) {
+  PseudoTerminal logger;
+  ASSERT_TRUE(logger.ok());
+  folder.mapPorts({{4, logger.slavePath()}});
+  savePortState(folder.file("Velmo.ini"), 4, 9600);
+  ASSERT_EQ(start(), 0);
+  ASSERT_TRUE(ComIsOpen(4));
+  logger.close();
+  std::string status;
+  for (int i = 0; i < 300 && status.empty(); ++i) {
+    ProcessSystemEvents();
+    usleep(2000);
+    GetCtrlVal(idMonitor, mainctl::kStatusLine, status);
+  }
+  EXPECT_FALSE(ComIsOpen(4));
+  EXPECT_EQ(status.rfind("COM4: ", 0), 0u) << status;
+  int color = 0;
+  GetCtrlAttribute(idMonitor, mainctl::kStatusLine, ATTR_TEXT_COLOR, color);
+  EXPECT_EQ(color, 0xFF0000);
 }
 
 }  // namespace

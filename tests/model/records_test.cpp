@@ -21,7 +21,7 @@ class RecordStoreTest : public ::testing::Test {
 
 TEST_F(RecordStoreTest, ChannelsSitWhereTheLayoutPutsThem) {
   const struct {
-    int model;  // one model of each channel layout
+    int model;                // one model of each channel layout
     std::ptrdiff_t tem2, rh;  // byte offsets, -1 for no channel
     int capacity;
   } cases[] = {
@@ -34,13 +34,15 @@ TEST_F(RecordStoreTest, ChannelsSitWhereTheLayoutPutsThem) {
     ValPtrInit(c.model);
     EXPECT_EQ(offset(loggedData.rtcPtr), 0) << c.model;
     EXPECT_EQ(offset(loggedData.vTemPtr), 64000) << c.model;
-    EXPECT_EQ(c.tem2 < 0 ? loggedData.vTem2Ptr == nullptr : offset(loggedData.vTem2Ptr) == c.tem2, true) << c.model;
+    EXPECT_EQ(c.tem2 < 0 ? loggedData.vTem2Ptr == nullptr : offset(loggedData.vTem2Ptr) == c.tem2, true)
+        << c.model;
     EXPECT_EQ(c.rh < 0 ? loggedData.vRhPtr == nullptr : offset(loggedData.vRhPtr) == c.rh, true) << c.model;
     EXPECT_EQ(loggedData.capacity, c.capacity) << c.model;
     EXPECT_EQ(channelCapacity(c.model), c.capacity);
     // The last channel's last record ends inside the block.
-    const double* last = loggedData.vRhPtr ? loggedData.vRhPtr : loggedData.vTem2Ptr ? loggedData.vTem2Ptr
-                                                                                     : loggedData.vTemPtr;
+    const double* last = loggedData.vRhPtr     ? loggedData.vRhPtr
+                         : loggedData.vTem2Ptr ? loggedData.vTem2Ptr
+                                               : loggedData.vTemPtr;
     EXPECT_LE(offset(last + c.capacity), kStoreBytes) << c.model;
   }
 }

@@ -16,10 +16,12 @@ TEST(TextCutTest, CopiesNeverOverrunAndCutAtCharacterBoundaries) {
       {"abc", 4, "abc"},
       {"abcd", 4, "abc"},
       {"", 4, ""},
-      {"ab\xC2\xB0", 5, "ab\xC2\xB0"},          // "ab°" fits exactly
+      {"ab\xC2\xB0", 5, "ab\xC2\xB0"},  // "ab°" fits exactly
       {"ab\xC2\xB0", 4, "ab"},
-      {"abc\xC2\xB0", 5, "abc"},                // the two bytes of ° would straddle the end
-      {"a\xE2\x82\xAC" "b", 5, "a\xE2\x82\xAC"},  // "a€b": the euro sign fits, b not
+      {"abc\xC2\xB0", 5, "abc"},  // the two bytes of ° would straddle the end
+      {"a\xE2\x82\xAC"
+       "b",
+       5, "a\xE2\x82\xAC"},  // "a€b": the euro sign fits, b not
       {"a\xE2\x82\xAC", 3, "a"},
       {"x", 1, ""},
   };
@@ -28,7 +30,8 @@ TEST(TextCutTest, CopiesNeverOverrunAndCutAtCharacterBoundaries) {
     std::memset(target, 'Z', sizeof target);
     copyTextCut(target, c.capacity, c.source);
     EXPECT_STREQ(target, c.expected) << c.source << " into " << c.capacity;
-    for (std::size_t i = c.capacity; i < sizeof target; ++i) EXPECT_EQ(target[i], 'Z') << "byte " << i << " touched";
+    for (std::size_t i = c.capacity; i < sizeof target; ++i)
+      EXPECT_EQ(target[i], 'Z') << "byte " << i << " touched";
   }
 }
 

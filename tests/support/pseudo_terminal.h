@@ -28,7 +28,8 @@ class PseudoTerminal {
     std::string out;
     char buf[256];
     ssize_t n;
-    while (master_ >= 0 && (n = ::read(master_, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    while (master_ >= 0 && (n = ::read(master_, buf, sizeof buf)) > 0)
+      out.append(buf, static_cast<size_t>(n));
     return out;
   }
   void close() {

@@ -42,7 +42,8 @@ void FixedClock::delay(double seconds) {
   ++delayCount_;
   QDateTime t(QDate(time_.year, time_.month, time_.day), QTime(time_.hour, time_.minute, time_.second));
   t = t.addMSecs(static_cast<qint64>(seconds * 1000.0));
-  time_ = {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), t.time().second()};
+  time_ = {t.date().year(), t.date().month(),  t.date().day(),
+           t.time().hour(), t.time().minute(), t.time().second()};
 }
 
 void SetClockProvider(std::shared_ptr<ClockProvider> clock) {

@@ -24,18 +24,12 @@ constexpr int kWaitSliceMs = 50;
 
 std::optional<QSerialPort::Parity> qtParity(int parity) {
   switch (parity) {
-    case NO_PARITY:
-      return QSerialPort::NoParity;
-    case ODD_PARITY:
-      return QSerialPort::OddParity;
-    case EVEN_PARITY:
-      return QSerialPort::EvenParity;
-    case MARK_PARITY:
-      return QSerialPort::MarkParity;
-    case SPACE_PARITY:
-      return QSerialPort::SpaceParity;
-    default:
-      return std::nullopt;
+    case NO_PARITY: return QSerialPort::NoParity;
+    case ODD_PARITY: return QSerialPort::OddParity;
+    case EVEN_PARITY: return QSerialPort::EvenParity;
+    case MARK_PARITY: return QSerialPort::MarkParity;
+    case SPACE_PARITY: return QSerialPort::SpaceParity;
+    default: return std::nullopt;
   }
 }
 
@@ -45,15 +39,12 @@ std::optional<QSerialPort::Parity> qtParity(int parity) {
 int openFailure(QSerialPort::SerialPortError error, const QString& path) {
   switch (error) {
     case QSerialPort::DeviceNotFoundError:
-    case QSerialPort::ResourceError:
-      return RS232_ERR_NO_SUCH_DEVICE;
+    case QSerialPort::ResourceError: return RS232_ERR_NO_SUCH_DEVICE;
     case QSerialPort::PermissionError:
       return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0 ? RS232_ERR_BUSY
                                                                              : RS232_ERR_PERMISSION;
-    case QSerialPort::UnsupportedOperationError:
-      return RS232_ERR_BAD_SETTINGS;
-    default:
-      return RS232_ERR_OTHER;
+    case QSerialPort::UnsupportedOperationError: return RS232_ERR_BAD_SETTINGS;
+    default: return RS232_ERR_OTHER;
   }
 }
 

@@ -9,16 +9,16 @@
 
 // Results (negative = failure).
 constexpr int RS232_NO_ERROR = 0;
-constexpr int RS232_ERR_BAD_PORT_NUMBER = -2;     // outside 1..16
+constexpr int RS232_ERR_BAD_PORT_NUMBER = -2;  // outside 1..16
 constexpr int RS232_ERR_PORT_NOT_OPEN = -3;
-constexpr int RS232_ERR_NO_SUCH_DEVICE = -4;      // no device behind the number, or the path does not exist
-constexpr int RS232_ERR_PERMISSION = -5;          // not allowed to open the device
-constexpr int RS232_ERR_BUSY = -6;                // another program holds the device
-constexpr int RS232_ERR_BAD_SETTINGS = -7;        // baud rate, parity, data or stop bits refused
-constexpr int RS232_ERR_TIMEOUT = -99;            // a read or write ran out of time
+constexpr int RS232_ERR_NO_SUCH_DEVICE = -4;  // no device behind the number, or the path does not exist
+constexpr int RS232_ERR_PERMISSION = -5;      // not allowed to open the device
+constexpr int RS232_ERR_BUSY = -6;            // another program holds the device
+constexpr int RS232_ERR_BAD_SETTINGS = -7;    // baud rate, parity, data or stop bits refused
+constexpr int RS232_ERR_TIMEOUT = -99;        // a read or write ran out of time
 constexpr int RS232_ERR_WRITE = -100;
 constexpr int RS232_ERR_READ = -101;
-constexpr int RS232_ERR_DEVICE_LOST = -102;       // the device went away (adapter unplugged)
+constexpr int RS232_ERR_DEVICE_LOST = -102;  // the device went away (adapter unplugged)
 constexpr int RS232_ERR_OTHER = -110;
 
 // Parity codes.
@@ -49,8 +49,8 @@ int SetComTime(int port, double seconds);
 
 using ComCallbackPtr = void (*)(int port, int eventMask, void* callbackData);
 // Runs `callback` on the GUI thread once for every `eventCharacter` that arrives.
-int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
-                       ComCallbackPtr callback, void* callbackData);
+int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter, ComCallbackPtr callback,
+                       void* callbackData);
 
 // Called (on the GUI thread) when an open port fails for good and is closed, with the
 // port number and RS232_ERR_DEVICE_LOST or RS232_ERR_READ.

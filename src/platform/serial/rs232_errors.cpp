@@ -4,8 +4,7 @@
 
 std::string GetRS232ErrorString(int code) {
   switch (code) {
-    case RS232_NO_ERROR:
-      return "No error.";
+    case RS232_NO_ERROR: return "No error.";
     case RS232_ERR_BAD_PORT_NUMBER:
       return "The port number must be between 1 and " + std::to_string(kMaxComPort) + ".";
     case RS232_ERR_PORT_NOT_OPEN:
@@ -15,23 +14,19 @@ std::string GetRS232ErrorString(int code) {
     case RS232_ERR_PERMISSION:
       return "Permission denied opening the serial device. Add your user to the 'dialout' group "
              "(sudo usermod -aG dialout $USER) and log in again.";
-    case RS232_ERR_BUSY:
-      return "The serial device is in use by another program.";
+    case RS232_ERR_BUSY: return "The serial device is in use by another program.";
     case RS232_ERR_BAD_SETTINGS:
       return "The serial device refused the baud rate, parity, data bits or stop bits. Choose other "
              "port settings.";
     case RS232_ERR_TIMEOUT:
       return "The serial device did not answer in time. Check the cable and that the logger is "
              "switched on.";
-    case RS232_ERR_WRITE:
-      return "Sending to the serial device failed. Check the cable.";
-    case RS232_ERR_READ:
-      return "Reading from the serial device failed. Check the cable.";
+    case RS232_ERR_WRITE: return "Sending to the serial device failed. Check the cable.";
+    case RS232_ERR_READ: return "Reading from the serial device failed. Check the cable.";
     case RS232_ERR_DEVICE_LOST:
       return "The serial device went away. Reconnect the cable or adapter and choose the port again.";
     case RS232_ERR_OTHER:
       return "The serial port failed for an unexpected reason. Try again or choose another port.";
-    default:
-      return "Unknown serial port error (" + std::to_string(code) + ").";
+    default: return "Unknown serial port error (" + std::to_string(code) + ").";
   }
 }

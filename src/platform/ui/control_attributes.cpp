@@ -47,10 +47,14 @@ QCPAxis* activeAxis(Control& c, GraphControl* g) {
 
 void setLabel(Control& c, const QString& text) {
   QWidget* w = c.widget;
-  if (!c.caption.isNull()) c.caption->setText(text);
-  else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
-  else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
-  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+  if (!c.caption.isNull())
+    c.caption->setText(text);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    b->setText(text);
+  else if (auto* g = qobject_cast<QGroupBox*>(w))
+    g->setTitle(text);
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    l->setText(text);
   refreshAccessibleName(c);
 }
 
@@ -78,23 +82,17 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
       w->setVisible(value != 0);
       if (!c->caption.isNull()) c->caption->setVisible(value != 0);
       return 0;
-    case ATTR_TEXT_COLOR:
-      setTextColor(*c, value);
-      return 0;
-    case ATTR_TEXT_BGCOLOR:
-      setTextBgColor(*c, value);
-      return 0;
+    case ATTR_TEXT_COLOR: setTextColor(*c, value); return 0;
+    case ATTR_TEXT_BGCOLOR: setTextBgColor(*c, value); return 0;
     case ATTR_MAX_VALUE:
-    case ATTR_MIN_VALUE:
-      return SetCtrlAttribute(panel, control, attribute, static_cast<double>(value));
+    case ATTR_MIN_VALUE: return SetCtrlAttribute(panel, control, attribute, static_cast<double>(value));
     case ATTR_ENABLED:
       if (auto* t = qobject_cast<TimerControl*>(w)) {
         t->setRunning(value != 0);
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;
-    case ATTR_TIMER_INTERVAL:
-      return SetCtrlAttribute(panel, control, attribute, static_cast<double>(value));
+    case ATTR_TIMER_INTERVAL: return SetCtrlAttribute(panel, control, attribute, static_cast<double>(value));
     case ATTR_ACTIVE_YAXIS:
       if (qobject_cast<GraphControl*>(w) == nullptr) return UIE_BAD_ATTRIBUTE;
       c->activeYAxis = value == VAL_RIGHT_YAXIS ? VAL_RIGHT_YAXIS : VAL_LEFT_YAXIS;
@@ -112,8 +110,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;
-    default:
-      return UIE_BAD_ATTRIBUTE;
+    default: return UIE_BAD_ATTRIBUTE;
   }
 }
 
@@ -149,9 +146,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
   const QString text = QString::fromStdString(value);
   QWidget* w = c->widget;
   switch (attribute) {
-    case ATTR_LABEL_TEXT:
-      setLabel(*c, text);
-      return 0;
+    case ATTR_LABEL_TEXT: setLabel(*c, text); return 0;
     case ATTR_OFF_TEXT:
     case ATTR_ON_TEXT:
       if (auto* s = qobject_cast<BinarySwitch*>(w)) {
@@ -167,8 +162,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;
-    default:
-      return UIE_BAD_ATTRIBUTE;
+    default: return UIE_BAD_ATTRIBUTE;
   }
 }
 
@@ -181,21 +175,11 @@ int GetCtrlAttribute(int panel, int control, int attribute, int& value) {
   if (int r = lookup(panel, control, c)) return r;
   QWidget* w = c->widget;
   switch (attribute) {
-    case ATTR_DIMMED:
-      value = w->isEnabled() ? 0 : 1;
-      return 0;
-    case ATTR_VISIBLE:
-      value = w->isVisibleTo(w->window()) ? 1 : 0;
-      return 0;
-    case ATTR_TEXT_COLOR:
-      value = c->textColor;
-      return 0;
-    case ATTR_TEXT_BGCOLOR:
-      value = c->textBgColor;
-      return 0;
-    case ATTR_ACTIVE_YAXIS:
-      value = c->activeYAxis;
-      return 0;
+    case ATTR_DIMMED: value = w->isEnabled() ? 0 : 1; return 0;
+    case ATTR_VISIBLE: value = w->isVisibleTo(w->window()) ? 1 : 0; return 0;
+    case ATTR_TEXT_COLOR: value = c->textColor; return 0;
+    case ATTR_TEXT_BGCOLOR: value = c->textBgColor; return 0;
+    case ATTR_ACTIVE_YAXIS: value = c->activeYAxis; return 0;
     case ATTR_YAXIS_VISIBLE:
       if (auto* g = qobject_cast<GraphControl*>(w)) {
         value = activeAxis(*c, g)->visible() ? 1 : 0;
@@ -216,8 +200,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, int& value) {
       if (r == 0) value = qRound(d);
       return r;
     }
-    default:
-      return UIE_BAD_ATTRIBUTE;
+    default: return UIE_BAD_ATTRIBUTE;
   }
 }
 
@@ -227,9 +210,12 @@ int GetCtrlAttribute(int panel, int control, int attribute, double& value) {
   QWidget* w = c->widget;
   if (attribute == ATTR_MAX_VALUE || attribute == ATTR_MIN_VALUE) {
     const bool max = attribute == ATTR_MAX_VALUE;
-    if (auto* s = qobject_cast<QSpinBox*>(w)) value = max ? s->maximum() : s->minimum();
-    else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) value = max ? d->maximum() : d->minimum();
-    else return UIE_BAD_ATTRIBUTE;
+    if (auto* s = qobject_cast<QSpinBox*>(w))
+      value = max ? s->maximum() : s->minimum();
+    else if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
+      value = max ? d->maximum() : d->minimum();
+    else
+      return UIE_BAD_ATTRIBUTE;
     return 0;
   }
   if (attribute == ATTR_TIMER_INTERVAL) {
@@ -250,9 +236,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, std::string& value) 
   if (int r = lookup(panel, control, c)) return r;
   QWidget* w = c->widget;
   switch (attribute) {
-    case ATTR_LABEL_TEXT:
-      value = labelOf(*c).toStdString();
-      return 0;
+    case ATTR_LABEL_TEXT: value = labelOf(*c).toStdString(); return 0;
     case ATTR_OFF_TEXT:
     case ATTR_ON_TEXT:
       if (auto* s = qobject_cast<BinarySwitch*>(w)) {
@@ -267,8 +251,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, std::string& value) 
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;
-    default:
-      return UIE_BAD_ATTRIBUTE;
+    default: return UIE_BAD_ATTRIBUTE;
   }
 }
 
@@ -346,9 +329,12 @@ int GetMenuBarAttribute(int menuBar, int menuItem, int attribute, int& value) {
   if (b == nullptr) return UIE_BAD_PANEL;
   auto it = b->items.find(menuItem);
   if (it == b->items.end() || it->second.isNull()) return UIE_BAD_CONTROL;
-  if (attribute == ATTR_CHECKED) value = it->second->isChecked() ? 1 : 0;
-  else if (attribute == ATTR_DIMMED) value = it->second->isEnabled() ? 0 : 1;
-  else return UIE_BAD_ATTRIBUTE;
+  if (attribute == ATTR_CHECKED)
+    value = it->second->isChecked() ? 1 : 0;
+  else if (attribute == ATTR_DIMMED)
+    value = it->second->isEnabled() ? 0 : 1;
+  else
+    return UIE_BAD_ATTRIBUTE;
   return 0;
 }
 

@@ -86,7 +86,9 @@ int MessagePopup(const std::string& title, const std::string& text) {
   return 0;
 }
 
-int ConfirmPopup(const std::string& title, const std::string& question) { return Dialogs().confirm(title, question); }
+int ConfirmPopup(const std::string& title, const std::string& question) {
+  return Dialogs().confirm(title, question);
+}
 
 int PromptPopup(const std::string& title, const std::string& text, std::string& answer, int maxLength) {
   return Dialogs().prompt(title, text, answer, maxLength);
@@ -110,7 +112,8 @@ int ScriptedDialogs::confirm(const std::string& title, const std::string& questi
   return answer;
 }
 
-int ScriptedDialogs::prompt(const std::string& title, const std::string& text, std::string& answer, int maxLength) {
+int ScriptedDialogs::prompt(const std::string& title, const std::string& text, std::string& answer,
+                            int maxLength) {
   records.push_back({Kind::Prompt, title, text});
   if (prompts.empty()) return 0;
   answer = prompts.front().substr(0, static_cast<std::size_t>(std::max(0, maxLength)));

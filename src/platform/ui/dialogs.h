@@ -29,7 +29,8 @@ class DialogProvider {
   virtual void message(const std::string& title, const std::string& text) = 0;
   virtual int confirm(const std::string& title, const std::string& question) = 0;  // 1 yes, 0 no
   // 1 with `answer` filled, 0 when cancelled.
-  virtual int prompt(const std::string& title, const std::string& text, std::string& answer, int maxLength) = 0;
+  virtual int prompt(const std::string& title, const std::string& text, std::string& answer,
+                     int maxLength) = 0;
   // One of VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED, VAL_NEW_FILE_SELECTED.
   virtual int selectFile(const FileSelectRequest& request, std::string& path) = 0;
   // 1 with `chosen` filled (0xRRGGBB), 0 when cancelled.

@@ -76,11 +76,11 @@ class EventBridge : public QObject {
       case QEvent::FocusOut: {
         int panel = 0, control = 0;
         if (watched->property("ctrlId").isValid() && controlOf(watched, panel, control))
-          FireCtrlEvent(panel, control, event->type() == QEvent::FocusIn ? EVENT_GOT_FOCUS : EVENT_LOST_FOCUS);
+          FireCtrlEvent(panel, control,
+                        event->type() == QEvent::FocusIn ? EVENT_GOT_FOCUS : EVENT_LOST_FOCUS);
         break;
       }
-      default:
-        break;
+      default: break;
     }
     return QObject::eventFilter(watched, event);
   }
@@ -124,8 +124,10 @@ void connectPanel(Panel& panel) {
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
       QObject::connect(combo, &QComboBox::activated, combo, [h, ctrl] { fireChange(h, ctrl); });
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-      QObject::connect(edit, &QLineEdit::textEdited, edit, [h, ctrl] { FireCtrlEvent(h, ctrl, EVENT_VAL_CHANGED); });
-      QObject::connect(edit, &QLineEdit::returnPressed, edit, [h, ctrl] { FireCtrlEvent(h, ctrl, EVENT_COMMIT); });
+      QObject::connect(edit, &QLineEdit::textEdited, edit,
+                       [h, ctrl] { FireCtrlEvent(h, ctrl, EVENT_VAL_CHANGED); });
+      QObject::connect(edit, &QLineEdit::returnPressed, edit,
+                       [h, ctrl] { FireCtrlEvent(h, ctrl, EVENT_COMMIT); });
     }
   }
 }

@@ -2,10 +2,10 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QCheckBox>
 #include <algorithm>
 #include <unordered_map>
 
@@ -70,13 +70,18 @@ MenuCallbackPtr lookupMenuCallback(const std::string& name) {
 void refreshAccessibleName(Control& c) {
   if (c.widget.isNull()) return;
   QString name;
-  if (!c.caption.isNull()) name = c.caption->text();
-  else if (auto* b = qobject_cast<QAbstractButton*>(c.widget.data())) name = b->text();
-  else if (auto* g = qobject_cast<QGroupBox*>(c.widget.data())) name = g->title();
-  else if (auto* l = qobject_cast<QLabel*>(c.widget.data())) name = l->text();
+  if (!c.caption.isNull())
+    name = c.caption->text();
+  else if (auto* b = qobject_cast<QAbstractButton*>(c.widget.data()))
+    name = b->text();
+  else if (auto* g = qobject_cast<QGroupBox*>(c.widget.data()))
+    name = g->title();
+  else if (auto* l = qobject_cast<QLabel*>(c.widget.data()))
+    name = l->text();
   name.remove(QLatin1Char('&'));
   // A caption without a letter or digit ("?") says nothing; keep the name the form gives.
-  const bool meaningful = std::any_of(name.begin(), name.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
+  const bool meaningful =
+      std::any_of(name.begin(), name.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
   if (meaningful || c.widget->accessibleName().isEmpty()) c.widget->setAccessibleName(name);
 }
 
@@ -98,7 +103,8 @@ void indexPanel(Panel& panel) {
     w->setProperty("velmoPanel", panel.handle);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
       // Ring items carry integer values; without a list the value is the position.
-      const QStringList values = w->property("itemValues").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+      const QStringList values =
+          w->property("itemValues").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
       for (int i = 0; i < combo->count(); ++i)
         combo->setItemData(i, i < values.size() ? values[i].trimmed().toInt() : i);
     }
@@ -271,9 +277,12 @@ int SetPanelAttribute(int panel, int attribute, const std::string& value) {
 int GetPanelAttribute(int panel, int attribute, int& value) {
   Panel* p = findPanel(panel);
   if (p == nullptr) return UIE_BAD_PANEL;
-  if (attribute == ATTR_VISIBLE) value = p->widget->isVisible() ? 1 : 0;
-  else if (attribute == ATTR_DIMMED) value = p->widget->isEnabled() ? 0 : 1;
-  else return UIE_BAD_ATTRIBUTE;
+  if (attribute == ATTR_VISIBLE)
+    value = p->widget->isVisible() ? 1 : 0;
+  else if (attribute == ATTR_DIMMED)
+    value = p->widget->isEnabled() ? 0 : 1;
+  else
+    return UIE_BAD_ATTRIBUTE;
   return 0;
 }
 

@@ -22,9 +22,12 @@ int SavePanelState(int panel, const std::string& path, int index) {
     const QVariant v = controlValue(c.widget);
     if (!v.isValid()) continue;
     const std::string tag = "C" + std::to_string(id);
-    if (v.typeId() == QMetaType::Double) Ini_PutDouble(ini, section, tag, v.toDouble());
-    else if (v.typeId() == QMetaType::Int) Ini_PutInt(ini, section, tag, v.toInt());
-    else Ini_PutRawString(ini, section, tag, v.toString().toStdString());
+    if (v.typeId() == QMetaType::Double)
+      Ini_PutDouble(ini, section, tag, v.toDouble());
+    else if (v.typeId() == QMetaType::Int)
+      Ini_PutInt(ini, section, tag, v.toInt());
+    else
+      Ini_PutRawString(ini, section, tag, v.toString().toStdString());
   }
   const int r = Ini_WriteToFile(ini, path);
   Ini_Dispose(ini);
@@ -45,8 +48,10 @@ int RecallPanelState(int panel, const std::string& path, int index) {
       if (Ini_GetPointerToRawString(ini, section, "C" + std::to_string(id), &text) != 1) continue;
       const QVariant current = controlValue(c.widget);
       QVariant v = QString::fromUtf8(text);
-      if (current.typeId() == QMetaType::Int) v = v.toString().toInt();
-      else if (current.typeId() == QMetaType::Double) v = v.toString().toDouble();
+      if (current.typeId() == QMetaType::Int)
+        v = v.toString().toInt();
+      else if (current.typeId() == QMetaType::Double)
+        v = v.toString().toDouble();
       setControlValue(c.widget, v);
     }
   }

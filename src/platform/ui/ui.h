@@ -32,33 +32,33 @@ constexpr int UIE_FILE = -7;
 constexpr int UIE_NO_CALLBACK = -8;
 
 // ---- control and panel attributes ----------------------------------------------
-constexpr int ATTR_DIMMED = 500;           // int 1/0
-constexpr int ATTR_VISIBLE = 530;          // int 1/0 (controls and panels)
-constexpr int ATTR_LABEL_TEXT = 540;       // string: button text, field caption, frame title
-constexpr int ATTR_TEXT_COLOR = 680;       // int 0xRRGGBB
-constexpr int ATTR_TEXT_BGCOLOR = 690;     // int 0xRRGGBB
-constexpr int ATTR_MAX_VALUE = 700;        // int or double (numeric controls)
-constexpr int ATTR_MIN_VALUE = 710;        // int or double (numeric controls)
-constexpr int ATTR_OFF_TEXT = 720;         // string: left position text of a binary switch
-constexpr int ATTR_ON_TEXT = 730;          // string: right position text of a binary switch
-constexpr int ATTR_TITLE = 800;            // string: panel title
-constexpr int ATTR_TIMER_INTERVAL = 810;   // double seconds (timer controls)
-constexpr int ATTR_ENABLED = 820;          // int 1/0 (timer controls)
-constexpr int ATTR_CHECKED = 900;          // int 1/0 (menu items)
-constexpr int ATTR_ITEM_NAME = 910;        // string (menu items)
-constexpr int ATTR_NUM_ROWS = 1000;        // int (tables, read only)
-constexpr int ATTR_NUM_COLUMNS = 1010;     // int (tables)
-constexpr int ATTR_ACTIVE_YAXIS = 1100;    // int VAL_LEFT_YAXIS / VAL_RIGHT_YAXIS (graphs)
-constexpr int ATTR_YNAME = 1110;           // string: name of the active y axis (graphs)
-constexpr int ATTR_XNAME = 1120;           // string: name of the x axis (graphs)
-constexpr int ATTR_YAXIS_VISIBLE = 1130;   // int 1/0: the active y axis is shown (graphs)
+constexpr int ATTR_DIMMED = 500;          // int 1/0
+constexpr int ATTR_VISIBLE = 530;         // int 1/0 (controls and panels)
+constexpr int ATTR_LABEL_TEXT = 540;      // string: button text, field caption, frame title
+constexpr int ATTR_TEXT_COLOR = 680;      // int 0xRRGGBB
+constexpr int ATTR_TEXT_BGCOLOR = 690;    // int 0xRRGGBB
+constexpr int ATTR_MAX_VALUE = 700;       // int or double (numeric controls)
+constexpr int ATTR_MIN_VALUE = 710;       // int or double (numeric controls)
+constexpr int ATTR_OFF_TEXT = 720;        // string: left position text of a binary switch
+constexpr int ATTR_ON_TEXT = 730;         // string: right position text of a binary switch
+constexpr int ATTR_TITLE = 800;           // string: panel title
+constexpr int ATTR_TIMER_INTERVAL = 810;  // double seconds (timer controls)
+constexpr int ATTR_ENABLED = 820;         // int 1/0 (timer controls)
+constexpr int ATTR_CHECKED = 900;         // int 1/0 (menu items)
+constexpr int ATTR_ITEM_NAME = 910;       // string (menu items)
+constexpr int ATTR_NUM_ROWS = 1000;       // int (tables, read only)
+constexpr int ATTR_NUM_COLUMNS = 1010;    // int (tables)
+constexpr int ATTR_ACTIVE_YAXIS = 1100;   // int VAL_LEFT_YAXIS / VAL_RIGHT_YAXIS (graphs)
+constexpr int ATTR_YNAME = 1110;          // string: name of the active y axis (graphs)
+constexpr int ATTR_XNAME = 1120;          // string: name of the x axis (graphs)
+constexpr int ATTR_YAXIS_VISIBLE = 1130;  // int 1/0: the active y axis is shown (graphs)
 
 constexpr int VAL_LEFT_YAXIS = 0;
 constexpr int VAL_RIGHT_YAXIS = 1;
 
 // ---- callbacks -----------------------------------------------------------------
-using CtrlCallbackPtr = int (*)(int panel, int control, int event, void* callbackData,
-                                int eventData1, int eventData2);
+using CtrlCallbackPtr = int (*)(int panel, int control, int event, void* callbackData, int eventData1,
+                                int eventData2);
 using MenuCallbackPtr = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
 
 // Binds a name used in the panel definitions to a function. Panels loaded later bind
@@ -70,10 +70,10 @@ void ClearCallbackRegistry();
 // ---- engine --------------------------------------------------------------------
 // Creates the application object when there is none. 0 on success, negative on failure.
 int InitUserInterface(int& argc, char** argv);
-int RunUserInterface();          // returns the code given to QuitUserInterface
+int RunUserInterface();  // returns the code given to QuitUserInterface
 int QuitUserInterface(int code);
-void ProcessSystemEvents();      // handles pending events once (tests, long loops)
-void CloseUserInterface();       // discards every panel and menu bar
+void ProcessSystemEvents();  // handles pending events once (tests, long loops)
+void CloseUserInterface();   // discards every panel and menu bar
 // Whether QuitUserInterface was called since the event loop last started (tests run the
 // program's callbacks without an event loop and check this instead).
 bool QuitRequested();
@@ -114,7 +114,8 @@ int GetCtrlAttribute(int panel, int control, int attribute, double& value);
 int GetCtrlAttribute(int panel, int control, int attribute, std::string& value);
 
 // ---- rings (items with a label and an integer value) ------------------------------
-int InsertListItem(int panel, int control, int index, const std::string& label, int value);  // index -1: append
+int InsertListItem(int panel, int control, int index, const std::string& label,
+                   int value);                                     // index -1: append
 int DeleteListItem(int panel, int control, int index, int count);  // count -1: to the end
 int GetNumListItems(int panel, int control, int& count);
 int GetCtrlIndex(int panel, int control, int& index);

@@ -3,7 +3,10 @@
 #include <QHBoxLayout>
 
 BinarySwitch::BinarySwitch(QWidget* parent)
-    : QWidget(parent), off_(new QPushButton(this)), on_(new QPushButton(this)), group_(new QButtonGroup(this)) {
+    : QWidget(parent),
+      off_(new QPushButton(this)),
+      on_(new QPushButton(this)),
+      group_(new QButtonGroup(this)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

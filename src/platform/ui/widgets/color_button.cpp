@@ -11,8 +11,9 @@ ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {
 
 void ColorButton::setColor(int rgb) {
   color_ = rgb & 0xFFFFFF;
-  setStyleSheet(QStringLiteral("ColorButton { background-color: #%1; border: 1px solid #808080; min-height: 20px; }")
-                    .arg(color_, 6, 16, QLatin1Char('0')));
+  setStyleSheet(
+      QStringLiteral("ColorButton { background-color: #%1; border: 1px solid #808080; min-height: 20px; }")
+          .arg(color_, 6, 16, QLatin1Char('0')));
 }
 
 void ColorButton::pick() {

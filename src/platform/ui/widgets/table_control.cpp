@@ -3,7 +3,8 @@
 #include <QHeaderView>
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.column() >= cells_.size() || index.row() >= cells_[index.column()].size()) return {};
+  if (!index.isValid() || index.column() >= cells_.size() || index.row() >= cells_[index.column()].size())
+    return {};
   const Cell& c = cells_[index.column()][index.row()];
   if (role == Qt::DisplayRole) return c.text;
   if (role == Qt::ForegroundRole) return c.color;

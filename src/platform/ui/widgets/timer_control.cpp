@@ -9,8 +9,10 @@ TimerControl::TimerControl(QWidget* parent) : QWidget(parent) {
 
 void TimerControl::setRunning(bool on) {
   running_ = on;
-  if (!on) timer_.stop();
-  else if (window() && window()->isVisible()) timer_.start();
+  if (!on)
+    timer_.stop();
+  else if (window() && window()->isVisible())
+    timer_.start();
 }
 
 // The timer runs from the moment its panel is first shown; ticks go on while it is hidden.
