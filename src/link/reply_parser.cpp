@@ -1,0 +1,225 @@
+#include "link/reply_parser.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/main_window.h"
+#include "i18n/local_strings.h"
+#include "model/datetime.h"
+#include "model/device_model.h"
+#include "model/logger_status.h"
+#include "model/records.h"
+#include "model/status_line.h"
+#include "platform/text/text.h"
+
+namespace {
+
+constexpr int kMaxTokenLength = 10;
+
+int clampToInt(long long v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+// Decimal value of the leading digits (with an optional sign); 0 without digits.
+long long leadingNumber(const char* text) { return std::strtoll(text, nullptr, 10); }
+
+void readIdentification() {
+  ReplyFields& r = replyFields;
+  isString(r.eId);
+  isString(r.eDeviceName);
+  updateDeviceName();
+  updateId();
+}
+
+void readMemoryStatus() {
+  ReplyFields& r = replyFields;
+  r.eLength = isNumber();
+  const char* rate = nextToken(false);
+  if (rate == nullptr) {
+    r.eSampleRate = 65536;  // a missing rate reads as 0
+  } else if (rate[0] == '-' && rate[1] == '-') {
+    r.eSampleRate = 32768;
+  } else if (rate[0] == 0x0B) {
+    r.eSampleRate = 32767;
+  } else if (rate[0] == 'E') {
+    r.eSampleRate = clampToInt(32767 - leadingNumber(rate + 1));
+  } else {
+    // A 16-bit rate sent as a negative number, and 0, wrap around.
+    const long long n = leadingNumber(rate);
+    r.eSampleRate = clampToInt(n > 0 ? n : n + 65536);
+  }
+  r.eUnit = isCharacter();
+  const std::uint32_t high = static_cast<std::uint32_t>(isHexNumber());
+  const std::uint32_t low = static_cast<std::uint32_t>(isHexNumber());
+  r.eSampleTime = log2Pc(high * 65536u + low);
+  updateSchedule();
+}
+
+void readRecord() {
+  LinkState& l = linkState;
+  if (!l.fDownloadNow) {
+    // Records nobody asked for: stop the logger's stream.
+    l.keyEnd = 1;
+    l.fEndCnt = 20;
+    return;
+  }
+  l.fRecvD = 15;
+  if (l.keyEnd != 0) return;  // stopping: later records are not stored
+  const int values = loggerDataNum(currDeviceId);
+  ReplyFields& r = replyFields;
+  if (values >= 1) r.eValue1 = isNumber();
+  if (values >= 2) r.eValue2 = isNumber();
+  if (values >= 3) r.eValue3 = isNumber();
+  updatePoint();
+}
+
+void readCalibration() {
+  LoggerParams& p = loggerParams;
+  if (currDeviceId == 12 || currDeviceId == 13) {
+    for (int& d : p.tempCaliData) d = isNumber();
+  } else if (currDeviceId == 18) {
+    isString(p.rhCaliZstr);
+    isString(p.rhCaliSstr);
+  }
+  linkState.keyTempCali = 0;
+}
+
+void readStatus() {
+  linkState.gFlag |= kFlagEnableApplied;
+  if (isNumber() == 1) SetLoggerDisable();
+  else SetLoggerEnable();
+}
+
+bool acknowledges(unsigned char first) {
+  return first == '>' || (first >= 'a' && first <= 'z' && first != 'r' && first != 't');
+}
+
+}  // namespace
+
+int delimits(char c) {
+  switch (c) {
+    case '\0':
+      linkState.endOfBuf = 1;
+      return 1;
+    case '\r': case '\t': case ' ': case '\n':
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+char* nextToken(bool restart) {
+  LinkState& l = linkState;
+  if (restart || l.mLast == nullptr) l.mLast = l.rxBuf;
+  // The scan never leaves the buffer: it ends at the zero bytes that follow every line.
+  char* const end = l.rxBuf + sizeof l.rxBuf - 1;
+  l.mPre = l.mLast;
+  int passed = 0;
+  while (passed < kMaxTokenLength && l.mLast < end && !delimits(*l.mLast)) {
+    ++l.mLast;
+    ++passed;
+  }
+  if (passed == 0) {
+    if (l.mLast >= end) l.endOfBuf = 1;
+    else ++l.mLast;
+    return nullptr;
+  }
+  // The character after the token ends it; of a longer run the 11th character is lost.
+  if (*l.mLast == '\0') l.endOfBuf = 1;
+  if (l.mLast >= end) l.endOfBuf = 1;
+  else *l.mLast++ = '\0';
+  l.pToken = l.mPre;
+  return l.mPre;
+}
+
+int lookupCommand(const char* token, const char* keyword) {
+  if (token == nullptr || keyword == nullptr) return 0;
+  // As many characters as the token has, the keyword's terminating zero counting as one.
+  const std::size_t n = std::strlen(token);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (token[i] != keyword[i]) return 0;
+    if (keyword[i] == '\0') return 0;
+  }
+  return keyword[n] == '\0' ? 1 : 0;
+}
+
+int isCommand() {
+  LinkState& l = linkState;
+  const char* token = nextToken(l.istEvent != 0);
+  l.istEvent = 0;
+  if (token == nullptr) return 0;
+  for (const char* keyword : {">", "i", "m", "d", "r", "t"})
+    if (lookupCommand(token, keyword)) return keyword[0];
+  return 0;
+}
+
+int isNumber() {
+  const char* token = nextToken(false);
+  if (token == nullptr) return 0;
+  if (token[0] == 'E') return clampToInt(100000 + 10 * leadingNumber(token + 1));
+  return clampToInt(leadingNumber(token));
+}
+
+void isString(char* destination, int capacity) {
+  const char* token = nextToken(false);
+  copyTextCut(destination, static_cast<std::size_t>(capacity), token == nullptr ? "" : token);
+}
+
+char isCharacter() {
+  const char* token = nextToken(false);
+  return token == nullptr ? 0 : token[0];
+}
+
+int hex2Dec(char c) {
+  if (c >= '1' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
+}
+
+int isHexNumber() {
+  const char* token = nextToken(false);
+  if (token == nullptr) return 0;
+  int value = 0;
+  for (int i = 0; i < 4 && token[i] != '\0'; ++i) value = value * 16 + hex2Dec(token[i]);
+  return value;
+}
+
+void eiPaser() {
+  LinkState& l = linkState;
+  const unsigned char first = static_cast<unsigned char>(l.rxBuf[0]);
+  // A lone character other than the prompt is line noise.
+  if (l.rxLen == 1 && first != '>') return;
+
+  l.istEvent = 1;
+  l.endOfBuf = 0;
+  while (!l.endOfBuf) {
+    replyFields.eCmd = static_cast<char>(isCommand());
+    switch (replyFields.eCmd) {
+      case 'i': {
+        readIdentification();
+        // A change of model refreshes the logger settings window and its stored settings
+        // once that window is part of the program.
+        break;
+      }
+      case 'm': readMemoryStatus(); break;
+      case 'd': readRecord(); break;
+      case 'r': readCalibration(); break;
+      case 't': readStatus(); break;
+      default: break;  // the prompt, numbers and other words
+    }
+  }
+
+  if (l.sendCmdChar == 'C') sendUserMessage(msg10);
+  if (l.sendCmdChar == 'S') sendUserMessage(msg9);
+
+  if (acknowledges(first)) {
+    l.fCmdFail = 0;
+    if (std::strchr("ASCJR", l.sendCmdChar) == nullptr || l.sendCmdChar == 0) l.sendCmdChar = 0;
+  }
+}
+
+void analysisComPortData() { eiPaser(); }

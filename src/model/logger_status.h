@@ -1,0 +1,14 @@
+#pragma once
+// What the main window shows of the logger, and the decoding of its records.
+
+// After an identification reply: progress bit, identifier, status line.
+void updateId();
+// After a memory status reply: progress bit, memory status line, unit letter.
+void updateSchedule();
+// After each record: scales eValue1..3 by model, stores the record at loggedLength (never past
+// the channel capacity), keeps the running extremes, counts it and shows the count.
+void updatePoint();
+// Updates the running maximum and minimum of each channel with the values below 10000.
+void GetLogMaxMinVal(float t1, float t2, float rh);
+// Adapts the main window to the current model: channel layout, right axis, chart range items.
+void updatePanelMonitor();
