@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/main_window.h"
+#include "files/data_files.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
@@ -15,6 +16,9 @@
 #include "platform/serial/rs232.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "views/data_table.h"
+#include "views/main_chart.h"
+#include "views/statistics.h"
 #include "views/table_state.h"
 
 namespace {
@@ -115,6 +119,10 @@ void lpInit() {
 void registerAllCallbacks() {
   registerMainWindowCallbacks();
   registerLinkCallbacks();
+  registerMainChartCallbacks();
+  registerDataTableCallbacks();
+  registerStatisticsCallbacks();
+  registerDataFileCallbacks();
 }
 
 int startMonitor() {

@@ -1,5 +1,7 @@
 #include "link/link.h"
 
+#include "link/link_state.h"
+
 #include <cstring>
 
 #include "model/datetime.h"
@@ -12,6 +14,10 @@
 #include "platform/ui/ui.h"
 
 namespace {
+// The clock fields of the logger settings window.
+constexpr int kSetLoggerDate = 19;
+constexpr int kSetLoggerTime = 20;
+
 // An adapter pulled out: the serial layer has closed the port; say so and run on.
 void portLost(int port, int error) {
   sendWarnMessage(format("COM%d: %s", port, GetRS232ErrorString(error).c_str()));
@@ -23,23 +29,26 @@ void linkInit() {
   SetComLostHandler(portLost);
 }
 
-void comPortCharDetCallBack(int port, int, void*) {
-  LinkState& l = linkState;
-  if (GetInQLen(port) <= 0) return;
-  const int n = ComRdTerm(port, l.rxBuf, kMaxLineBytes, 13);
-  l.rxLen = n < 0 ? 0 : n;
-  if (l.rxLen == 0) return;
-  // The line is followed by three zero bytes: the reply scan stops at the first.
-  std::memset(l.rxBuf + l.rxLen, 0, 3);
-}
+void comPortCharDetCallBack(int port, int, void*) { readLinkLine(port); }
 
 int timeTickCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_TIMER_TICK) return 0;
-  const std::string date = dateStr();
-  const std::string time = TimeStr();
-  SetCtrlVal(idMonitor, mainctl::kPcDate, date);
-  SetCtrlVal(idMonitor, mainctl::kPcTime, time);
+  if (event == EVENT_TIMER_TICK) {
+    const std::string date = dateStr();
+    const std::string time = TimeStr();
+    SetCtrlVal(idMonitor, mainctl::kPcDate, date);
+    SetCtrlVal(idMonitor, mainctl::kPcTime, time);
+    // The logger settings window follows the PC clock while it is open.
+    if (idSetLogger > 0 && (linkState.gFlag & kFlagSettingsClock)) {
+      SetCtrlVal(idSetLogger, kSetLoggerDate, date);
+      SetCtrlVal(idSetLogger, kSetLoggerTime, time);
+    }
+  }
+  linkTick(event);
   return 0;
 }
 
-void registerLinkCallbacks() { RegisterCallback("timeTickCallBack", timeTickCallBack); }
+void registerLinkCallbacks() {
+  RegisterCallback("timeTickCallBack", timeTickCallBack);
+  RegisterCallback("cStartCallBack", cStartCallBack);
+  RegisterCallback("cEndCallBack", cEndCallBack);
+}

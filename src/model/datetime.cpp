@@ -1,13 +1,155 @@
 #include "model/datetime.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "i18n/local_settings.h"
+#include "model/records.h"
 #include "platform/clock/clock.h"
 
 namespace {
+
+constexpr std::uint32_t kSecondsPerDay = 86400;
+
+// Days of the months of a common year, then of a leap year.
+constexpr unsigned char mMonthTab[24] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31,
+                                         31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+constexpr bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+constexpr int daysOfYear(int year) { return isLeapYear(year) ? 366 : 365; }
+constexpr int daysOfMonth(int year, int month) { return mMonthTab[(isLeapYear(year) ? 12 : 0) + month - 1]; }
+
+constexpr std::uint32_t startOfYear(int year) {
+  std::uint32_t days = 0;
+  for (int y = 2000; y < year; ++y) days += daysOfYear(y);
+  return days * kSecondsPerDay;
+}
+
 char sDate[16];
+
+// The next token of `text` between `delimiter`s, as strtok finds it (runs of delimiters count
+// as one), without touching the text. False when there is none.
+bool nextToken(const char*& text, char delimiter, std::string& token) {
+  while (*text == delimiter) ++text;
+  if (*text == '\0') return false;
+  const char* start = text;
+  while (*text != '\0' && *text != delimiter) ++text;
+  token.assign(start, text);
+  return true;
+}
+
+// Three numeric tokens of `text`; false when one is missing or not a number.
+bool threeNumbers(const char* text, char delimiter, long long out[3]) {
+  if (text == nullptr) return false;
+  std::string token;
+  for (int i = 0; i < 3; ++i) {
+    if (!nextToken(text, delimiter, token) || !isNumStr(token.c_str())) return false;
+    out[i] = std::strtoll(token.c_str(), nullptr, 10);
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::uint32_t cRtc_Limit[23] = {
+    startOfYear(2000), startOfYear(2003), startOfYear(2006), startOfYear(2009), startOfYear(2012),
+    startOfYear(2015), startOfYear(2018), startOfYear(2021), startOfYear(2024), startOfYear(2027),
+    startOfYear(2030), startOfYear(2033), startOfYear(2036), startOfYear(2039), startOfYear(2042),
+    startOfYear(2045), startOfYear(2048), startOfYear(2051), startOfYear(2054), startOfYear(2057),
+    startOfYear(2060), startOfYear(2063), startOfYear(2066)};
+
+static_assert(startOfYear(2003) == 94694400u && startOfYear(2066) == 2082844800u);
+
+int bRtc2Days(int year, int month, int day) {
+  if (year < 2000) return 0;
+  int days = 0;
+  for (int y = 2000; y < year; ++y) days += daysOfYear(y);
+  // Months past December do not exist; never count beyond the table.
+  for (int m = 1; m < month && m <= 12; ++m) days += daysOfMonth(year, m);
+  return days + day;
+}
+
+void cRtc2BRtc(std::uint32_t value, int* year, int* month, int* day, int* hour, int* minute, int* second) {
+  std::uint32_t rest = value;
+  // The largest clock value lies in 2136, so the year search always ends inside December.
+  int y = 2000;
+  while (rest >= daysOfYear(y) * kSecondsPerDay) rest -= daysOfYear(y++) * kSecondsPerDay;
+  int m = 1;
+  while (m < 12 && rest >= daysOfMonth(y, m) * kSecondsPerDay) rest -= daysOfMonth(y, m++) * kSecondsPerDay;
+  *year = y;
+  *month = m;
+  *day = static_cast<int>(rest / kSecondsPerDay) + 1;
+  rest %= kSecondsPerDay;
+  *hour = static_cast<int>(rest / 3600);
+  *minute = static_cast<int>(rest % 3600 / 60);
+  *second = static_cast<int>(rest % 60);
+}
+
+int rtc2CRtc(const char* dateText, const char* timeText, std::uint32_t* value) {
+  long long d[3];
+  if (!threeNumbers(dateText, '-', d)) return -1;
+  long long year, month, day;
+  switch (sLocal.dateFormat) {
+    case 2: year = d[0], month = d[1], day = d[2]; break;
+    case 1: day = d[0], month = d[1], year = d[2]; break;
+    default: month = d[0], day = d[1], year = d[2]; break;
+  }
+  if (year < 2000 || year >= 2100 || month < 1 || month > 12 || day < 1) return -1;
+  // Every fourth year is a leap year inside 2000..2099.
+  const int monthLength = mMonthTab[(year % 4 == 0 ? 12 : 0) + month - 1];
+  if (day > monthLength) return -1;
+
+  long long t[3];
+  if (!threeNumbers(timeText, ':', t) || t[0] >= 24 || t[1] >= 60 || t[2] >= 60) return -2;
+
+  const std::uint32_t days = static_cast<std::uint32_t>(
+      bRtc2Days(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)) - 1);
+  *value = ((days * 24 + static_cast<std::uint32_t>(t[0])) * 60 + static_cast<std::uint32_t>(t[1])) * 60 +
+           static_cast<std::uint32_t>(t[2]);
+  return 0;
+}
+
+void cRtc2Rtc(std::uint32_t value, char* dateText, char* timeText) {
+  int year, month, day, hour, minute, second;
+  cRtc2BRtc(value, &year, &month, &day, &hour, &minute, &second);
+  switch (sLocal.dateFormat) {
+    case 2: std::snprintf(dateText, 11, "%4d-%02d-%02d", year, month, day); break;
+    case 1: std::snprintf(dateText, 11, "%02d-%02d-%4d", day, month, year); break;
+    default: std::snprintf(dateText, 11, "%02d-%02d-%4d", month, day, year); break;
+  }
+  std::snprintf(timeText, 9, "%02d:%02d:%02d", hour, minute, second);
+}
+
+int isNumStr(const char* text) {
+  if (text == nullptr) return 0;
+  int length = 0;
+  for (const char* p = text; *p != '\0'; ++p, ++length) {
+    if (length >= 10 || *p < '0' || *p > '9') return 0;
+  }
+  return 1;
+}
+
+std::uint32_t pc2Log(std::uint32_t value) {
+  // Compared in single precision, as the version is held: "2.21" itself is an old logger.
+  if (replyFields.eVersion > 2.21f) return value;
+  int i = 22;
+  while (cRtc_Limit[i] > value) --i;  // entry 0 is 0, so the search stops there at the latest
+  return value - cRtc_Limit[i];
+}
+
+std::uint32_t log2Pc(std::uint32_t value) {
+  if (replyFields.eVersion > 2.21f) return value;
+  std::uint32_t now = 0;
+  // A PC clock outside 2000..2099 cannot be read as a clock value; take the first block then.
+  if (rtc2CRtc(dateStr(), TimeStr().c_str(), &now) != 0) now = 0;
+  int i = 0;
+  while (i < 23 && cRtc_Limit[i] <= now) ++i;
+  // entry 0 is 0 and never above now, so i >= 1
+  const std::uint32_t inCurrentBlock = value + cRtc_Limit[i - 1];
+  if (inCurrentBlock > now && i >= 2) return value + cRtc_Limit[i - 2];
+  return inCurrentBlock;
 }
 
 const char* dateStr() {

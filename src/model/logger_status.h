@@ -1,6 +1,12 @@
 #pragma once
 // What the main window shows of the logger, and the decoding of its records.
 
+#include <cstdint>
+
+// The last converter count of the thermistor logger (model index 1) that lay inside 75..5109;
+// it stands in for a count outside that range. 0 until the first valid count, kept for the run.
+extern std::int32_t lastValidCount;
+
 // After an identification reply: progress bit, identifier, status line.
 void updateId();
 // After a memory status reply: progress bit, memory status line, unit letter.

@@ -5,3 +5,14 @@
 void updateTemperatureChart();
 // Deletes every plot and redraws at once.
 void ClearTemperatureChart();
+
+int mDataChartCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int sChartOffsetCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int sChartGainCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int tTitle1CallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int sXLabelCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+void mXAxisScalTempCallback(int menuBar, int menuItem, void* callbackData, int panel);
+void mXAxisScalTemp2Callback(int menuBar, int menuItem, void* callbackData, int panel);
+void mXAxisScalAllCallback(int menuBar, int menuItem, void* callbackData, int panel);
+
+void registerMainChartCallbacks();

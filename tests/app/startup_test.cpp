@@ -180,14 +180,15 @@ TEST_F(StartupTest, SavedPortIsOpenedDirectlyAndReceivesLines) {
   EXPECT_TRUE(ComIsOpen(3));
   EXPECT_TRUE(folder.dialogs->records.empty());
 
-  // The receive callback reads each line that the logger ends with CR.
+  // The receive callback reads and decodes each line that the logger ends with CR.
   logger.send("i ROOM1 5356\r");
   for (int i = 0; i < 200 && linkState.rxLen == 0; ++i) {
     ProcessSystemEvents();
     usleep(2000);
   }
-  EXPECT_STREQ(linkState.rxBuf, "i ROOM1 5356");
   EXPECT_EQ(linkState.rxLen, 12);
+  EXPECT_STREQ(replyFields.eId, "ROOM1");
+  EXPECT_EQ(currDeviceId, 9);
 }
 
 TEST_F(StartupTest, NoLocalIniShowsTheNumberedErrorsAndTheProgramRunsOn) {

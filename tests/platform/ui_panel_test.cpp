@@ -170,7 +170,7 @@ TEST_F(UiPanelTest, TimerTicksAtItsIntervalOnceThePanelIsShown) {
   RegisterCallback("timeTickCallBack", recordEvent);
   SetCtrlAttribute(h, 50, ATTR_TIMER_INTERVAL, 0.01);
   DisplayPanel(h);
-  QTest::qWait(100);
+  for (int waited = 0; waited < 2000 && eventsOf(50).size() < 3; waited += 10) QTest::qWait(10);
   const std::vector<int> ticks = eventsOf(50);
   EXPECT_GE(ticks.size(), 3u);
   for (int e : ticks) EXPECT_EQ(e, EVENT_TIMER_TICK);

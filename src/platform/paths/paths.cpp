@@ -1,5 +1,7 @@
 #include "platform/paths/paths.h"
 
+#include "platform/ini/ini_file_io.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -66,4 +68,10 @@ int MakeDir(const std::string& path) {
 int DeleteFile(const std::string& path) {
   std::error_code ec;
   return std::filesystem::remove(path, ec) && !ec ? 0 : -1;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) { return ini_detail::readWholeFile(path, content); }
+
+bool ReplaceFileWhole(const std::string& path, const std::string& content) {
+  return ini_detail::replaceFile(path, content);
 }

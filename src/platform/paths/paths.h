@@ -19,3 +19,9 @@ bool FileExists(const std::string& path);
 int MakeDir(const std::string& path);
 // 0 on success, negative when the file could not be deleted.
 int DeleteFile(const std::string& path);
+
+// The whole file into `content`; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& content);
+// Writes a new file beside `path` and renames it over `path`: readers see the old file or
+// the complete new one, never a part. On failure the old file stays as it was.
+bool ReplaceFileWhole(const std::string& path, const std::string& content);

@@ -1,6 +1,7 @@
 #include "platform/ui/widgets/table_control.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.column() >= cells_.size() || index.row() >= cells_[index.column()].size())
@@ -60,11 +61,54 @@ void TableModel::setColumnBlock(int column, int firstRow, const QVector<QString>
   emit dataChanged(index(firstRow, column), index(last, column));
 }
 
+void TableModel::setColumnTexts(int column, int firstRow, const char* const* texts, int count) {
+  if (column < 0 || firstRow < 0 || count <= 0 || firstRow + count > rows_) return;
+  ensureColumns(column + 1);
+  QVector<Cell>& cells = cells_[column];
+  for (int i = 0; i < count; ++i)
+    cells[firstRow + i].text = texts[i] != nullptr ? QString::fromUtf8(texts[i]) : QString();
+  emit dataChanged(index(firstRow, column), index(firstRow + count - 1, column), {Qt::DisplayRole});
+}
+
+void TableModel::setColumnNumbers(int column, int firstRow, const int* values, int count) {
+  if (column < 0 || firstRow < 0 || count <= 0 || firstRow + count > rows_) return;
+  ensureColumns(column + 1);
+  QVector<Cell>& cells = cells_[column];
+  for (int i = 0; i < count; ++i) cells[firstRow + i].text = QString::number(values[i]);
+  emit dataChanged(index(firstRow, column), index(firstRow + count - 1, column), {Qt::DisplayRole});
+}
+
 void TableModel::setCellColor(int row, int column, QColor color) {
   if (row < 0 || row >= rows_ || column < 0) return;
   ensureColumns(column + 1);
   cells_[column][row].color = color;
-  emit dataChanged(index(row, column), index(row, column), {Qt::ForegroundRole});
+  colorsChanged(row, column, row, column);
+}
+
+void TableModel::setRangeColor(int firstRow, int firstColumn, int lastRow, int lastColumn, QColor color) {
+  if (firstRow < 0 || firstColumn < 0 || lastRow >= rows_ || firstRow > lastRow || firstColumn > lastColumn)
+    return;
+  ensureColumns(lastColumn + 1);
+  for (int column = firstColumn; column <= lastColumn; ++column)
+    for (int row = firstRow; row <= lastRow; ++row) cells_[column][row].color = color;
+  colorsChanged(firstRow, firstColumn, lastRow, lastColumn);
+}
+
+void TableModel::colorsChanged(int firstRow, int firstColumn, int lastRow, int lastColumn) {
+  const QRect changed(QPoint(firstColumn, firstRow), QPoint(lastColumn, lastRow));
+  const bool queued = pendingColors_.isValid();
+  pendingColors_ = queued ? pendingColors_.united(changed) : changed;
+  if (!queued) QMetaObject::invokeMethod(this, &TableModel::announceColors, Qt::QueuedConnection);
+}
+
+void TableModel::announceColors() {
+  const QRect r = pendingColors_;
+  pendingColors_ = QRect();
+  if (!r.isValid() || rows_ == 0 || columns_ == 0) return;
+  // Cells past the current size (rows removed, fewer columns shown) are not announced.
+  const int lastRow = std::min(r.bottom(), rows_ - 1), lastColumn = std::min(r.right(), columns_ - 1);
+  if (r.top() > lastRow || r.left() > lastColumn) return;
+  emit dataChanged(index(r.top(), r.left()), index(lastRow, lastColumn), {Qt::ForegroundRole});
 }
 
 QString TableModel::cell(int row, int column) const {
@@ -75,6 +119,13 @@ QString TableModel::cell(int row, int column) const {
 QColor TableModel::cellColor(int row, int column) const {
   if (column < 0 || column >= cells_.size() || row < 0 || row >= cells_[column].size()) return {};
   return cells_[column][row].color;
+}
+
+void TableControl::selectCell(int row, int column) {
+  const QModelIndex cell = model_->index(row, column);
+  if (!cell.isValid()) return;
+  selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+  scrollTo(cell);
 }
 
 TableControl::TableControl(QWidget* parent) : QTableView(parent), model_(new TableModel(this)) {

@@ -1,9 +1,12 @@
 #pragma once
 // A table control: a view over a model of text cells with a text colour per cell. Whole
-// columns are written as one block; there is no widget per cell.
+// columns are written as one block; there is no widget per cell. Colour changes are
+// gathered and announced to the view once per pass of the event loop, so colouring a
+// page cell by cell costs one repaint.
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QRect>
 #include <QTableView>
 #include <QVector>
 
@@ -22,11 +25,17 @@ class TableModel : public QAbstractTableModel {
   void setHeader(int column, const QString& text);
   void setCell(int row, int column, const QString& text);
   void setColumnBlock(int column, int firstRow, const QVector<QString>& texts);
+  // `count` cells of one column from `firstRow`; a null text is an empty cell.
+  void setColumnTexts(int column, int firstRow, const char* const* texts, int count);
+  void setColumnNumbers(int column, int firstRow, const int* values, int count);
   void setCellColor(int row, int column, QColor color);
+  void setRangeColor(int firstRow, int firstColumn, int lastRow, int lastColumn, QColor color);
   QString cell(int row, int column) const;
   QColor cellColor(int row, int column) const;
 
  private:
+  void colorsChanged(int firstRow, int firstColumn, int lastRow, int lastColumn);
+  void announceColors();
   struct Cell {
     QString text;
     QColor color = Qt::black;
@@ -36,6 +45,7 @@ class TableModel : public QAbstractTableModel {
   int columns_ = 0;
   QVector<QVector<Cell>> cells_;  // [column][row]
   QVector<QString> headers_;
+  QRect pendingColors_;  // columns x, rows y, of colour changes not yet announced
 };
 
 class TableControl : public QTableView {
@@ -47,6 +57,7 @@ class TableControl : public QTableView {
   TableModel* tableModel() const { return model_; }
   int columns() const { return model_->columnCount(); }
   void setColumns(int n) { model_->setColumnCount(n); }
+  void selectCell(int row, int column);  // makes it the current cell and shows it
 
  private:
   TableModel* model_;

@@ -1,0 +1,109 @@
+#include "files/data_file_format.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/records.h"
+#include "platform/text/text.h"
+
+std::string BuildFileValStr(double value) {
+  if (value > kAbsentChannel) return format(" E%02d", static_cast<int>(value - kAbsentChannel));
+  return format(" %5.1f", value);
+}
+
+std::string sampleRateText(int seconds) {
+  return format("%02d:%02d:%02d", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
+}
+
+void FileNamePrintOut(char* out, const char* path) {
+  const std::size_t length = std::strlen(path);
+  if (length < 37) {
+    std::memcpy(out, path, length + 1);
+    return;
+  }
+  // The file name is what follows the last backslash or slash (searched down to the second character).
+  std::size_t start = 0;
+  for (std::size_t i = length - 1; i >= 1; --i) {
+    if (path[i] == '\\' || path[i] == '/') {
+      start = i + 1;
+      break;
+    }
+  }
+  const char* name = path + start;
+  const std::size_t n = length - start;
+  if (n >= 33) {
+    std::memcpy(out, name, 29);
+    std::memcpy(out + 29, "...", 4);
+    return;
+  }
+  const std::size_t head = 32 - n;
+  const char separator = start > 0 ? path[start - 1] : '/';
+  std::memcpy(out, path, head);
+  std::memcpy(out + head, "...", 3);
+  out[head + 3] = separator;
+  std::memcpy(out + head + 4, name, n + 1);
+}
+
+std::string fileNamePrintOut(const std::string& path) {
+  char out[37];
+  FileNamePrintOut(out, path.c_str());
+  return out;
+}
+
+double GetFileVal(const char* text) {
+  if (text[0] == 'E') return 10000.0 + std::strtod(text + 1, nullptr);
+  return std::strtod(text, nullptr);
+}
+
+std::vector<std::string> splitWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  while (i < line.size()) {
+    while (i < line.size() && blank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !blank(line[i])) ++i;
+    if (i > start) words.emplace_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+ModelLine parseModelLine(std::string_view line) {
+  ModelLine m;
+  const std::vector<std::string> words = splitWords(line);
+  if (words.empty() || words[0][0] != '#') return m;
+  m.hasHash = true;
+  const char* digits = words[0].c_str() + 1;
+  char* end = nullptr;
+  const long long v = std::strtoll(digits, &end, 10);
+  if (end != digits) {
+    m.known = true;
+    m.index = v;
+  }
+  return m;
+}
+
+bool parseSampleRate(std::string_view line, int& seconds) {
+  const std::vector<std::string> words = splitWords(line);
+  if (words.size() < 2) return false;
+  const std::string& w = words[1];
+  if (w.size() >= 3 && w[2] == ':') {
+    const char* p = w.c_str();
+    char* end = nullptr;
+    const long h = std::strtol(p, &end, 10);
+    if (*end != ':') return false;
+    const long m = std::strtol(end + 1, &end, 10);
+    if (*end != ':') return false;
+    const long s = std::strtol(end + 1, &end, 10);
+    const long total = h * 3600 + m * 60 + s;
+    if (total < 0 || total > 0x7FFFFFFF) return false;
+    seconds = static_cast<int>(total);
+    return true;
+  }
+  char* end = nullptr;
+  const long v = std::strtol(w.c_str(), &end, 10);
+  if (end == w.c_str()) return false;
+  seconds = static_cast<int>(v);
+  return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Saving the records to a data file and loading one back.
+
+#include <string>
+
+// The path of the data file last loaded (or chosen), shown by the statistics caption and the report.
+inline std::string fileName;
+
+// The default folder of the file dialogs: the user's documents folder and "Velmo".
+std::string defaultDataFolder();
+
+// Writes the six header lines and every record to `path`, whole or not at all.
+bool writeDataFile(const std::string& path);
+
+// Loads a data file into the record store. 0 on success; -1 when it cannot be opened; -2 when
+// its model index is outside the model table (nothing changed in both cases).
+int readDataFile(const std::string& path);
+
+int cSaveFileCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int cRetrieveFileCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+
+void registerDataFileCallbacks();

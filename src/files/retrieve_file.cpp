@@ -1,0 +1,156 @@
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/data_file_format.h"
+#include "files/data_files.h"
+#include "i18n/local_strings.h"
+#include "model/datetime.h"
+#include "model/device_model.h"
+#include "model/logger_status.h"
+#include "model/panels.h"
+#include "model/records.h"
+#include "model/status_line.h"
+#include "platform/paths/paths.h"
+#include "platform/text/text.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui.h"
+#include "views/data_table.h"
+#include "views/main_chart.h"
+
+namespace {
+
+std::vector<std::string_view> fileLines(std::string_view content) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    if (end == std::string_view::npos) end = content.size();
+    std::string_view line = content.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line.substr(0, kFileLineLimit));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string_view lineAt(const std::vector<std::string_view>& lines, std::size_t number) {
+  return number >= 1 && number <= lines.size() ? lines[number - 1] : std::string_view();
+}
+
+// Models 7 and 8 share their code with two-channel variants: a second value in the first
+// record tells them apart.
+int refineModel(int model, const std::vector<std::string_view>& lines) {
+  if (model != 7 && model != 8) return model;
+  return splitWords(lineAt(lines, 7)).size() >= 5 ? model + 2 : model;
+}
+
+void resetChartScaling() {
+  leftYScalMode = 255;
+  for (int item : {scalemenu::kTemp, scalemenu::kTemp2, scalemenu::kAll})
+    SetMenuBarAttribute(scalMenuHandle, item, ATTR_CHECKED, 0);
+  SetMenuBarAttribute(scalMenuHandle, scalemenu::kAll, ATTR_CHECKED, 1);
+  const int type = loggerType(currDeviceId);
+  fLeftYScalEnable = (type == 2 || type == 3) ? 1 : 0;
+}
+
+void readHeader(const std::vector<std::string_view>& lines) {
+  ReplyFields& r = replyFields;
+  const std::vector<std::string> id = splitWords(lineAt(lines, 3));
+  if (id.size() >= 2) copyTextCut(r.eId, sizeof r.eId, id[1]);
+  updateId();
+  SetCtrlVal(idMonitor, mainctl::kMemoryStatus, "");
+  int rate = 0;
+  if (parseSampleRate(lineAt(lines, 4), rate)) r.eSampleRate = rate;
+  const std::vector<std::string> total = splitWords(lineAt(lines, 5));
+  if (total.size() >= 2) r.eLength = static_cast<std::int32_t>(std::strtol(total[1].c_str(), nullptr, 10));
+  const std::vector<std::string> unit = splitWords(lineAt(lines, 6));
+  if (unit.size() >= 2) r.eUnit = unit[1][0];
+  updatePanelMonitor();
+}
+
+void readRecords(const std::vector<std::string_view>& lines) {
+  LoggedData& d = loggedData;
+  const int type = loggerType(currDeviceId);
+  d.loggedLength = 0;
+  for (std::size_t n = 7; n <= lines.size() && d.loggedLength < d.capacity; ++n) {
+    const std::vector<std::string> w = splitWords(lines[n - 1]);
+    if (w.size() < 4) break;
+    // A record number outside the store names no position: the line is passed over.
+    const long number = std::strtol(w[0].c_str(), nullptr, 10);
+    if (number < 1 || number > d.capacity) continue;
+    const int p = static_cast<int>(number - 1);
+    std::uint32_t clock = 0;
+    if (rtc2CRtc(w[1].c_str(), w[2].c_str(), &clock) != 0) clock = 0;
+    d.rtcPtr[p] = clock;
+    auto value = [&](std::size_t i) { return i < w.size() ? GetFileVal(w[i].c_str()) : kAbsentChannel; };
+    double t1 = value(3), t2 = kAbsentChannel, rh = kAbsentChannel;
+    if (type == 1) rh = value(4);
+    if (type == 2) t2 = value(4);
+    if (type == 3) {
+      t2 = value(4);
+      rh = value(5);
+    }
+    if (d.vTemPtr != nullptr) d.vTemPtr[p] = t1;
+    if (d.vTem2Ptr != nullptr) d.vTem2Ptr[p] = t2;
+    if (d.vRhPtr != nullptr) d.vRhPtr[p] = rh;
+    GetLogMaxMinVal(static_cast<float>(t1), static_cast<float>(t2), static_cast<float>(rh));
+    ++d.loggedLength;
+  }
+}
+
+}  // namespace
+
+int readDataFile(const std::string& path) {
+  std::string content;
+  if (!ReadWholeFile(path, content)) return -1;
+  const std::vector<std::string_view> lines = fileLines(content);
+
+  // The model comes first: a file of an unknown model changes nothing.
+  const ModelLine first = parseModelLine(lineAt(lines, 1));
+  long long model = !first.hasHash ? 1 : first.known ? first.index : currDeviceId;
+  if (model < 0 || model >= kModelCount) return -2;
+  model = refineModel(static_cast<int>(model), lines);
+
+  clearLoggedData();
+  currDeviceId = static_cast<int>(model);
+  resetChartScaling();
+  ValPtrInit(currDeviceId);
+  readHeader(lines);
+  readRecords(lines);
+
+  sendUserMessage(format("%s: %4d %s.", wRetrieveFile, static_cast<int>(loggedData.loggedLength), wPoints));
+  updateTemperatureChart();
+  updateTable();
+  sendUserMessage(msg4);
+  SetCtrlVal(idMonitor, mainctl::kMemoryStatus, "File name: " + fileNamePrintOut(path));
+  replyFields.eId[0] = '\0';
+  linkState.gFlag |= kFlagIdentified | kFlagMemoryRead;
+  fileName = path;
+  return 0;
+}
+
+int cRetrieveFileCallBack(int, int, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  const std::string folder = defaultDataFolder();
+  MakeDir(folder);
+  FileSelectRequest request;
+  request.defaultDirectory = folder;
+  request.defaultFileSpec = "*.txt";
+  request.filterList = "ASCII files(*.txt)";
+  request.title = wRetrieveFile;
+  request.buttonLabel = VAL_LOAD_BUTTON;
+  request.restrictExtension = true;
+  std::string path;
+  if (FileSelectPopupEx(request, path) == VAL_NO_FILE_SELECTED) return 0;
+  const int r = readDataFile(path);
+  if (r == -1) MessagePopup("File Open Error!", path);
+  if (r == -2) MessagePopup("File Open Error!", path + "\n" + warn23);
+  return 0;
+}
+
+void registerDataFileCallbacks() {
+  RegisterCallback("cSaveFileCallBack", cSaveFileCallBack);
+  RegisterCallback("cRetrieveFileCallBack", cRetrieveFileCallBack);
+}

@@ -1,0 +1,79 @@
+#include <string>
+
+#include "files/data_file_format.h"
+#include "files/data_files.h"
+#include "i18n/local_strings.h"
+#include "model/datetime.h"
+#include "model/device_table.h"
+#include "model/panels.h"
+#include "model/records.h"
+#include "model/status_line.h"
+#include "platform/clock/clock.h"
+#include "platform/paths/paths.h"
+#include "platform/text/text.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui.h"
+
+std::string defaultDataFolder() { return MakePathname(GetDocumentsDir(), "Velmo"); }
+
+namespace {
+
+std::string fileContent() {
+  const ReplyFields& r = replyFields;
+  const LoggedData& d = loggedData;
+  std::string out;
+  out.reserve(64 + static_cast<std::size_t>(d.loggedLength) * 48);
+  out += format("   #%d\r\n", currDeviceId);
+  out += format("Date: %s\r\n", dateStr());
+  out += format("ID= %s\r\n", r.eId);
+  out += "Sample_Rate= " + sampleRateText(r.eSampleRate) + "\r\n";
+  out += format("Total_Records= %d\r\n", static_cast<int>(r.eLength));
+  out += format("Unit: %c\r\n", r.eUnit);
+  const int type = loggerType(currDeviceId);
+  const int count = std::min<int>(d.loggedLength, d.capacity);
+  char date[11];
+  char time[9];
+  for (int i = 0; i < count; ++i) {
+    cRtc2Rtc(d.rtcPtr[i], date, time);
+    out += format("%5d  %10s %8s", i + 1, date, time);
+    if (d.vTemPtr != nullptr) out += BuildFileValStr(d.vTemPtr[i]);
+    if ((type == 2 || type == 3) && d.vTem2Ptr != nullptr) out += BuildFileValStr(d.vTem2Ptr[i]);
+    if ((type == 1 || type == 3) && d.vRhPtr != nullptr) out += BuildFileValStr(d.vRhPtr[i]);
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string todayFileName() {
+  const LocalTime t = Clock().now();
+  return format("%04d%02d%02d.txt", t.year, t.month, t.day);
+}
+
+}  // namespace
+
+bool writeDataFile(const std::string& path) { return ReplaceFileWhole(path, fileContent()); }
+
+int cSaveFileCallBack(int, int, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  const std::string folder = defaultDataFolder();
+  MakeDir(folder);
+  FileSelectRequest request;
+  request.defaultDirectory = folder;
+  request.defaultFileSpec = todayFileName();
+  request.filterList = "ASCII files(*.txt)";
+  request.title = wSaveFile;
+  request.buttonLabel = VAL_SAVE_BUTTON;
+  request.restrictExtension = true;
+  std::string path;
+  if (FileSelectPopupEx(request, path) == VAL_NO_FILE_SELECTED) return 0;
+  SetCtrlVal(idMonitor, mainctl::kMemoryStatus, path);
+  if (FileExists(path) && ConfirmPopup(warn9, format("%s %s %s", warn21, path.c_str(), warn22)) != 1) return 0;
+  // Written beside the target and renamed over it: a failed save leaves an old file whole.
+  if (!writeDataFile(path)) {
+    MessagePopup(warn6, path);
+    return 0;
+  }
+  linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
+  sendUserMessage(msg5);
+  return 0;
+}

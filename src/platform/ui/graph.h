@@ -1,0 +1,82 @@
+#pragma once
+// Graph controls: plots under handles, axes, x-axis labels and cursors. Controls are
+// addressed by (panel handle, control id) as everywhere in ui.h; colours are 0xRRGGBB.
+//
+// Plots are drawn at plot positions; the x axis prints position + the x offset, or the
+// custom labels. Plotting and axis changes are drawn together once the program's
+// callback returns (one redraw for a whole chart); VAL_IMMEDIATE_DRAW and RefreshGraph
+// draw at once.
+
+#include <string>
+
+#include "platform/ui/ui.h"
+
+// ---- redraw ---------------------------------------------------------------------
+constexpr int VAL_DELAYED_DRAW = 0;    // the change shows with the next redraw
+constexpr int VAL_IMMEDIATE_DRAW = 1;  // redraw now
+
+// ---- axis scaling -----------------------------------------------------------------
+constexpr int VAL_MANUAL = 0;     // the given range
+constexpr int VAL_AUTOSCALE = 1;  // the range of what is plotted on the axis
+constexpr int VAL_NO_CHANGE = 2;  // the axis keeps its mode and range
+
+// ---- plot styles ------------------------------------------------------------------
+constexpr int VAL_THIN_LINE = 0;         // a line through the points
+constexpr int VAL_CONNECTED_POINTS = 1;  // a line with the point style at every point
+constexpr int VAL_VERTICAL_BAR = 3;      // one bar per point, as wide as the point spacing
+
+// ---- point styles -----------------------------------------------------------------
+constexpr int VAL_NO_POINT = 0;
+constexpr int VAL_SMALL_SOLID_SQUARE = 10;
+constexpr int VAL_SOLID_CIRCLE = 16;  // a marker that stands out from a curve's points
+
+// ---- line styles ------------------------------------------------------------------
+constexpr int VAL_SOLID = 0;
+constexpr int VAL_DASH = 1;
+constexpr int VAL_DOT = 2;
+
+constexpr int VAL_TRANSPARENT = 0x1000000;  // a background colour: none
+constexpr int VAL_ALL_PLOTS = -1;           // DeleteGraphPlot: every plot of the graph
+
+// ---- plots ------------------------------------------------------------------------
+// Each returns a plot handle > 0, or a negative UIE_ code. Plots go on the active y axis
+// (ATTR_ACTIVE_YAXIS). PlotY draws y[i] at position i.
+int PlotY(int panel, int control, const double* y, int count, int style, int pointStyle, int lineStyle,
+          int color);
+int PlotXY(int panel, int control, const double* x, const double* y, int count, int style, int pointStyle,
+           int lineStyle, int color);
+// Integer y, for histogram counts.
+int PlotXY(int panel, int control, const double* x, const int* y, int count, int style, int pointStyle,
+           int lineStyle, int color);
+int PlotPoint(int panel, int control, double x, double y, int pointStyle, int color);
+// `font` is a font family; one this desktop lacks falls back to the graph's font.
+int PlotText(int panel, int control, double x, double y, const std::string& text, const std::string& font,
+             int textColor, int bgColor);
+// plotHandle VAL_ALL_PLOTS deletes every plot and text; a handle that is gone already is
+// ignored (0), so callers may keep stale handles. refresh: VAL_DELAYED_DRAW or
+// VAL_IMMEDIATE_DRAW.
+int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh);
+int RefreshGraph(int panel, int control);
+int GetGraphPlotCount(int panel, int control, int& count);  // plots and texts held
+
+// ---- axes -------------------------------------------------------------------------
+// Scaling of the x axis and of the active y axis; a manual range needs min < max.
+int SetAxisRange(int panel, int control, int xMode, double xMin, double xMax, int yMode, double yMin,
+                 double yMax);
+// The value the x axis shows at plot position 0.
+int SetGraphXOffset(int panel, int control, double offset);
+// Custom x-axis labels, at axis values as shown (offset included); SetXLabelMode chooses
+// between the numbers (0) and these labels (1).
+int ClearAxisItems(int panel, int control);
+int InsertAxisItem(int panel, int control, double value, const std::string& label);
+int SetXLabelMode(int panel, int control, int useLabels);
+
+// ---- cursors (numbered from 1) ----------------------------------------------------
+// Positions are plot positions (no offset); y is the value of the point the cursor
+// stands on, in the units of that plot's axis.
+int SetCursorSnap(int panel, int control, int cursor, int snapToPoints);
+int GetGraphCursor(int panel, int control, int cursor, double& x, double& y);
+int SetGraphCursor(int panel, int control, int cursor, double x, double y);
+// The plot and the point index (in order of x) under the cursor; both -1 when the
+// cursor stands on no plot.
+int GetGraphCursorIndex(int panel, int control, int cursor, int& plotHandle, int& pointIndex);

@@ -1,0 +1,86 @@
+#include "views/cursors.h"
+
+#include <algorithm>
+
+#include "i18n/local_strings.h"
+#include "model/chart_window.h"
+#include "model/datetime.h"
+#include "model/device_table.h"
+#include "model/panels.h"
+#include "model/records.h"
+#include "platform/text/text.h"
+#include "platform/ui/graph.h"
+#include "platform/ui/ui.h"
+#include "views/chart_rules.h"
+#include "views/data_table.h"
+
+namespace {
+
+const char* temperatureUnit() {
+  const char u = replyFields.eUnit;
+  return (u == 'F' || u == 'f') ? wDegree[1] : wDegree[0];
+}
+
+void showWindowEnd(int record, int control, const char* fmt) {
+  // The clock of a position outside the store is never read.
+  if (record < 0 || record >= kMaxRecords) return;
+  LoggedData& d = loggedData;
+  cRtc2Rtc(d.rtcPtr[record], d.rtcDate, d.rtcTime);
+  SetCtrlVal(idMonitor, control, format(fmt, d.rtcDate, d.rtcTime));
+}
+
+int readCursor(int cursor, int readout) {
+  double x = 0.0, y = 0.0;
+  GetGraphCursor(idMonitor, mainctl::kChart, cursor, x, y);
+  const int record = cursorRecord(x, chartOffset);
+  std::string text;
+  if (record >= 0 && record < loggedData.loggedLength && record < loggedData.capacity) {
+    cRtc2Rtc(loggedData.rtcPtr[record], loggedData.rtcDate, loggedData.rtcTime);
+    text = BuildCursorValstr(loggerType(currDeviceId), record);
+  }
+  SetCtrlVal(idMonitor, readout, text);
+  return record;
+}
+
+}  // namespace
+
+std::string BuildValStr(double value, const char* unit) {
+  if (value > kAbsentChannel) return format("E%02d ", static_cast<int>(value - kAbsentChannel));
+  return format("%5.1f%s ", value, unit);
+}
+
+std::string BuildCursorValstr(int type, int index) {
+  const LoggedData& d = loggedData;
+  const char* u = temperatureUnit();
+  auto at = [index](const double* channel) { return channel != nullptr ? channel[index] : kAbsentChannel; };
+  std::string text;
+  switch (type) {
+    case 0: text = format("#%5d T=", index + 1) + BuildValStr(at(d.vTemPtr), u); break;
+    case 1:
+      text = format("#%5d T=", index + 1) + BuildValStr(at(d.vTemPtr), u) + " RH=" + BuildValStr(at(d.vRhPtr), wRhUnit);
+      break;
+    case 2:
+      text = format("#%5d T1=", index + 1) + BuildValStr(at(d.vTemPtr), u) + " T2=" + BuildValStr(at(d.vTem2Ptr), u);
+      break;
+    case 3:
+      text = format("#%5d T1=", index + 1) + BuildValStr(at(d.vTemPtr), u) + " T2=" + BuildValStr(at(d.vTem2Ptr), u) +
+             " RH=" + BuildValStr(at(d.vRhPtr), wRhUnit);
+      break;
+    default: break;
+  }
+  return text + format(" %s %s", d.rtcDate, d.rtcTime);
+}
+
+void updateCursorLocation() {
+  SetCursorSnap(idMonitor, mainctl::kChart, 1, 1);
+  SetCursorSnap(idMonitor, mainctl::kChart, 2, 1);
+  const int length = loggedData.loggedLength;
+  if (length == 0) return;
+  const int first = chartOffset;
+  const int last = std::min(chartOffset + chartGain, length) - 1;
+  showWindowEnd(first, mainctl::kWindowFirst, "[%s %s");
+  showWindowEnd(last, mainctl::kWindowLast, "%s %s]");
+  cursor1X = readCursor(1, mainctl::kCursor1Readout);
+  cursor2X = readCursor(2, mainctl::kCursor2Readout);
+  updateTable();
+}

@@ -1,0 +1,209 @@
+#include "views/statistics.h"
+
+#include <algorithm>
+
+#include "files/data_file_format.h"
+#include "files/data_files.h"
+#include "i18n/local_strings.h"
+#include "i18n/local_windows.h"
+#include "model/device_table.h"
+#include "model/panels.h"
+#include "model/records.h"
+#include "platform/text/text.h"
+#include "platform/ui/graph.h"
+#include "platform/ui/ui.h"
+#include "views/analysis.h"
+#include "views/chart_scratch.h"
+#include "views/cursors.h"
+
+namespace {
+
+constexpr int kMinValues = 10;
+
+// Statistics window controls.
+namespace statctl {
+constexpr int kChannel = 2;
+constexpr int kPrint = 16;
+}  // namespace statctl
+
+// Where one range's results go.
+struct RangeControls {
+  int max, min, mean, deviation, count, intervals, graph, position, records;
+};
+constexpr RangeControls kWhole{3, 4, 5, 6, 7, 14, 20, 18, 19};
+constexpr RangeControls kCursor{8, 9, 10, 11, 12, 17, 23, 21, 22};
+
+struct Bins {
+  int counts[kMaxIntervals] = {};
+  double axis[kMaxIntervals] = {};
+};
+Bins wholeBins;
+Bins cursorBins;
+
+const double* channelValues(int channel) {
+  switch (channel) {
+    case 0: return loggedData.vTemPtr;
+    case 1: return loggedData.vTem2Ptr;
+    case 2: return loggedData.vRhPtr;
+    default: return nullptr;
+  }
+}
+
+// Values below 10000 of records [from, to): error records and absent channels stay out.
+int collect(int channel, int from, int to) {
+  const double* values = channelValues(channel);
+  if (values == nullptr) return 0;
+  to = std::min({to, static_cast<int>(loggedData.loggedLength), static_cast<int>(loggedData.capacity)});
+  int n = 0;
+  for (int i = std::max(from, 0); i < to; ++i)
+    if (values[i] < kAbsentChannel) tmpValArray[n++] = values[i];
+  return n;
+}
+
+void showCursorReadout(const RangeControls& c) {
+  double x = 0, y = 0;
+  GetGraphCursor(idStatistic, c.graph, 1, x, y);
+  SetCtrlVal(idStatistic, c.position, x);
+  SetCtrlVal(idStatistic, c.records, y);
+}
+
+void clearRange(const RangeControls& c) {
+  DeleteGraphPlot(idStatistic, c.graph, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
+  for (int control : {c.max, c.min, c.mean, c.deviation}) SetCtrlVal(idStatistic, control, 0.0);
+  SetCtrlVal(idStatistic, c.count, 0);
+  RefreshGraph(idStatistic, c.graph);
+}
+
+void summarise(int n, const RangeControls& c, Bins& bins) {
+  double mean = 0, deviation = 0, max = 0, min = 0;
+  int maxAt = 0, minAt = 0;
+  StdDev(tmpValArray, n, &mean, &deviation);
+  MaxMin1D(tmpValArray, n, &max, &maxAt, &min, &minAt);
+  SetCtrlVal(idStatistic, c.max, max);
+  SetCtrlVal(idStatistic, c.min, min);
+  SetCtrlVal(idStatistic, c.mean, mean);
+  SetCtrlVal(idStatistic, c.deviation, deviation);
+  SetCtrlVal(idStatistic, c.count, n);
+  int k = 10;
+  GetCtrlVal(idStatistic, c.intervals, k);
+  k = std::clamp(k, 1, kMaxIntervals);
+  const double base = min - 1.0, top = max + 1.0;
+  Histogram(tmpValArray, n, base, top, bins.counts, bins.axis, k);
+  const int largest = *std::max_element(bins.counts, bins.counts + k);
+  SetCtrlAttribute(idStatistic, c.graph, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
+  SetAxisRange(idStatistic, c.graph, VAL_MANUAL, base, top, VAL_MANUAL, 0, largest + 1);
+  DeleteGraphPlot(idStatistic, c.graph, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
+  PlotXY(idStatistic, c.graph, bins.axis, bins.counts, k, VAL_VERTICAL_BAR, VAL_NO_POINT, VAL_SOLID, 0xFF0000);
+  showCursorReadout(c);
+}
+
+int selectedChannel() {
+  int channel = 0;
+  GetCtrlVal(idStatistic, statctl::kChannel, channel);
+  return channel;
+}
+
+bool twoProbeModel() { return currDeviceId == 14 || currDeviceId == 11; }
+
+}  // namespace
+
+std::string whoAreYou() {
+  if (replyFields.eId[0] != '\0') return format("%s: ID= %s", wStatistic, replyFields.eId);
+  return format("%s: FILE= %s", wStatistic, fileNamePrintOut(fileName).c_str());
+}
+
+void WholeChannelStatistic(int channel) {
+  const int n = collect(channel, 0, loggedData.loggedLength);
+  if (n < kMinValues) clearRange(kWhole);
+  else summarise(n, kWhole, wholeBins);
+}
+
+void CursorChannelStatistic(int channel) {
+  const int from = std::min(cursor1X, cursor2X);
+  const int to = std::max(cursor1X, cursor2X);
+  const int n = collect(channel, from, to);
+  if (loggedData.loggedLength < kMinValues || n < kMinValues) clearRange(kCursor);
+  else summarise(n, kCursor, cursorBins);
+}
+
+void updateChannelStatistic(int channel) {
+  const char* name = channel == 0 ? wHistogramT : channel == 1 ? wHistogramT2 : wHistogramR;
+  SetCtrlAttribute(idStatistic, kWhole.graph, ATTR_LABEL_TEXT, name);
+  SetCtrlAttribute(idStatistic, kCursor.graph, ATTR_LABEL_TEXT, name);
+  const char u = replyFields.eUnit;
+  const char* unit = channel == 2 ? "%" : (u == 'F' || u == 'f') ? wDegree[1] : (u == 'C' || u == 'c') ? wDegree[0] : "  ";
+  SetCtrlAttribute(idStatistic, kWhole.position, ATTR_LABEL_TEXT, unit);
+  SetCtrlAttribute(idStatistic, kCursor.position, ATTR_LABEL_TEXT, unit);
+}
+
+void updatePanelStatistic() {
+  const int type = loggerType(currDeviceId);
+  DeleteListItem(idStatistic, statctl::kChannel, 0, -1);
+  InsertListItem(idStatistic, statctl::kChannel, -1, twoProbeModel() ? wTemperature_53270 : wTemperature, 0);
+  if (type == 2 || type == 3)
+    InsertListItem(idStatistic, statctl::kChannel, -1, twoProbeModel() ? wTemperature2_53270 : wTemperature2, 1);
+  if (type == 1 || type == 3) InsertListItem(idStatistic, statctl::kChannel, -1, wHumidity, 2);
+  SetCtrlIndex(idStatistic, statctl::kChannel, 0);
+}
+
+int cStatisticsCallBack(int, int, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  localStatisticWindow();
+  DisplayPanel(idStatistic);
+  SetPanelAttribute(idStatistic, ATTR_TITLE, whoAreYou());
+  updatePanelStatistic();
+  updateChannelStatistic(0);
+  WholeChannelStatistic(0);
+  CursorChannelStatistic(0);
+  return 0;
+}
+
+int pStatisticCallBack(int, int, int event, void*, int, int) {
+  if (event == EVENT_CLOSE) HidePanel(idStatistic);
+  return 0;
+}
+
+int cStatisticExitCallBack(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) HidePanel(idStatistic);
+  return 0;
+}
+
+int sStatisticChannelCallBack(int, int, int event, void*, int, int) {
+  if (event != EVENT_VAL_CHANGED) return 0;
+  const int c = selectedChannel();
+  updateChannelStatistic(c);
+  WholeChannelStatistic(c);
+  CursorChannelStatistic(c);
+  return 0;
+}
+
+int sStatisticRange1CallBack(int, int, int event, void*, int, int) {
+  if (event == EVENT_VAL_CHANGED) WholeChannelStatistic(selectedChannel());
+  return 0;
+}
+
+int sStatisticRange2CallBack(int, int, int event, void*, int, int) {
+  if (event == EVENT_VAL_CHANGED) CursorChannelStatistic(selectedChannel());
+  return 0;
+}
+
+int mHistogram1Callback(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) showCursorReadout(kWhole);
+  return 0;
+}
+
+int mHistogram2Callback(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) showCursorReadout(kCursor);
+  return 0;
+}
+
+void registerStatisticsCallbacks() {
+  RegisterCallback("cStatisticsCallBack", cStatisticsCallBack);
+  RegisterCallback("pStatisticCallBack", pStatisticCallBack);
+  RegisterCallback("cStatisticExitCallBack", cStatisticExitCallBack);
+  RegisterCallback("sStatisticChannelCallBack", sStatisticChannelCallBack);
+  RegisterCallback("sStatisticRange1CallBack", sStatisticRange1CallBack);
+  RegisterCallback("sStatisticRange2CallBack", sStatisticRange2CallBack);
+  RegisterCallback("mHistogram1Callback", mHistogram1Callback);
+  RegisterCallback("mHistogram2Callback", mHistogram2Callback);
+}

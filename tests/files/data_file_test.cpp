@@ -1,0 +1,293 @@
+// Data files: the exact lines, the display form of paths, saving whole or not at all, and
+// loading back every kind of file a user may pick.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "files/data_file_format.h"
+#include "files/data_files.h"
+#include "i18n/local_settings.h"
+#include "i18n/local_strings.h"
+#include "model/datetime.h"
+#include "model/device_table.h"
+#include "model/panels.h"
+#include "model/records.h"
+#include "platform/paths/paths.h"
+#include "platform/ui/ui.h"
+#include "support/program_folder.h"
+
+namespace {
+
+TEST(DataFileFormatTest, ValueFields) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{23.5, "  23.5"},     {100.0, " 100.0"}, {-5.25, "  -5.2"}, {10000.0, " 10000.0"},
+               {10003.0, " E03"},    {10003.9, " E03"}, {10005.0, " E05"}, {10123.0, " E123"}};
+  for (const auto& c : cases) EXPECT_EQ(BuildFileValStr(c.value), c.text) << c.value;
+  EXPECT_EQ(sampleRateText(90), "00:01:30");
+  EXPECT_EQ(sampleRateText(3725), "01:02:05");
+}
+
+TEST(DataFileFormatTest, PathsAreShortenedAroundTheFileName) {
+  const std::string p36 = "/home/user/Documents/Velmo/a1234.txt";
+  ASSERT_EQ(p36.size(), 36u);
+  EXPECT_EQ(fileNamePrintOut(p36), p36);
+  const std::string name12 = "abcd1234.txt";
+  const std::string path37 = std::string(37 - 13, 'x') + "/" + name12;
+  ASSERT_EQ(path37.size(), 37u);
+  EXPECT_EQ(fileNamePrintOut(path37), path37.substr(0, 20) + ".../" + name12);
+  EXPECT_EQ(fileNamePrintOut(path37).size(), 36u);
+  const std::string name40 = std::string(36, 'n') + ".txt";
+  EXPECT_EQ(fileNamePrintOut("/data/" + name40), name40.substr(0, 29) + "...");
+  // A name of 32 characters leaves no room for the folder.
+  const std::string name32 = std::string(28, 'm') + ".txt";
+  EXPECT_EQ(fileNamePrintOut("/some/long/folder/" + name32), ".../" + name32);
+}
+
+TEST(DataFileFormatTest, ValuesHeaderWordsAndRates) {
+  EXPECT_DOUBLE_EQ(GetFileVal("E05"), 10005.0);
+  EXPECT_DOUBLE_EQ(GetFileVal("E7"), 10007.0);
+  EXPECT_DOUBLE_EQ(GetFileVal("23.5"), 23.5);
+  EXPECT_DOUBLE_EQ(GetFileVal("-3.1x"), -3.1);
+  EXPECT_DOUBLE_EQ(GetFileVal("abc"), 0.0);
+  const struct {
+    const char* line;
+    bool ok;
+    int seconds;
+  } rates[] = {{"Sample_Rate= 01:00:00", true, 3600}, {"Sample_Rate= 00:01:30", true, 90},
+               {"Sample_Rate= 60sec.", true, 60},     {"Sample_Rate=", false, 0},
+               {"Sample_Rate= xx", false, 0},         {"Sample_Rate= 12:3", false, 0}};
+  for (const auto& r : rates) {
+    int s = -1;
+    EXPECT_EQ(parseSampleRate(r.line, s), r.ok) << r.line;
+    if (r.ok) {
+      EXPECT_EQ(s, r.seconds) << r.line;
+    }
+  }
+  EXPECT_EQ(parseModelLine("   #9").index, 9);
+  EXPECT_FALSE(parseModelLine("#").known);
+  EXPECT_FALSE(parseModelLine("9").hasHash);
+}
+
+class DataFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loggerParams = {};
+    replyFields = {};
+    loggedData = {};
+    linkState = {};
+    loggedData.ldPtr = obtainRecordStore();
+    resetLocalSettings();
+    sLocal.dateFormat = 2;
+    std::strcpy(warn6, "Save failed");
+    std::strcpy(warn9, "Warning");
+    std::strcpy(msg5, "Saved");
+    registerDataFileCallbacks();
+    idMonitor = LoadPanel(0, kPanelFile, kResMonitor);
+    scalMenuHandle = LoadMenuBar(0, kPanelFile, kResScaleMenuBar);
+    SetDocumentsDirOverride(folder.path);
+  }
+  void TearDown() override {
+    DiscardPanel(idMonitor);
+    DiscardMenuBar(scalMenuHandle);
+    idMonitor = scalMenuHandle = 0;
+    SetDocumentsDirOverride("");
+    resetLocalStrings();
+  }
+
+  // A record set of `model` with `count` records a minute apart from 2024-01-31 12:00:00.
+  void fill(int model, int count) {
+    currDeviceId = model;
+    ValPtrInit(model);
+    clearLoggedData();
+    const std::uint32_t start = static_cast<std::uint32_t>((bRtc2Days(2024, 1, 31) - 1) * 86400 + 12 * 3600);
+    for (int i = 0; i < count; ++i) {
+      loggedData.rtcPtr[i] = start + 60u * static_cast<unsigned>(i);
+      loggedData.vTemPtr[i] = 20.0 + i * 0.1;
+      if (loggedData.vTem2Ptr) loggedData.vTem2Ptr[i] = -5.0 - i * 0.2;
+      if (loggedData.vRhPtr) loggedData.vRhPtr[i] = 45.0 + i;
+    }
+    loggedData.vTemPtr[1] = 10003.0;  // an error record
+    loggedData.loggedLength = count;
+    replyFields.eSampleRate = 60;
+    replyFields.eLength = count * loggerDataNum(model);
+    replyFields.eUnit = 'C';
+    std::strcpy(replyFields.eId, "ROOM1");
+  }
+
+  std::string read(const std::string& path) {
+    std::string content;
+    ReadWholeFile(path, content);
+    return content;
+  }
+
+  ProgramFolder folder;
+};
+
+TEST_F(DataFileTest, FileHoldsTheHeaderAndRecordLinesExactly) {
+  fill(9, 2);
+  loggedData.vTemPtr[0] = 23.5;
+  loggedData.vTem2Ptr[0] = 21.0;
+  loggedData.vTemPtr[1] = 10005.0;
+  replyFields.eSampleRate = 90;
+  replyFields.eLength = 4;
+  const std::string path = folder.file("golden.txt");
+  ASSERT_TRUE(writeDataFile(path));
+  EXPECT_EQ(read(path),
+            "   #9\r\n"
+            "Date: 2026-12-14\r\n"
+            "ID= ROOM1\r\n"
+            "Sample_Rate= 00:01:30\r\n"
+            "Total_Records= 4\r\n"
+            "Unit: C\r\n"
+            "    1  2024-01-31 12:00:00  23.5  21.0\r\n"
+            "    2  2024-01-31 12:01:00 E05  -5.2\r\n");
+}
+
+TEST_F(DataFileTest, SavedFilesLoadBackForEveryLayoutAndDateOrder) {
+  for (int model : {1, 4, 9, 10}) {
+    for (int order : {0, 1, 2}) {
+      sLocal.dateFormat = static_cast<signed char>(order);
+      fill(model, 30);
+      loggedData.vTemPtr[5] = 10000.0;
+      std::vector<double> t1(loggedData.vTemPtr, loggedData.vTemPtr + 30);
+      std::vector<std::uint32_t> clock(loggedData.rtcPtr, loggedData.rtcPtr + 30);
+      const std::string path = folder.file("round.txt");
+      ASSERT_TRUE(writeDataFile(path));
+      currDeviceId = 3;
+      clearLoggedData();
+      loggedData.loggedLength = 0;
+      replyFields = {};
+      ASSERT_EQ(readDataFile(path), 0);
+      SCOPED_TRACE("model " + std::to_string(model) + " order " + std::to_string(order));
+      EXPECT_EQ(currDeviceId, model);
+      EXPECT_EQ(loggedData.loggedLength, 30);
+      EXPECT_EQ(replyFields.eSampleRate, 60);
+      EXPECT_EQ(replyFields.eLength, 30 * loggerDataNum(model));
+      EXPECT_EQ(replyFields.eUnit, 'C');
+      EXPECT_STREQ(replyFields.eId, "") << "a loaded file names no logger";
+      for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(loggedData.rtcPtr[i], clock[i]) << i;
+        EXPECT_NEAR(loggedData.vTemPtr[i], std::round(t1[i] * 10) / 10, 1e-9) << i;
+      }
+      EXPECT_DOUBLE_EQ(loggedData.vTemPtr[1], 10003.0);
+      if (loggedData.vRhPtr) {
+        EXPECT_NEAR(loggedData.vRhPtr[29], 74.0, 1e-9);
+      }
+      EXPECT_EQ(linkState.gFlag & (kFlagIdentified | kFlagMemoryRead), kFlagIdentified | kFlagMemoryRead);
+      EXPECT_EQ(fileName, path);
+    }
+  }
+}
+
+TEST_F(DataFileTest, HandWrittenFilesLoadAsFarAsTheyMakeSense) {
+  const std::string head = "Date: 2026-01-01\r\nID= X\r\nSample_Rate= 60sec.\r\nTotal_Records= 3\r\nUnit: F\r\n";
+  const struct {
+    std::string content;
+    int model;
+    int records;
+  } cases[] = {
+      {"data\r\n" + head + "1 2024-01-01 00:00:00 20.0\r\n", 1, 1},
+      {"   #7\r\n" + head + "1 2024-01-01 00:00:00 20.0\r\n", 7, 1},
+      {"   #7\r\n" + head + "1 2024-01-01 00:00:00 20.0 30.0\r\n", 9, 1},
+      {"   #8\r\n" + head + "1 2024-01-01 00:00:00 20.0 30.0 40.0\r\n", 10, 1},
+      // Out of order and out of the store: the numbers name positions, the rest is passed over.
+      {"   #1\r\n" + head + "3 2024-01-01 00:02:00 22.0\r\n1 2024-01-01 00:00:00 20.0\r\n0 2024-01-01 00:00:00 1\r\n"
+                           "16001 2024-01-01 00:00:00 1\r\n2 2024-01-01 00:01:00 21.0\r\n",
+       1, 3},
+      // A short line ends the records.
+      {"   #1\r\n" + head + "1 2024-01-01 00:00:00 20.0\r\n2 2024-01-01\r\n3 2024-01-01 00:02:00 22.0\r\n", 1, 1},
+      {"", 1, 0},
+      {std::string("\x01\x02#\xff\x00junk\n\n\n", 12) + std::string(300, '\xfe'), 1, 0},
+  };
+  for (const auto& c : cases) {
+    currDeviceId = 5;
+    folder.write("case.txt", c.content);
+    ASSERT_EQ(readDataFile(folder.file("case.txt")), 0) << c.content;
+    EXPECT_EQ(currDeviceId, c.model) << c.content;
+    EXPECT_EQ(loggedData.loggedLength, c.records) << c.content;
+  }
+  // The out-of-order file put its records where their numbers say.
+  folder.write("case.txt", cases[4].content);
+  readDataFile(folder.file("case.txt"));
+  EXPECT_NEAR(loggedData.vTemPtr[0], 20.0, 1e-9);
+  EXPECT_NEAR(loggedData.vTemPtr[2], 22.0, 1e-9);
+  EXPECT_EQ(replyFields.eSampleRate, 60);
+  EXPECT_EQ(replyFields.eUnit, 'F');
+}
+
+TEST_F(DataFileTest, UnknownModelOrMissingFileChangesNothing) {
+  fill(9, 10);
+  linkState.gFlag = 0;
+  folder.write("unknown.txt", "   #99\r\nDate: x\r\nID= Y\r\nSample_Rate= 00:00:10\r\nTotal_Records= 1\r\nUnit: C\r\n"
+                              "1 2024-01-01 00:00:00 20.0\r\n");
+  EXPECT_EQ(readDataFile(folder.file("unknown.txt")), -2);
+  EXPECT_EQ(readDataFile(folder.file("missing.txt")), -1);
+  EXPECT_EQ(currDeviceId, 9);
+  EXPECT_EQ(loggedData.loggedLength, 10);
+  EXPECT_DOUBLE_EQ(loggedData.vTemPtr[0], 20.0);
+  EXPECT_STREQ(replyFields.eId, "ROOM1");
+  EXPECT_EQ(linkState.gFlag, 0);
+
+  // Through the command: a clear message naming the file.
+  folder.dialogs->answerFile(folder.file("unknown.txt"));
+  FireCtrlEvent(idMonitor, 2, EVENT_COMMIT);
+  ASSERT_EQ(folder.dialogs->messageTitles().size(), 1u);
+  EXPECT_EQ(folder.dialogs->messageTitles()[0], "File Open Error!");
+  EXPECT_NE(folder.dialogs->messageTexts()[0].find(folder.file("unknown.txt")), std::string::npos);
+}
+
+TEST_F(DataFileTest, SaveAsksBeforeReplacingAndClearsTheUnsavedMark) {
+  fill(1, 5);
+  linkState.gFlag = kFlagUnsaved;
+  const std::string path = folder.file("kept.txt");
+  folder.write("kept.txt", "old");
+
+  folder.dialogs->answerFile(path);
+  folder.dialogs->answerConfirm(0);
+  FireCtrlEvent(idMonitor, 3, EVENT_COMMIT);
+  EXPECT_EQ(read(path), "old");
+  EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
+  ASSERT_EQ(folder.dialogs->fileRequests.size(), 1u);
+  EXPECT_EQ(folder.dialogs->fileRequests[0].defaultFileSpec, "20261214.txt");
+  EXPECT_EQ(folder.dialogs->fileRequests[0].defaultDirectory, MakePathname(folder.path, "Velmo"));
+  EXPECT_TRUE(std::filesystem::is_directory(MakePathname(folder.path, "Velmo")));
+
+  folder.dialogs->answerFile(path);
+  folder.dialogs->answerConfirm(1);
+  FireCtrlEvent(idMonitor, 3, EVENT_COMMIT);
+  EXPECT_EQ(read(path).rfind("   #1\r\n", 0), 0u);
+  EXPECT_FALSE(linkState.gFlag & kFlagUnsaved);
+  std::string status;
+  GetCtrlVal(idMonitor, mainctl::kStatusLine, status);
+  EXPECT_EQ(status, "Saved");
+}
+
+TEST_F(DataFileTest, FailedSaveLeavesTheOldFileAndTheUnsavedMark) {
+  fill(1, 5);
+  linkState.gFlag = kFlagUnsaved;
+  // A target that cannot be replaced (a folder), and one whose folder cannot exist (a file).
+  std::filesystem::create_directory(folder.file("busy.txt"));
+  folder.write("plain", "x");
+  for (const std::string& path : {folder.file("busy.txt"), folder.file("plain") + "/new.txt"}) {
+    folder.dialogs->answerFile(path);
+    folder.dialogs->answerConfirm(1);
+    FireCtrlEvent(idMonitor, 3, EVENT_COMMIT);
+    ASSERT_FALSE(folder.dialogs->messageTitles().empty());
+    EXPECT_EQ(folder.dialogs->messageTitles().back(), "Save failed");
+    EXPECT_EQ(folder.dialogs->messageTexts().back(), path);
+    EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder.file("busy.txt")));
+  EXPECT_EQ(read(folder.file("plain")), "x");
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The logger clock value against dates and times, the three-year block clock of older
+// loggers, and today's date.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "i18n/local_settings.h"
+#include "model/datetime.h"
+#include "model/records.h"
+#include "platform/clock/clock.h"
+
+namespace {
+
+struct Civil {
+  int year, month, day, hour, minute, second;
+};
+
+// An independent calendar: the standard library's proleptic Gregorian one.
+std::uint64_t clockValueOf(const Civil& c) {
+  using namespace std::chrono;
+  const sys_days d{year{c.year} / c.month / c.day};
+  const auto days = (d - sys_days{year{2000} / 1 / 1}).count();
+  return static_cast<std::uint64_t>(days) * 86400 + c.hour * 3600 + c.minute * 60 + c.second;
+}
+
+Civil civilOf(std::uint32_t value) {
+  using namespace std::chrono;
+  const year_month_day d{sys_days{year{2000} / 1 / 1} + days{value / 86400}};
+  const int s = static_cast<int>(value % 86400);
+  return {int(d.year()), int(unsigned(d.month())), int(unsigned(d.day())), s / 3600, s % 3600 / 60, s % 60};
+}
+
+std::string dateIn(int format, const Civil& c) {
+  char text[32];
+  if (format == 2)
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", c.year, c.month, c.day);
+  else if (format == 1)
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", c.day, c.month, c.year);
+  else
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", c.month, c.day, c.year);
+  return text;
+}
+
+class RtcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sLocal.dateFormat = 0;
+    replyFields = {};
+  }
+  void TearDown() override {
+    sLocal.dateFormat = 0;
+    replyFields = {};
+    SetClockProvider(nullptr);
+  }
+  static void setNow(const LocalTime& t) { SetClockProvider(std::make_shared<FixedClock>(t)); }
+  static std::uint32_t valueOf(const char* date, const char* time) {
+    std::uint32_t v = 0;
+    EXPECT_EQ(rtc2CRtc(date, time, &v), 0) << date << " " << time;
+    return v;
+  }
+};
+
+TEST_F(RtcTest, KnownDatesGiveTheirClockValues) {
+  sLocal.dateFormat = 2;
+  EXPECT_EQ(valueOf("2000-01-01", "00:00:00"), 0u);
+  EXPECT_EQ(valueOf("2003-01-01", "00:00:00"), 94694400u);
+  EXPECT_EQ(valueOf("2000-03-01", "00:00:00"), 5184000u);  // 2000 is a leap year
+  EXPECT_EQ(valueOf("2099-12-31", "23:59:59"), clockValueOf({2099, 12, 31, 23, 59, 59}));
+
+  EXPECT_EQ(bRtc2Days(2000, 1, 1), 1);
+  EXPECT_EQ(bRtc2Days(2000, 3, 1), 61);
+  EXPECT_EQ(bRtc2Days(2001, 1, 1), 367);
+  EXPECT_EQ(bRtc2Days(1999, 12, 31), 0);
+}
+
+TEST_F(RtcTest, BlockTableHoldsTheFirstOfJanuaryEveryThirdYear) {
+  EXPECT_EQ(cRtc_Limit[0], 0u);
+  EXPECT_EQ(cRtc_Limit[1], 94694400u);
+  EXPECT_EQ(cRtc_Limit[22], 2082844800u);
+  for (int i = 0; i < 23; ++i) EXPECT_EQ(cRtc_Limit[i], clockValueOf({2000 + 3 * i, 1, 1, 0, 0, 0})) << i;
+}
+
+TEST_F(RtcTest, TextsRoundTripInEveryDateOrder) {
+  std::vector<std::uint32_t> values;
+  // Spread over the whole century with a stride that walks through every time of day...
+  const std::uint32_t last = static_cast<std::uint32_t>(clockValueOf({2099, 12, 31, 23, 59, 59}));
+  for (std::uint64_t v = 0; v <= last; v += 86400 * 5 + 3607) values.push_back(static_cast<std::uint32_t>(v));
+  // ...and the borders of each year: leap days, month ends, the last second of the day.
+  for (int y = 2000; y <= 2099; ++y) {
+    const bool leap = y % 4 == 0;
+    for (const Civil& c :
+         {Civil{y, 1, 1, 0, 0, 0}, Civil{y, 1, 31, 23, 59, 59}, Civil{y, 2, leap ? 29 : 28, 23, 59, 59},
+          Civil{y, 3, 1, 0, 0, 0}, Civil{y, 4, 30, 12, 0, 0}, Civil{y, 12, 31, 23, 59, 59}})
+      values.push_back(static_cast<std::uint32_t>(clockValueOf(c)));
+  }
+
+  for (int format : {0, 1, 2}) {
+    sLocal.dateFormat = static_cast<signed char>(format);
+    for (std::uint32_t v : values) {
+      const Civil c = civilOf(v);
+      char date[11], time[9];
+      cRtc2Rtc(v, date, time);
+      ASSERT_EQ(std::string(date), dateIn(format, c)) << "format " << format << " value " << v;
+      char expectedTime[16];
+      std::snprintf(expectedTime, sizeof expectedTime, "%02d:%02d:%02d", c.hour, c.minute, c.second);
+      ASSERT_STREQ(time, expectedTime) << v;
+
+      std::uint32_t back = 0xFFFFFFFF;
+      ASSERT_EQ(rtc2CRtc(date, time, &back), 0) << date << " " << time;
+      ASSERT_EQ(back, v) << date << " " << time;
+    }
+  }
+}
+
+TEST_F(RtcTest, SplittingGivesTheCalendarFields) {
+  int y, mo, d, h, mi, s;
+  cRtc2BRtc(5184000 - 1, &y, &mo, &d, &h, &mi, &s);
+  EXPECT_EQ((std::array{y, mo, d, h, mi, s}), (std::array{2000, 2, 29, 23, 59, 59}));
+  // The largest value there is still splits into a real date.
+  cRtc2BRtc(0xFFFFFFFFu, &y, &mo, &d, &h, &mi, &s);
+  const Civil c = civilOf(0xFFFFFFFFu);
+  EXPECT_EQ((std::array{y, mo, d, h, mi, s}),
+            (std::array{c.year, c.month, c.day, c.hour, c.minute, c.second}));
+}
+
+TEST_F(RtcTest, BadDatesAndTimesAreRejected) {
+  const struct {
+    int format;
+    const char *date, *time;
+    int expected;
+  } cases[] = {
+      {1, "29-02-2001", "00:00:00", -1},  // no leap year
+      {1, "29-02-2004", "00:00:00", 0},
+      {1, "31-04-2024", "00:00:00", -1},
+      {1, "00-01-2024", "00:00:00", -1},
+      {0, "13-01-2024", "00:00:00", -1},
+      {0, "00-01-2024", "00:00:00", -1},
+      {2, "1999-12-31", "23:59:59", -1},
+      {2, "2100-01-01", "00:00:00", -1},
+      {2, "2024-01", "00:00:00", -1},              // token missing
+      {2, "2024--01", "00:00:00", -1},             // an empty token is no token
+      {2, "2024-0x-01", "00:00:00", -1},           // not numeric
+      {2, "2024-01-01 ", "00:00:00", -1},          // a blank is no digit
+      {1, "00000000001-01-2024", "00:00:00", -1},  // eleven digits
+      {1, "0000000001-01-2024", "00:00:00", 0},    // ten are fine
+      {2, "", "00:00:00", -1},
+      {2, "2024-01-01", "24:00:00", -2},
+      {2, "2024-01-01", "23:60:00", -2},
+      {2, "2024-01-01", "23:59:60", -2},
+      {2, "2024-01-01", "23:59", -2},
+      {2, "2024-01-01", "12:3a:00", -2},
+      {2, "2024-01-01", "00000000012:00:00", -2},
+      {2, "2024-13-01", "24:00:00", -1},  // the date is judged first
+  };
+  for (const auto& c : cases) {
+    sLocal.dateFormat = static_cast<signed char>(c.format);
+    std::uint32_t v = 12345;
+    EXPECT_EQ(rtc2CRtc(c.date, c.time, &v), c.expected) << c.date << " " << c.time;
+    if (c.expected != 0) {
+      EXPECT_EQ(v, 12345u) << "value touched for " << c.date << " " << c.time;
+    }
+  }
+  sLocal.dateFormat = 0;
+  std::uint32_t v = 0;
+  EXPECT_EQ(rtc2CRtc(nullptr, "00:00:00", &v), -1);
+  EXPECT_EQ(rtc2CRtc("01-01-2024", nullptr, &v), -2);
+}
+
+TEST_F(RtcTest, NumericTextsHaveAtMostTenDigits) {
+  EXPECT_EQ(isNumStr(""), 1);
+  EXPECT_EQ(isNumStr("0123456789"), 1);
+  EXPECT_EQ(isNumStr("01234567890"), 0);
+  EXPECT_EQ(isNumStr("-1"), 0);
+  EXPECT_EQ(isNumStr("12 "), 0);
+  EXPECT_EQ(isNumStr("1.5"), 0);
+  EXPECT_EQ(isNumStr(nullptr), 0);
+}
+
+TEST_F(RtcTest, TodayFollowsTheDateOrder) {
+  setNow({2026, 12, 14, 9, 5, 3});
+  const char* expected[] = {"12-14-2026", "14-12-2026", "2026-12-14"};
+  for (int format : {0, 1, 2}) {
+    sLocal.dateFormat = static_cast<signed char>(format);
+    EXPECT_STREQ(dateStr(), expected[format]);
+  }
+}
+
+TEST_F(RtcTest, NewLoggersUseTheAbsoluteClock) {
+  setNow({2026, 6, 15, 12, 0, 0});
+  const auto v = static_cast<std::uint32_t>(clockValueOf({2025, 6, 1, 0, 0, 0}));
+  for (float version : {2.4f, 2.22f}) {
+    replyFields.eVersion = version;
+    EXPECT_EQ(pc2Log(v), v);
+    EXPECT_EQ(log2Pc(123), 123u);
+  }
+}
+
+TEST_F(RtcTest, OldLoggersCountFromTheStartOfTheirBlock) {
+  replyFields.eVersion = 2.0f;
+  for (int format : {0, 1, 2}) {  // "now" is read through the configured date order
+    sLocal.dateFormat = static_cast<signed char>(format);
+    setNow({2026, 6, 15, 12, 0, 0});
+    const auto v = static_cast<std::uint32_t>(clockValueOf({2025, 6, 1, 0, 0, 0}));
+    const auto block2024 = static_cast<std::uint32_t>(clockValueOf({2024, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(pc2Log(v), v - block2024);
+    EXPECT_EQ(log2Pc(pc2Log(v)), v);
+
+    // A block-relative time that would lie after now belongs to the previous block, at the same
+    // offset from its start (2024 has a leap day that 2021..2023 lack, hence the 2nd).
+    const auto dec2026 = static_cast<std::uint32_t>(clockValueOf({2026, 12, 1, 0, 0, 0}));
+    EXPECT_EQ(log2Pc(dec2026 - block2024), static_cast<std::uint32_t>(clockValueOf({2023, 12, 2, 0, 0, 0})));
+  }
+  // Version 2.21 itself is one of the old loggers.
+  replyFields.eVersion = 2.21f;
+  EXPECT_EQ(pc2Log(cRtc_Limit[8] + 5), 5u);
+}
+
+TEST_F(RtcTest, BlockBordersBelongToTheNewBlock) {
+  replyFields.eVersion = 2.0f;
+  EXPECT_EQ(pc2Log(0), 0u);
+  EXPECT_EQ(pc2Log(cRtc_Limit[8]), 0u);
+  EXPECT_EQ(pc2Log(cRtc_Limit[8] - 1), cRtc_Limit[8] - 1 - cRtc_Limit[7]);
+  EXPECT_EQ(pc2Log(0xFFFFFFFFu), 0xFFFFFFFFu - cRtc_Limit[22]);
+
+  // Now is the first second of the 2027 block: its start is not in the future, one second later is.
+  setNow({2027, 1, 1, 0, 0, 0});
+  EXPECT_EQ(log2Pc(0), cRtc_Limit[9]);
+  EXPECT_EQ(log2Pc(1), cRtc_Limit[8] + 1);
+  // One second before the border, the same value still belongs to the 2024 block.
+  setNow({2026, 12, 31, 23, 59, 59});
+  EXPECT_EQ(log2Pc(0), cRtc_Limit[8]);
+}
+
+TEST_F(RtcTest, PcClockOutsideTheCenturyStillGivesAValue) {
+  replyFields.eVersion = 2.0f;
+  setNow({1999, 12, 31, 23, 59, 59});
+  EXPECT_EQ(log2Pc(500), 500u);
+  setNow({2099, 6, 1, 0, 0, 0});  // the last block, begun in 2066
+  EXPECT_EQ(log2Pc(500), cRtc_Limit[22] + 500);
+}
+
+}  // namespace
