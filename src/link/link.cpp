@@ -11,6 +11,7 @@
 #include "platform/clock/clock.h"
 #include "platform/serial/rs232.h"
 #include "platform/text/text.h"
+#include "views/main_chart.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -18,8 +19,23 @@ namespace {
 constexpr int kSetLoggerDate = 19;
 constexpr int kSetLoggerTime = 20;
 
-// An adapter pulled out: the serial layer has closed the port; say so and run on.
+// An adapter pulled out: the serial layer has closed the port. A download ends with what
+// arrived, which is drawn and kept as unsaved; the logger is searched for again.
 void portLost(int port, int error) {
+  LinkState& l = linkState;
+  if (port != l.portNo) return;
+  const bool downloading = l.fDownloadNow != 0;
+  l.fDownloadNow = 0;
+  l.fRecvD = 0;
+  l.keyStart = 0;
+  l.keyEnd = 0;
+  l.fEndCnt = 0;
+  l.sendCmdChar = 0;
+  l.gFlag &= static_cast<std::uint8_t>(~kFlagLinkProgress);
+  if (downloading && loggedData.loggedLength > 0) {
+    updateTemperatureChart();
+    l.gFlag |= kFlagUnsaved;
+  }
   sendWarnMessage(format("COM%d: %s", port, GetRS232ErrorString(error).c_str()));
 }
 }  // namespace

@@ -155,7 +155,8 @@ TEST_F(GraphTest, BadArgumentsAreRefused) {
 
 TEST_F(GraphTest, ThousandsOfMarkersShareOnePlottableAndOneCanBeDeleted) {
   std::vector<int> markers;
-  for (int i = 0; i < 2000; ++i) markers.push_back(PlotPoint(h, chart, i, 20.0 + i % 7, VAL_SOLID_CIRCLE, 0xFF0000));
+  for (int i = 0; i < 2000; ++i)
+    markers.push_back(PlotPoint(h, chart, i, 20.0 + i % 7, VAL_SOLID_CIRCLE, 0xFF0000));
   PlotPoint(h, chart, 5, 1.0, VAL_SOLID_CIRCLE, 0x0000FF);  // another colour: a second set
   RefreshGraph(h, chart);
   ASSERT_EQ(g->plottableCount(), 2);
@@ -326,7 +327,8 @@ TEST_F(GraphTest, XAxisShowsPositionsPlusOffsetOrTheCustomLabels) {
   const QVector<double> ticks = g->xAxis->tickVector();
   const QVector<QString> labels = g->xAxis->tickVectorLabels();
   ASSERT_FALSE(ticks.isEmpty());
-  for (int i = 0; i < ticks.size(); ++i) EXPECT_EQ(labels[i].toDouble(), ticks[i] + 951) << labels[i].toStdString();
+  for (int i = 0; i < ticks.size(); ++i)
+    EXPECT_EQ(labels[i].toDouble(), ticks[i] + 951) << labels[i].toStdString();
 
   SetXLabelMode(h, chart, 1);
   RefreshGraph(h, chart);
@@ -580,7 +582,8 @@ TEST_F(TableTest, CellAndRangeColoursAreAnnouncedToTheViewOnce) {
   EXPECT_EQ(color, 0x990000);  // readable at once
   GetTableCellColor(h, table, 5, 1000, color);
   EXPECT_EQ(color, 0x000000);
-  EXPECT_EQ(t->model()->data(t->model()->index(0, 4), Qt::ForegroundRole).value<QColor>(), QColor(0x99, 0, 0));
+  EXPECT_EQ(t->model()->data(t->model()->index(0, 4), Qt::ForegroundRole).value<QColor>(),
+            QColor(0x99, 0, 0));
   EXPECT_EQ(changed.count(), 0);
 
   QApplication::processEvents();

@@ -47,7 +47,9 @@ int plotArrays(int panel, int control, const double* x, const Y* y, int count, i
                      rgb(color));
 }
 
-int cursorOf(GraphControl* g, int cursor) { return cursor >= 1 && cursor <= g->cursorCount() ? cursor - 1 : -1; }
+int cursorOf(GraphControl* g, int cursor) {
+  return cursor >= 1 && cursor <= g->cursorCount() ? cursor - 1 : -1;
+}
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The table functions of table.h over TableControl.
 
-#include "platform/ui/table.h"
 #include "platform/ui/panel_internals.h"
+#include "platform/ui/table.h"
 #include "platform/ui/widgets/table_control.h"
 
 using namespace uiimpl;
@@ -65,8 +65,8 @@ int SetTableRangeTextColor(int panel, int control, int firstColumn, int firstRow
   int status = 0;
   TableModel* m = modelOf(panel, control, status);
   if (m == nullptr) return status;
-  if (!validCell(m, firstColumn, firstRow) || !validCell(m, lastColumn, lastRow) || lastColumn < firstColumn ||
-      lastRow < firstRow)
+  if (!validCell(m, firstColumn, firstRow) || !validCell(m, lastColumn, lastRow) ||
+      lastColumn < firstColumn || lastRow < firstRow)
     return UIE_BAD_VALUE;
   m->setRangeColor(firstRow - 1, firstColumn - 1, lastRow - 1, lastColumn - 1, fromRgb(color));
   return 0;

@@ -250,7 +250,8 @@ void GraphControl::thinOutPointMarks() {
     if (!found || n < 2) continue;
     const double pixelsPerPoint = keys.size() / (n - 1) * width / xAxis->range().size();
     // QCustomPlot draws a mark, then skips that many points.
-    p.graph->setScatterSkip(pixelsPerPoint >= minSpacing ? 0 : int(std::ceil(minSpacing / pixelsPerPoint)) - 1);
+    p.graph->setScatterSkip(pixelsPerPoint >= minSpacing ? 0
+                                                         : int(std::ceil(minSpacing / pixelsPerPoint)) - 1);
   }
 }
 

@@ -104,8 +104,9 @@ void GraphControl::resnap(Cursor& c) {
   if (!c.state.snap) return;
   auto it = plots_.find(c.state.plot);
   if (it == plots_.end() || pointCount(it->second) == 0) {
-    it = std::find_if(plots_.begin(), plots_.end(),
-                      [this](const auto& entry) { return isSnapTarget(entry.second) && pointCount(entry.second) > 0; });
+    it = std::find_if(plots_.begin(), plots_.end(), [this](const auto& entry) {
+      return isSnapTarget(entry.second) && pointCount(entry.second) > 0;
+    });
   }
   if (it == plots_.end()) {
     c.state.plot = c.state.index = -1;

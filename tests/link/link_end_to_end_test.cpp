@@ -1,0 +1,279 @@
+// The link end to end: the monitor started against the logger simulator on a
+// pseudo-terminal, through the real serial layer, with the timer ticks driven here.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/startup.h"
+#include "i18n/local_settings.h"
+#include "i18n/local_strings.h"
+#include "model/device_table.h"
+#include "model/panels.h"
+#include "model/records.h"
+#include "platform/serial/rs232.h"
+#include "platform/ui/ui.h"
+#include "support/logger_sim_process.h"
+#include "support/program_folder.h"
+#include "support/pseudo_terminal.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+class LinkEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loggerParams = {};
+    replyFields = {};
+    loggedData = {};
+    linkState = {};
+    currDeviceId = 1;
+    resetLocalSettings();
+    resetLocalStrings();
+  }
+  void TearDown() override {
+    shutDownMonitor();
+    ProcessSystemEvents();
+    sim.stop();
+  }
+
+  // Starts the simulator as COM1 and the monitor against it.
+  void startWith(std::vector<std::string> args) {
+    if (!LoggerSimProcess::available()) GTEST_SKIP() << "velmo-logger-sim is not built";
+    const std::string link = folder.file("logger");
+    ASSERT_TRUE(sim.start(link, std::move(args), folder.file("sim.log")));
+    folder.mapPorts({{1, link}});
+    ASSERT_EQ(startMonitor(), 0);
+    ASSERT_TRUE(ComIsOpen(1));
+  }
+
+  // Lets bytes arrive for `ms` milliseconds of real time.
+  static void pump(int ms) {
+    const auto end = SteadyClock::now() + std::chrono::milliseconds(ms);
+    do {
+      ProcessSystemEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (SteadyClock::now() < end);
+  }
+
+  // One timer tick of the main window, with time for the answer to arrive.
+  static void tick(int ms = 15) {
+    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
+    pump(ms);
+  }
+
+  // Ticks until `done` holds, at most `limit` ticks; true when it held.
+  template <class Done>
+  static bool tickUntil(Done done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      tick();
+    }
+    return done();
+  }
+
+  bool handshakeDone() const { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }
+
+  // The commands the simulator received, in order.
+  std::vector<std::string> commandsSeen() const {
+    std::ifstream log(folder.file("sim.log"));
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(log, line)) {
+      const std::size_t at = line.find("<- ");
+      if (at != std::string::npos) out.push_back(line.substr(at + 3));
+    }
+    return out;
+  }
+
+  std::string statusLine() const {
+    std::string s;
+    GetCtrlVal(idMonitor, mainctl::kStatusLine, s);
+    return s;
+  }
+
+  void download() {
+    FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+    ASSERT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0; }, 3000));
+  }
+
+  ProgramFolder folder;
+  LoggerSimProcess sim;
+};
+
+TEST_F(LinkEndToEndTest, HandshakeIdentifiesTheLoggerAndShowsItsMemory) {
+  startWith({"--model", "5359", "--id", "ROOM7", "--records", "1000", "--rate", "60", "--baud", "115200"});
+  ASSERT_TRUE(tickUntil([this] { return handshakeDone(); }, 40));
+  EXPECT_STREQ(replyFields.eId, "ROOM7");
+  EXPECT_EQ(currDeviceId, 10);
+  EXPECT_EQ(replyFields.eLength, 3000);
+  std::string id, memory;
+  GetCtrlVal(idMonitor, mainctl::kIdText, id);
+  GetCtrlVal(idMonitor, mainctl::kMemoryStatus, memory);
+  EXPECT_EQ(id, "ID=ROOM7");
+  EXPECT_EQ(memory.rfind("3000 ", 0), 0u) << memory;
+  const std::vector<std::string> seen = commandsSeen();
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "I");
+  EXPECT_EQ(seen[1], "M");
+  EXPECT_EQ(seen[2], "t");
+  int dimmed = 1;
+  GetCtrlAttribute(idMonitor, mainctl::kSetLogger, ATTR_DIMMED, dimmed);
+  EXPECT_EQ(dimmed, 0) << "an enabled logger enables the logger commands";
+}
+
+TEST_F(LinkEndToEndTest, FullMemoryOfAThreeChannelLoggerDownloadsWhole) {
+  startWith({"--model", "5359", "--records", "5333", "--baud", "1000000", "--error-every", "500"});
+  download();
+  EXPECT_EQ(loggedData.loggedLength, 5333);
+  EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
+  EXPECT_EQ(statusLine(), std::string(msg3));
+  EXPECT_EQ(loggedData.rtcPtr[0], replyFields.eSampleTime);
+  EXPECT_EQ(loggedData.rtcPtr[5332], replyFields.eSampleTime + 5332u * static_cast<unsigned>(replyFields.eSampleRate));
+  int errors = 0;
+  for (const double* channel : {loggedData.vTemPtr, loggedData.vTem2Ptr, loggedData.vRhPtr})
+    for (int i = 0; i < 5333; ++i) errors += channel[i] > kAbsentChannel;
+  EXPECT_GE(errors, 10) << "error codes arrive as errors";
+  const std::vector<std::string> seen = commandsSeen();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "D"), 1);
+}
+
+TEST_F(LinkEndToEndTest, ThermistorLoggerRecordsBecomeTemperatures) {
+  startWith({"--model", "5302", "--records", "200", "--baud", "1000000"});
+  download();
+  ASSERT_EQ(loggedData.loggedLength, 200);
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_GT(loggedData.vTemPtr[i], -40.0) << i;
+    EXPECT_LT(loggedData.vTemPtr[i], 90.0) << i;
+    EXPECT_DOUBLE_EQ(loggedData.vTemPtr[i] * 10.0, std::round(loggedData.vTemPtr[i] * 10.0)) << "one decimal";
+  }
+}
+
+TEST_F(LinkEndToEndTest, StopDuringADownloadSendsQuitUntilTheStopPhaseEnds) {
+  startWith({"--model", "5356", "--records", "8000", "--baud", "38400"});
+  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+  ASSERT_TRUE(tickUntil([] { return loggedData.loggedLength > 20; }, 400));
+  FireCtrlEvent(idMonitor, mainctl::kEnd, EVENT_COMMIT);
+  EXPECT_EQ(linkState.keyEnd, 1);
+  const int atStop = loggedData.loggedLength;
+  ASSERT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0 && linkState.keyEnd == 0; }, 400));
+  EXPECT_LT(loggedData.loggedLength, atStop + 10) << "records after the stop are not stored";
+  EXPECT_LT(loggedData.loggedLength, 8000);
+  const std::vector<std::string> seen = commandsSeen();
+  EXPECT_GE(std::count(seen.begin(), seen.end(), "Q"), 1);
+}
+
+TEST_F(LinkEndToEndTest, RecordsWithoutADownloadAreStoppedAndNotStored) {
+  startWith({"--model", "5356", "--records", "500", "--baud", "115200", "--fault", "unsolicited"});
+  ASSERT_TRUE(tickUntil([this] { return handshakeDone(); }, 40));
+  ASSERT_TRUE(tickUntil([] { return linkState.keyEnd == 1; }, 40));
+  tickUntil([this] {
+    const std::vector<std::string> seen = commandsSeen();
+    return std::find(seen.begin(), seen.end(), "Q") != seen.end();
+  }, 20);
+  const std::vector<std::string> seen = commandsSeen();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "Q"), seen.end());
+  EXPECT_EQ(loggedData.loggedLength, 0);
+}
+
+TEST_F(LinkEndToEndTest, CrLfLineEndsAndGarbledLinesStillDownloadEveryRecord) {
+  startWith({"--model", "5356", "--records", "300", "--baud", "1000000", "--fault", "crlf", "--fault", "garbled"});
+  download();
+  EXPECT_EQ(loggedData.loggedLength, 300);
+  EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
+}
+
+TEST_F(LinkEndToEndTest, DownloadThatEndsEarlyWarnsAndKeepsWhatArrived) {
+  startWith({"--model", "5356", "--records", "300", "--baud", "1000000", "--fault", "stop-early", "120"});
+  download();
+  EXPECT_EQ(loggedData.loggedLength, 120);
+  EXPECT_EQ(statusLine(), std::string(warn8));
+  ASSERT_FALSE(folder.dialogs->messageTitles().empty());
+  EXPECT_EQ(folder.dialogs->messageTitles().back(), std::string(warn11));
+  EXPECT_TRUE(linkState.gFlag & kFlagUnsaved) << "what arrived is kept and counts as unsaved";
+}
+
+TEST_F(LinkEndToEndTest, UnplugInTheMiddleKeepsTheRecordsAndSaysSo) {
+  startWith({"--model", "5356", "--records", "2000", "--baud", "1000000", "--fault", "unplug-after", "50"});
+  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+  ASSERT_TRUE(tickUntil([] { return !ComIsOpen(1); }, 400));
+  pump(50);
+  EXPECT_EQ(linkState.fDownloadNow, 0);
+  EXPECT_EQ(loggedData.loggedLength, 50);
+  EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
+  EXPECT_EQ(statusLine().rfind("COM1: ", 0), 0u) << statusLine();
+  // The program runs on: further ticks do nothing harmful.
+  for (int i = 0; i < 20; ++i) tick(1);
+  EXPECT_EQ(loggedData.loggedLength, 50);
+}
+
+// A logger that never answers, played by the test on a pseudo-terminal.
+class SilentLinkTest : public LinkEndToEndTest {
+ protected:
+  void startSilent() {
+    ASSERT_TRUE(logger.ok());
+    folder.mapPorts({{1, logger.slavePath()}});
+    ASSERT_EQ(startMonitor(), 0);
+    logger.received();  // what start-up flushed
+  }
+  PseudoTerminal logger;
+};
+
+TEST_F(SilentLinkTest, NoLoggerIsSearchedEverySixTicksWithAStandingWarning) {
+  startSilent();
+  std::vector<int> identifyTicks;
+  std::vector<int> warningTicks;
+  for (int n = 1; n <= 40; ++n) {
+    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
+    pump(2);
+    if (logger.received() == "I\r") identifyTicks.push_back(n);
+    if (statusLine() == std::string(warn2)) {
+      warningTicks.push_back(n);
+      SetCtrlVal(idMonitor, mainctl::kStatusLine, "");
+    }
+  }
+  EXPECT_EQ(identifyTicks, (std::vector<int>{1, 7, 13, 19, 25, 31, 37}));
+  EXPECT_EQ(warningTicks, (std::vector<int>{3, 19, 35}));
+}
+
+TEST_F(SilentLinkTest, UnansweredConfigurationCommandReopensThePortAndWarns) {
+  startSilent();
+  // The test answers the handshake as a logger would.
+  auto answer = [this] {
+    const std::string in = logger.received();
+    if (in == "I\r") logger.send("i ROOM1 5356\r");
+    if (in == "M\r") logger.send("m 10 60 C 0 0\r");
+    if (in == "t\r") logger.send("t 0\r>\r");
+    return in;
+  };
+  for (int i = 0; i < 12 && !handshakeDone(); ++i) {
+    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
+    pump(5);
+    answer();
+    pump(5);
+  }
+  ASSERT_TRUE(handshakeDone());
+  linkState.keySetting = 1;
+  std::string sent;
+  for (int i = 0; i < 8; ++i) {
+    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
+    pump(5);
+    sent += answer();
+  }
+  EXPECT_NE(sent.find("S "), std::string::npos);
+  EXPECT_EQ(linkState.setLoggerStep, 0);
+  EXPECT_EQ(linkState.keySetting, 0);
+  ASSERT_FALSE(folder.dialogs->messageTitles().empty());
+  EXPECT_EQ(folder.dialogs->messageTitles().back(), std::string(warn9));
+  EXPECT_EQ(folder.dialogs->messageTexts().back(), std::string(warn16));
+  EXPECT_EQ(statusLine(), std::string(warn16));
+  EXPECT_TRUE(ComIsOpen(1)) << "the port was opened again";
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// The logger simulator program, started on a pseudo-terminal linked at a path and stopped
+// when the test ends.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+class LoggerSimProcess {
+ public:
+  static const char* program() {
+#ifdef VELMO_LOGGER_SIM_PROGRAM
+    return VELMO_LOGGER_SIM_PROGRAM;
+#else
+    return "";
+#endif
+  }
+  static bool available() { return program()[0] != '\0' && access(program(), X_OK) == 0; }
+
+  // Starts the simulator and waits until its link exists; false when it did not come up.
+  bool start(const std::string& link, std::vector<std::string> args, const std::string& log) {
+    link_ = link;
+    args.insert(args.begin(), {program(), "--link", link});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int r = posix_spawn(&pid_, program(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (r != 0) return false;
+    for (int i = 0; i < 500; ++i) {
+      if (std::filesystem::exists(link)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  ~LoggerSimProcess() { stop(); }
+
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string link_;
+};
