@@ -133,7 +133,9 @@ TEST_F(LinkEndToEndTest, FullMemoryOfAThreeChannelLoggerDownloadsWhole) {
   download();
   EXPECT_EQ(loggedData.loggedLength, 5333);
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
-  EXPECT_EQ(statusLine(), std::string(msg3));
+  // The standing reminder of unsaved records may already have replaced the message.
+  EXPECT_TRUE(statusLine() == msg3 || statusLine() == warn3) << statusLine();
+  EXPECT_TRUE(folder.dialogs->records.empty()) << "a complete download asks nothing";
   EXPECT_EQ(loggedData.rtcPtr[0], replyFields.eSampleTime);
   EXPECT_EQ(loggedData.rtcPtr[5332], replyFields.eSampleTime + 5332u * static_cast<unsigned>(replyFields.eSampleRate));
   int errors = 0;
