@@ -2,6 +2,7 @@
 // Saving the records to a data file and loading one back.
 
 #include <string>
+#include <string_view>
 
 // The path of the data file last loaded (or chosen), shown by the statistics caption and the report.
 inline std::string fileName;
@@ -15,6 +16,8 @@ bool writeDataFile(const std::string& path);
 // Loads a data file into the record store. 0 on success; -1 when it cannot be opened; -2 when
 // its model index is outside the model table (nothing changed in both cases).
 int readDataFile(const std::string& path);
+// The same for the text of a file already read; `path` is what the views show of it.
+int loadDataText(std::string_view content, const std::string& path);
 
 int cSaveFileCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int cRetrieveFileCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

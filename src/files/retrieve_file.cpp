@@ -105,6 +105,10 @@ void readRecords(const std::vector<std::string_view>& lines) {
 int readDataFile(const std::string& path) {
   std::string content;
   if (!ReadWholeFile(path, content)) return -1;
+  return loadDataText(content, path);
+}
+
+int loadDataText(std::string_view content, const std::string& path) {
   const std::vector<std::string_view> lines = fileLines(content);
 
   // The model comes first: a file of an unknown model changes nothing.

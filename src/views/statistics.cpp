@@ -23,7 +23,6 @@ constexpr int kMinValues = 10;
 // Statistics window controls.
 namespace statctl {
 constexpr int kChannel = 2;
-constexpr int kPrint = 16;
 }  // namespace statctl
 
 // Where one range's results go.
