@@ -100,7 +100,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     case ATTR_YAXIS_VISIBLE:
       if (auto* g = qobject_cast<GraphControl*>(w)) {
         activeAxis(*c, g)->setVisible(value != 0);
-        g->replot(QCustomPlot::rpQueuedReplot);
+        g->requestReplot();
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;
@@ -158,7 +158,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
     case ATTR_XNAME:
       if (auto* g = qobject_cast<GraphControl*>(w)) {
         (attribute == ATTR_XNAME ? g->xAxis : activeAxis(*c, g))->setLabel(text);
-        g->replot(QCustomPlot::rpQueuedReplot);
+        g->requestReplot();
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;
