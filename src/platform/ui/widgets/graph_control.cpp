@@ -145,6 +145,9 @@ int GraphControl::addText(double x, double y, bool rightAxis, const QString& tex
   t->position->setCoords(x, y);
   // The text starts at the point and stands on it, like a legend written onto the curve.
   t->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  // A little room so that a text at the first point is not cut by the axis line.
+  t->setPadding(QMargins(4, 0, 0, 0));
+  t->setClipToAxisRect(false);
   t->setText(text);
   t->setFont(fontFor(fontFamily, font()));
   t->setColor(textColor);
