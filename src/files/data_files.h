@@ -9,6 +9,9 @@ inline std::string fileName;
 
 // The default folder of the file dialogs: the user's documents folder and "Velmo".
 std::string defaultDataFolder();
+// The file dialog of the data files, opening in the default folder (made when missing);
+// false when the user chose nothing.
+bool chooseDataFile(const std::string& title, const std::string& fileSpec, int button, std::string& path);
 
 // Writes the six header lines and every record to `path`, whole or not at all.
 bool writeDataFile(const std::string& path);

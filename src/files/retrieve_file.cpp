@@ -137,17 +137,8 @@ int loadDataText(std::string_view content, const std::string& path) {
 
 int cRetrieveFileCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  const std::string folder = defaultDataFolder();
-  MakeDir(folder);
-  FileSelectRequest request;
-  request.defaultDirectory = folder;
-  request.defaultFileSpec = "*.txt";
-  request.filterList = "ASCII files(*.txt)";
-  request.title = wRetrieveFile;
-  request.buttonLabel = VAL_LOAD_BUTTON;
-  request.restrictExtension = true;
   std::string path;
-  if (FileSelectPopupEx(request, path) == VAL_NO_FILE_SELECTED) return 0;
+  if (!chooseDataFile(wRetrieveFile, "*.txt", VAL_LOAD_BUTTON, path)) return 0;
   const int r = readDataFile(path);
   if (r == -1) MessagePopup("File Open Error!", path);
   if (r == -2) MessagePopup("File Open Error!", path + "\n" + warn23);

@@ -16,6 +16,18 @@
 
 std::string defaultDataFolder() { return MakePathname(GetDocumentsDir(), "Velmo"); }
 
+bool chooseDataFile(const std::string& title, const std::string& fileSpec, int button, std::string& path) {
+  FileSelectRequest request;
+  request.defaultDirectory = defaultDataFolder();
+  MakeDir(request.defaultDirectory);  // a folder that cannot be made only changes where the dialog opens
+  request.defaultFileSpec = fileSpec;
+  request.filterList = "ASCII files(*.txt)";
+  request.title = title;
+  request.buttonLabel = button;
+  request.restrictExtension = true;
+  return FileSelectPopupEx(request, path) != VAL_NO_FILE_SELECTED;
+}
+
 namespace {
 
 std::string fileContent() {
@@ -55,17 +67,8 @@ bool writeDataFile(const std::string& path) { return ReplaceFileWhole(path, file
 
 int cSaveFileCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  const std::string folder = defaultDataFolder();
-  MakeDir(folder);
-  FileSelectRequest request;
-  request.defaultDirectory = folder;
-  request.defaultFileSpec = todayFileName();
-  request.filterList = "ASCII files(*.txt)";
-  request.title = wSaveFile;
-  request.buttonLabel = VAL_SAVE_BUTTON;
-  request.restrictExtension = true;
   std::string path;
-  if (FileSelectPopupEx(request, path) == VAL_NO_FILE_SELECTED) return 0;
+  if (!chooseDataFile(wSaveFile, todayFileName(), VAL_SAVE_BUTTON, path)) return 0;
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, path);
   if (FileExists(path) && ConfirmPopup(warn9, format("%s %s %s", warn21, path.c_str(), warn22)) != 1) return 0;
   // Written beside the target and renamed over it: a failed save leaves an old file whole.
