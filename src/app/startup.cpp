@@ -7,6 +7,7 @@
 #include "i18n/local_windows.h"
 #include "link/link.h"
 #include "link/port.h"
+#include "link/port_settings.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/panels.h"
@@ -97,6 +98,15 @@ void lpInit() {
   idSetting = LoadPanel(0, kPanelFile, kResSetting);
   if (idSetting > 0) {
     recallPortSettings();
+    // COM1 is also what a first start assumes: look for the port the logger is on.
+    if (linkState.portNo == 1) {
+      // The main window is shown early, but the link starts with the event loop.
+      SetCtrlAttribute(idMonitor, mainctl::kTimer, ATTR_ENABLED, 0);
+      DisplayPanel(idMonitor);
+      localCommSetWindow();
+      DisplayPanel(idSetting);
+      Get_ComPort();
+    }
     if (openPortAtStartUp() >= 0)
       prepareLinkPort();
     else
@@ -119,6 +129,7 @@ void lpInit() {
 void registerAllCallbacks() {
   registerMainWindowCallbacks();
   registerLinkCallbacks();
+  registerPortSettingsCallbacks();
   registerMainChartCallbacks();
   registerDataTableCallbacks();
   registerStatisticsCallbacks();
@@ -157,6 +168,7 @@ int startMonitor() {
 }
 
 void runMonitor() {
+  SetCtrlAttribute(idMonitor, mainctl::kTimer, ATTR_ENABLED, 1);
   DisplayPanel(idMonitor);
   RunUserInterface();
 }

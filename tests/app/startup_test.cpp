@@ -93,9 +93,9 @@ TEST_F(StartupTest, MainWindowIsTitledCaptionedAndShowsTheClockWithLoggerCommand
   EXPECT_EQ(label(idMonitor, mainctl::kStart), lngValue(lng, "MainWindow", "CMDStart"));
   EXPECT_FALSE(std::string(warn31).empty());
 
-  // The shipped local.ini orders dates year first.
+  // The shipped local.ini orders dates year first; the port search at start-up waited 3 s.
   EXPECT_EQ(ctrlText(idMonitor, mainctl::kPcDate), "2026-12-14");
-  EXPECT_EQ(ctrlText(idMonitor, mainctl::kPcTime), "09:05:03");
+  EXPECT_EQ(ctrlText(idMonitor, mainctl::kPcTime), "09:05:06");
   EXPECT_EQ(dimmed(idMonitor, mainctl::kSetLogger), 1);
   for (int control : {16, 21, 28}) EXPECT_EQ(dimmed(idSetLogger, control), 1) << control;
 
@@ -163,9 +163,11 @@ TEST_F(StartupTest, WithoutSavedSettingsComOneIsUsedAndAnUnopenablePortIsReporte
   EXPECT_EQ(linkState.dataBits, 8);
   EXPECT_EQ(linkState.stopBits, 1);
   EXPECT_FALSE(ComIsOpen(1));
-  ASSERT_EQ(folder.dialogs->messageTitles().size(), 1u);
-  EXPECT_EQ(folder.dialogs->messageTitles()[0], std::string(warn9));
-  EXPECT_EQ(folder.dialogs->messageTexts()[0], std::string(warn1));
+  // First the port search says what it does, then the port that cannot be opened is reported once.
+  ASSERT_EQ(folder.dialogs->messageTitles().size(), 2u);
+  EXPECT_EQ(folder.dialogs->messageTitles()[0], std::string(warn28));
+  EXPECT_EQ(folder.dialogs->messageTitles()[1], std::string(warn9));
+  EXPECT_EQ(folder.dialogs->messageTexts()[1], std::string(warn1));
 }
 
 TEST_F(StartupTest, SavedPortIsOpenedDirectlyAndReceivesLines) {
@@ -271,6 +273,7 @@ TEST_F(StartupTest, UnitCaptionsFollowTheUnitLetter) {
 // The three ways to quit, and what each does with the saved port settings.
 TEST_F(StartupTest, ExitButtonQuitsAndSavesOnlyALoadedPortSettingsWindow) {
   ASSERT_EQ(start(), 0);
+  folder.remove("Velmo.ini");  // saved by the port search at start-up
   FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_LEFT_CLICK);
   EXPECT_FALSE(QuitRequested()) << "only a commit quits";
   FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_COMMIT);

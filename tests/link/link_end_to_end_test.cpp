@@ -51,6 +51,7 @@ class LinkEndToEndTest : public ::testing::Test {
     folder.mapPorts({{1, link}});
     ASSERT_EQ(startMonitor(), 0);
     ASSERT_TRUE(ComIsOpen(1));
+    folder.dialogs->records.clear();  // the port search at start-up
   }
 
   // Lets bytes arrive for `ms` milliseconds of real time.

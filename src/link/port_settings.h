@@ -1,0 +1,45 @@
+#pragma once
+// The port settings window: finding the ports that open, choosing the port and its line
+// settings, mapping port numbers to devices, and keeping the choice in "Velmo.ini".
+
+#include <string>
+#include <vector>
+
+#include "platform/serial/rs232.h"
+
+// Port settings window controls.
+namespace settingctl {
+constexpr int kPortNo = 3;
+constexpr int kBaudRate = 4;
+constexpr int kDataBits = 5;
+constexpr int kParity = 6;
+constexpr int kStopBits = 7;
+constexpr int kAuto = 8;
+constexpr int kOk = 9;
+constexpr int kCancel = 10;
+constexpr int kDevicePath = 11;
+constexpr int kDevices = 12;
+constexpr int kUseDevice = 13;
+}  // namespace settingctl
+
+// Tries ports 1 to 16 and takes the lowest one above COM1 that opens, else COM1. Stores it
+// in portNo, shows it in the window and saves the window's state. Needs the window loaded.
+int Get_ComPort();
+
+// What the window shows beside the port number: the device path the number maps to,
+// "(no device)", or the path followed by "(not found)" when nothing is there.
+std::string devicePathText(int port);
+// Refreshes that text for the number the window shows.
+void showDevicePath();
+// Fills the device list: mapping nothing first, then one entry per device.
+void fillDeviceList(const std::vector<SerialDeviceInfo>& devices);
+
+int cSettingCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int pSettingCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int cAutoCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int cOkCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int cCancelCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int sPortNoCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int cUseDeviceCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+
+void registerPortSettingsCallbacks();

@@ -1,0 +1,176 @@
+// The statistics window on real panels: the figures and histograms of the whole range and
+// of the cursor range, the least number of values, and the channel's labels.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "views/views_fixture.h"
+
+namespace {
+
+// Statistics window controls.
+constexpr int kChannel = 2;
+constexpr int kWhole[] = {3, 4, 5, 6};   // maximum, minimum, mean, deviation
+constexpr int kCursor[] = {8, 9, 10, 11};
+constexpr int kWholeCount = 7, kCursorCount = 12;
+constexpr int kWholeIntervals = 14, kCursorIntervals = 17;
+constexpr int kWholeHistogram = 20, kCursorHistogram = 23;
+constexpr int kWholePosition = 18, kWholeRecords = 19;
+constexpr int kCursorPosition = 21;
+
+class Statistics : public ViewsPanel {
+ protected:
+  static void openStatistics() { FireCtrlEvent(idMonitor, mainctl::kStatistics, EVENT_COMMIT); }
+  static int count(int control) {
+    int v = -1;
+    GetCtrlVal(idStatistic, control, v);
+    return v;
+  }
+  static void change(int control, int value) {
+    SetCtrlVal(idStatistic, control, value);
+    FireCtrlEvent(idStatistic, control, EVENT_VAL_CHANGED);
+  }
+  static void expectZeros(const int (&figures)[4], int countControl, int histogram) {
+    for (int control : figures) EXPECT_EQ(number(idStatistic, control), 0.0) << control;
+    EXPECT_EQ(count(countControl), 0);
+    EXPECT_EQ(plots(idStatistic, histogram), 0);
+  }
+};
+
+// Ten measurements among error records: 20 four times, 21, 22, 23, 24 three times.
+const std::vector<double> kTen = {20, 20, 10003, 20, 20, 21, 22, 10001, 23, 24, 24, 10002, 24};
+
+TEST_F(Statistics, NineValuesShowZerosAndTenComputeFiguresAndHistogram) {
+  std::vector<double> nine = kTen;
+  nine.erase(nine.begin());  // one 20 fewer
+  fill(1, static_cast<int>(nine.size()), [&nine](int, int i) { return nine[i]; });
+  openStatistics();
+  ASSERT_TRUE(PanelVisible(idStatistic));
+  expectZeros(kWhole, kWholeCount, kWholeHistogram);
+
+  fill(1, static_cast<int>(kTen.size()), [](int, int i) { return kTen[i]; });
+  openStatistics();
+  EXPECT_EQ(count(kWholeCount), 10) << "error records are not counted";
+  EXPECT_DOUBLE_EQ(number(idStatistic, 3), 24.0);
+  EXPECT_DOUBLE_EQ(number(idStatistic, 4), 20.0);
+  EXPECT_NEAR(number(idStatistic, 5), 21.8, 1e-9);
+  EXPECT_NEAR(number(idStatistic, 6), 1.72, 0.006);  // population deviation, sqrt(2.96)
+  EXPECT_EQ(plots(idStatistic, kWholeHistogram), 1);
+
+  // Five intervals over 19..25, 1.2 wide: 4, 1, 1, 1, 3 values; the cursor reads an
+  // interval's middle and its count.
+  change(kWholeIntervals, 5);
+  const struct {
+    double x;
+    double position;
+    double records;
+  } cursorAt[] = {{0.0, 19.6, 4}, {22.1, 22.0, 1}, {30.0, 24.4, 3}};
+  for (const auto& c : cursorAt) {
+    SetGraphCursor(idStatistic, kWholeHistogram, 1, c.x, 0.0);
+    FireCtrlEvent(idStatistic, kWholeHistogram, EVENT_COMMIT);
+    EXPECT_NEAR(number(idStatistic, kWholePosition), c.position, 1e-9) << c.x;
+    EXPECT_DOUBLE_EQ(number(idStatistic, kWholeRecords), c.records) << c.x;
+  }
+  // Both chart cursors on record 0: the cursor range is empty.
+  expectZeros(kCursor, kCursorCount, kCursorHistogram);
+}
+
+TEST_F(Statistics, CursorRangeRunsFromTheSmallerCursorUpToTheLargerOne) {
+  fill(1, 200, [](int, int i) { return 20.0 + i * 0.01; });
+  setWindow(0, 200);
+  moveCursor(1, 100);
+  moveCursor(2, 40);
+  ASSERT_EQ(cursor1X, 100);
+  ASSERT_EQ(cursor2X, 40);
+  openStatistics();
+  EXPECT_EQ(count(kCursorCount), 60);
+  EXPECT_DOUBLE_EQ(number(idStatistic, 8), 20.99) << "record 100 itself is not in the range";
+  EXPECT_DOUBLE_EQ(number(idStatistic, 9), 20.40);
+  EXPECT_EQ(count(kWholeCount), 200);
+  EXPECT_EQ(plots(idStatistic, kCursorHistogram), 1);
+
+  loggedData.vTemPtr[50] = 10004.0;
+  change(kCursorIntervals, 3);
+  EXPECT_EQ(count(kCursorCount), 59) << "an error record in the range is skipped";
+  EXPECT_EQ(count(kWholeCount), 200) << "only the cursor range was recomputed";
+
+  // Cursor moves do not recompute; reopening does.
+  moveCursor(2, 100);
+  EXPECT_EQ(count(kCursorCount), 59);
+  openStatistics();
+  expectZeros(kCursor, kCursorCount, kCursorHistogram);
+}
+
+TEST_F(Statistics, ChannelChoiceRecomputesAndLabelsTheReadouts) {
+  fill(2, 20, [](int ch, int i) { return ch == 0 ? 20.0 + i * 0.1 : 40.0 + i; });
+  setWindow(0, 100);
+  moveCursor(1, 0);
+  moveCursor(2, 15);
+  openStatistics();
+  EXPECT_EQ(label(idStatistic, kWholeHistogram), wHistogramT);
+  EXPECT_DOUBLE_EQ(number(idStatistic, 3), 21.9);
+
+  change(kChannel, 2);
+  for (int control : {kWholePosition, kCursorPosition}) EXPECT_EQ(label(idStatistic, control), "%");
+  for (int control : {kWholeHistogram, kCursorHistogram}) EXPECT_EQ(label(idStatistic, control), wHistogramR);
+  EXPECT_DOUBLE_EQ(number(idStatistic, 3), 59.0);
+  EXPECT_DOUBLE_EQ(number(idStatistic, 8), 54.0);
+  // Either interval count recomputes the humidity.
+  loggedData.vRhPtr[19] = 70.0;
+  loggedData.vRhPtr[14] = 64.0;
+  change(kWholeIntervals, 4);
+  EXPECT_DOUBLE_EQ(number(idStatistic, 3), 70.0);
+  change(kCursorIntervals, 4);
+  EXPECT_DOUBLE_EQ(number(idStatistic, 8), 64.0);
+
+  // Temperature readouts are labelled with the unit letter's word.
+  const struct {
+    char unit;
+    std::string word;
+  } units[] = {{'C', wDegree[0]}, {'c', wDegree[0]}, {'f', wDegree[1]}, {'F', wDegree[1]}, {'K', "  "}};
+  for (const auto& u : units) {
+    replyFields.eUnit = u.unit;
+    openStatistics();
+    EXPECT_EQ(label(idStatistic, kWholePosition), u.word) << u.unit;
+    EXPECT_EQ(label(idStatistic, kCursorPosition), u.word) << u.unit;
+  }
+}
+
+TEST_F(Statistics, RingAndTitleFollowTheModelAndTheSource) {
+  const struct {
+    int model;
+    std::vector<std::string> words;
+    std::vector<int> values;
+  } cases[] = {
+      {1, {wTemperature}, {0}},
+      {2, {wTemperature, wHumidity}, {0, 2}},
+      {14, {wTemperature_53270, wTemperature2_53270}, {0, 1}},
+      {11, {wTemperature_53270, wTemperature2_53270}, {0, 1}},
+      {13, {wTemperature, wTemperature2, wHumidity}, {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    fill(c.model, 20, [](int, int i) { return 20.0 + i; });
+    openStatistics();
+    int items = 0;
+    GetNumListItems(idStatistic, kChannel, items);
+    ASSERT_EQ(items, static_cast<int>(c.words.size())) << c.model;
+    for (int k = 0; k < items; ++k) {
+      std::string word;
+      int value = -1;
+      GetLabelFromIndex(idStatistic, kChannel, k, word);
+      GetValueFromIndex(idStatistic, kChannel, k, value);
+      EXPECT_EQ(word, c.words[k]) << c.model;
+      EXPECT_EQ(value, c.values[k]) << c.model;
+    }
+  }
+  std::string title;
+  std::snprintf(replyFields.eId, sizeof replyFields.eId, "%s", "ROOM7");
+  openStatistics();
+  GetPanelAttribute(idStatistic, ATTR_TITLE, title);
+  EXPECT_EQ(title, std::string(wStatistic) + ": ID= ROOM7");
+}
+
+}  // namespace
