@@ -1,5 +1,6 @@
 #include "files/data_file_format.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,7 @@
 #include "platform/text/text.h"
 
 std::string BuildFileValStr(double value) {
-  if (value > kAbsentChannel) return format(" E%02d", static_cast<int>(value - kAbsentChannel));
+  if (value > kAbsentChannel) return format(" E%02d", errorCodeOf(value));
   return format(" %5.1f", value);
 }
 
@@ -89,21 +90,26 @@ bool parseSampleRate(std::string_view line, int& seconds) {
   if (words.size() < 2) return false;
   const std::string& w = words[1];
   if (w.size() >= 3 && w[2] == ':') {
-    const char* p = w.c_str();
+    // Each part is bounded before the sum, so that no header can overflow it.
+    auto part = [](const char* p, char** end) {
+      const long v = std::strtol(p, end, 10);
+      return v < 0 || v > 1000000 ? -1L : v;
+    };
     char* end = nullptr;
-    const long h = std::strtol(p, &end, 10);
+    const long h = part(w.c_str(), &end);
     if (*end != ':') return false;
-    const long m = std::strtol(end + 1, &end, 10);
+    const long m = part(end + 1, &end);
     if (*end != ':') return false;
-    const long s = std::strtol(end + 1, &end, 10);
-    const long total = h * 3600 + m * 60 + s;
-    if (total < 0 || total > 0x7FFFFFFF) return false;
+    const long s = part(end + 1, &end);
+    if (h < 0 || m < 0 || s < 0) return false;
+    const long long total = h * 3600LL + m * 60LL + s;
+    if (total > 0x7FFFFFFF) return false;
     seconds = static_cast<int>(total);
     return true;
   }
   char* end = nullptr;
   const long v = std::strtol(w.c_str(), &end, 10);
-  if (end == w.c_str()) return false;
+  if (end == w.c_str() || v < INT_MIN || v > INT_MAX) return false;
   seconds = static_cast<int>(v);
   return true;
 }

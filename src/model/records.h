@@ -50,6 +50,12 @@ constexpr int kValueAreaOffset = 64000;  // bytes: the clock array comes first
 constexpr double kEmptyValue = 1e-07;    // marks a position nothing was stored in
 constexpr double kAbsentChannel = 10000.0;
 
+// The error number of an error record (a value above 10000), whatever the value holds.
+constexpr int errorCodeOf(double value) {
+  const double code = value - kAbsentChannel;
+  return code >= 2147483647.0 ? 2147483647 : code <= 0.0 ? 0 : static_cast<int>(code);
+}
+
 struct LoggedData {
   unsigned char* ldPtr = nullptr;       // the 192000-byte block
   std::uint32_t* rtcPtr = nullptr;      // clock value of each record

@@ -45,7 +45,7 @@ int readCursor(int cursor, int readout) {
 }  // namespace
 
 std::string BuildValStr(double value, const char* unit) {
-  if (value > kAbsentChannel) return format("E%02d ", static_cast<int>(value - kAbsentChannel));
+  if (value > kAbsentChannel) return format("E%02d ", errorCodeOf(value));
   return format("%5.1f%s ", value, unit);
 }
 

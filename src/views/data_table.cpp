@@ -36,7 +36,7 @@ bool twoProbeModel() { return currDeviceId == 14 || currDeviceId == 11; }
 bool fahrenheit() { return replyFields.eUnit == 'F' || replyFields.eUnit == 'f'; }
 
 void BuildTabValStr(char* cell, double value, const char** slot) {
-  const std::string text = value > kAbsentChannel ? format("E%02d", static_cast<int>(value - kAbsentChannel))
+  const std::string text = value > kAbsentChannel ? format("E%02d", errorCodeOf(value))
                                                   : format("%.1f", value);
   copyTextCut(cell, kCellBytes, text);
   *slot = cell;

@@ -62,7 +62,8 @@ TEST(DataFileFormatTest, ValuesHeaderWordsAndRates) {
     int seconds;
   } rates[] = {{"Sample_Rate= 01:00:00", true, 3600}, {"Sample_Rate= 00:01:30", true, 90},
                {"Sample_Rate= 60sec.", true, 60},     {"Sample_Rate=", false, 0},
-               {"Sample_Rate= xx", false, 0},         {"Sample_Rate= 12:3", false, 0}};
+               {"Sample_Rate= xx", false, 0},         {"Sample_Rate= 12:3", false, 0},
+               {"Sample_Rate= 99999999999999:00:00", false, 0}, {"Sample_Rate= 00:-1:00", false, 0}};
   for (const auto& r : rates) {
     int s = -1;
     EXPECT_EQ(parseSampleRate(r.line, s), r.ok) << r.line;

@@ -37,7 +37,8 @@ class DataTable : public ViewsPanel {
     const struct {
       int control;
       int on;
-    } checks[] = {{tablectl::kHighCheck, p.highOn}, {tablectl::kLowCheck, p.lowOn}, {tablectl::kErrCheck, p.errorOn}};
+    } checks[] = {
+        {tablectl::kHighCheck, p.highOn}, {tablectl::kLowCheck, p.lowOn}, {tablectl::kErrCheck, p.errorOn}};
     for (const auto& c : checks) {
       SetCtrlVal(idTable, c.control, c.on);
       FireCtrlEvent(idTable, c.control, EVENT_COMMIT);
@@ -99,12 +100,26 @@ TEST_F(DataTable, ColumnsHeadingsAndChannelsFollowTheModel) {
   } cases[] = {
       {1, 'C', 4, {wTemp1C}, {wTemperature}, {0}, {"20.1"}},
       {2, 'C', 5, {wTemp1C, wRh}, {wTemperature, wHumidity}, {0, 2}, {"20.1", "46.0"}},
-      {14, 'F', 5, {wTemp1F_53270, wTemp2F_53270}, {wTemperature_53270, wTemperature2_53270}, {0, 1}, {"20.1", "-5.2"}},
-      {10, 'c', 6, {wTemp1C, wTemp2C, wRh}, {wTemperature, wTemperature2, wHumidity}, {0, 1, 2}, {"20.1", "-5.2", "46.0"}},
+      {14,
+       'F',
+       5,
+       {wTemp1F_53270, wTemp2F_53270},
+       {wTemperature_53270, wTemperature2_53270},
+       {0, 1},
+       {"20.1", "-5.2"}},
+      {10,
+       'c',
+       6,
+       {wTemp1C, wTemp2C, wRh},
+       {wTemperature, wTemperature2, wHumidity},
+       {0, 1, 2},
+       {"20.1", "-5.2", "46.0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model);
-    fill(c.model, 30, [](int ch, int i) { return ch == 0 ? 20.0 + i * 0.1 : ch == 1 ? -5.0 - i * 0.2 : 45.0 + i; });
+    fill(c.model, 30, [](int ch, int i) {
+      return ch == 0 ? 20.0 + i * 0.1 : ch == 1 ? -5.0 - i * 0.2 : 45.0 + i;
+    });
     replyFields.eUnit = c.unit;
     openTable();
     int columns = 0;
@@ -140,18 +155,42 @@ TEST_F(DataTable, ProcessingColoursTheMatchesAndCountsThemWithTheirStretches) {
     const char* pattern;  // 'y' where the record matches
     int hits, runs;
   } cases[] = {
-      {"any, inclusive limits, errors counted", {0, 1, 30.0, 10.0, 1, 1, 1},
-       {30.0, 10.0, 29.95, 10003, 10.05, 20.0, 31.0}, "yy.y..y", 4, 3},
-      {"any, errors left out", {0, 1, 30.0, 10.0, 1, 1, 0},
-       {30.0, 10.0, 29.95, 10003, 10.05, 20.0, 31.0}, "yy....y", 3, 2},
-      {"all, between high and low", {0, 0, 20.0, 25.0, 1, 1, 1},
-       {19.95, 20.0, 22.5, 25.0, 25.05, 10004, 30.0}, ".yyy.y.", 4, 2},
-      {"all, no value is above 30 and below 10", {0, 0, 30.0, 10.0, 1, 1, 0},
-       {30.0, 10.0, 20.0, 10003, 35.0, 5.0, 15.0}, ".......", 0, 0},
-      {"high limit alone, 25.04 taken as 25.0", {0, 0, 25.04, 10.0, 1, 0, 0},
-       {25.0, 25.04, 24.96, 30.0, 10003, 24.0, 25.01}, "yy.y..y", 4, 3},
-      {"low limit alone, -3.26 taken as -3.3", {0, 1, 30.0, -3.26, 0, 1, 0},
-       {-3.3, -3.28, -3.26, -4.0, 10003, 0.0, -3.31}, "y..y..y", 3, 3},
+      {"any, inclusive limits, errors counted",
+       {0, 1, 30.0, 10.0, 1, 1, 1},
+       {30.0, 10.0, 29.95, 10003, 10.05, 20.0, 31.0},
+       "yy.y..y",
+       4,
+       3},
+      {"any, errors left out",
+       {0, 1, 30.0, 10.0, 1, 1, 0},
+       {30.0, 10.0, 29.95, 10003, 10.05, 20.0, 31.0},
+       "yy....y",
+       3,
+       2},
+      {"all, between high and low",
+       {0, 0, 20.0, 25.0, 1, 1, 1},
+       {19.95, 20.0, 22.5, 25.0, 25.05, 10004, 30.0},
+       ".yyy.y.",
+       4,
+       2},
+      {"all, no value is above 30 and below 10",
+       {0, 0, 30.0, 10.0, 1, 1, 0},
+       {30.0, 10.0, 20.0, 10003, 35.0, 5.0, 15.0},
+       ".......",
+       0,
+       0},
+      {"high limit alone, 25.04 taken as 25.0",
+       {0, 0, 25.04, 10.0, 1, 0, 0},
+       {25.0, 25.04, 24.96, 30.0, 10003, 24.0, 25.01},
+       "yy.y..y",
+       4,
+       3},
+      {"low limit alone, -3.26 taken as -3.3",
+       {0, 1, 30.0, -3.26, 0, 1, 0},
+       {-3.3, -3.28, -3.26, -4.0, 10003, 0.0, -3.31},
+       "y..y..y",
+       3,
+       3},
   };
   fill(1, 7, [](int, int) { return 20.0; });
   openTable();
@@ -184,16 +223,18 @@ TEST_F(DataTable, AChannelTheRecordsLackOrNoRecordsMatchNothing) {
 
   // A one-channel file is loaded while the window stays open with humidity chosen.
   const std::string file = folder.file("single.txt");
-  folder.write("single.txt",
-               "   #1\r\nDate: 2024-01-31\r\nID= A1\r\nSample_Rate= 00:01:00\r\nTotal_Records= 3\r\nUnit: C\r\n"
-               "    1  2024-01-31 12:00:00   50.0\r\n    2  2024-01-31 12:01:00   50.0\r\n"
-               "    3  2024-01-31 12:02:00  E03\r\n");
+  folder.write(
+      "single.txt",
+      "   #1\r\nDate: 2024-01-31\r\nID= A1\r\nSample_Rate= 00:01:00\r\nTotal_Records= 3\r\nUnit: C\r\n"
+      "    1  2024-01-31 12:00:00   50.0\r\n    2  2024-01-31 12:01:00   50.0\r\n"
+      "    3  2024-01-31 12:02:00  E03\r\n");
   ASSERT_EQ(readDataFile(file), 0);
   ASSERT_EQ(loggedData.loggedLength, 3);
   ASSERT_EQ(cell(4, 1), "50.0");
   process({2, 1, 30.0, 10.0, 1, 1, 1});
   for (int row = 1; row <= 3; ++row)
-    for (int column = 4; column <= 6; ++column) EXPECT_EQ(cellColor(column, row), 0x000000) << column << "," << row;
+    for (int column = 4; column <= 6; ++column)
+      EXPECT_EQ(cellColor(column, row), 0x000000) << column << "," << row;
   EXPECT_EQ(counter(tablectl::kUsage), 0);
   EXPECT_EQ(counter(tablectl::kCounter), 0);
 

@@ -13,7 +13,7 @@ namespace {
 
 // Statistics window controls.
 constexpr int kChannel = 2;
-constexpr int kWhole[] = {3, 4, 5, 6};   // maximum, minimum, mean, deviation
+constexpr int kWhole[] = {3, 4, 5, 6};  // maximum, minimum, mean, deviation
 constexpr int kCursor[] = {8, 9, 10, 11};
 constexpr int kWholeCount = 7, kCursorCount = 12;
 constexpr int kWholeIntervals = 14, kCursorIntervals = 17;

@@ -26,7 +26,9 @@ TEST_F(MainChart, PlotsHoldOneCurveAndLegendPerChannelAndAMarkerPerErrorInTheWin
     int plots;
   } cases[] = {
       {"errors before the first measurement and one in the middle", 1, 10, 0,
-       [](int, int i) { return i < 3 ? 10003.0 + i : i == 6 ? 10002.0 : 20.5 + (i - 3) * 0.5; }, 4 + 2},
+       [](int, int i) { return i < 3    ? 10003.0 + i
+                               : i == 6 ? 10002.0
+                                        : 20.5 + (i - 3) * 0.5; }, 4 + 2},
       {"only the error inside the window is marked", 1, 1000, 950,
        [](int, int i) { return i == 5 || i == 960 ? 10001.0 : 21.0; }, 1 + 2},
       {"a channel of nothing but errors draws nothing", 9, 10, 0,
@@ -173,10 +175,12 @@ TEST_F(Cursor, WindowDatesNameTheFirstAndTheLastRecordShown) {
     EXPECT_EQ(text(idMonitor, mainctl::kWindowLast), c.last) << c.offset;
   }
   moveCursor(1, 0);
-  EXPECT_EQ(text(idMonitor, mainctl::kCursor1Readout), std::string("#    1 T= 20.0") + wDegree[0] + "  2024-01-31 12:00:00");
+  EXPECT_EQ(text(idMonitor, mainctl::kCursor1Readout),
+            std::string("#    1 T= 20.0") + wDegree[0] + "  2024-01-31 12:00:00");
   setWindow(950, 100);
   moveCursor(1, 0);
-  EXPECT_EQ(text(idMonitor, mainctl::kCursor1Readout), std::string("#  951 T= 20.0") + wDegree[0] + "  2024-02-01 03:50:00");
+  EXPECT_EQ(text(idMonitor, mainctl::kCursor1Readout),
+            std::string("#  951 T= 20.0") + wDegree[0] + "  2024-02-01 03:50:00");
 }
 
 TEST_F(Cursor, PositionsAlmostOnARecordCountAsThatRecord) {
@@ -206,7 +210,8 @@ TEST_F(Cursor, ReadoutsShowEveryChannelWithItsUnitAndErrorsAsCodes) {
   } cases[] = {
       {1, 'C', 11, "#   12 T=E03  2024-01-31 12:11:00"},
       {2, 'c', 0, std::string("#    1 T= 20.0") + wDegree[0] + "  RH=E07  2024-01-31 12:00:00"},
-      {9, 'F', 1, std::string("#    2 T1= 20.1") + wDegree[1] + "  T2= -5.2" + wDegree[1] + "  2024-01-31 12:01:00"},
+      {9, 'F', 1,
+       std::string("#    2 T1= 20.1") + wDegree[1] + "  T2= -5.2" + wDegree[1] + "  2024-01-31 12:01:00"},
       {10, 'f', 2,
        std::string("#    3 T1= 20.2") + wDegree[1] + "  T2= -5.4" + wDegree[1] + "  RH= 47.0" + wRhUnit +
            "  2024-01-31 12:02:00"},
