@@ -161,7 +161,9 @@ void linkTick(int event) {
       l.fDownloadNow = 0;
       l.keyEnd = 0;
     }
-    if (l.fDownloadNow && l.fRecvD != 0) --l.fRecvD;
+    // Silence counts only while the logger owes no answer: a slow logger's handshake before the
+    // records start is no silence.
+    if (l.fDownloadNow && l.fRecvD != 0 && l.sendCmdChar == 0) --l.fRecvD;
     if (l.fEndCnt == 0) l.keyEnd = 0;
     else --l.fEndCnt;
   }

@@ -192,6 +192,22 @@ TEST_F(LinkEndToEndTest, CrLfLineEndsAndGarbledLinesStillDownloadEveryRecord) {
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
 }
 
+TEST_F(LinkEndToEndTest, LinesInTwoPartsAreJoinedBeforeTheyAreRead) {
+  startWith({"--model", "5356", "--records", "4", "--baud", "1000000", "--fault", "partial"});
+  // Real tick spacing: the halves of a line arrive 300 ms apart, well inside a reply window.
+  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+  for (int i = 0; i < 150 && linkState.fDownloadNow; ++i) tick(100);
+  EXPECT_EQ(loggedData.loggedLength, 4);
+  EXPECT_STREQ(replyFields.eId, "SIM00001");
+}
+
+TEST_F(LinkEndToEndTest, MoreRecordsThanTheMemoryHoldsNeverPassTheStore) {
+  startWith({"--model", "5359", "--records", "5333", "--baud", "1000000", "--fault", "extra-records", "40"});
+  download();
+  EXPECT_EQ(loggedData.loggedLength, 5333);
+  EXPECT_EQ(loggedData.capacity, 5333);
+}
+
 TEST_F(LinkEndToEndTest, DownloadThatEndsEarlyWarnsAndKeepsWhatArrived) {
   startWith({"--model", "5356", "--records", "300", "--baud", "1000000", "--fault", "stop-early", "120"});
   download();
