@@ -14,6 +14,7 @@
 #include "platform/serial/rs232.h"
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
+#include "support/shared_records.h"
 #include "support/pseudo_terminal.h"
 #include "views/table_state.h"
 
@@ -59,13 +60,7 @@ void savePortState(const std::string& path, int port, int baud) {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    loggerParams = {};
-    replyFields = {};
-    loggedData = {};
-    linkState = {};
-    currDeviceId = 1;
-    resetLocalSettings();
-    resetLocalStrings();
+    resetSharedRecords();
     ResetQuitRequest();
   }
   void TearDown() override {

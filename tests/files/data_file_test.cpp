@@ -20,6 +20,7 @@
 #include "platform/paths/paths.h"
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
+#include "support/shared_records.h"
 
 namespace {
 
@@ -79,12 +80,8 @@ TEST(DataFileFormatTest, ValuesHeaderWordsAndRates) {
 class DataFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    loggerParams = {};
-    replyFields = {};
-    loggedData = {};
-    linkState = {};
+    resetSharedRecords();
     loggedData.ldPtr = obtainRecordStore();
-    resetLocalSettings();
     sLocal.dateFormat = 2;
     std::strcpy(warn6, "Save failed");
     std::strcpy(warn9, "Warning");

@@ -20,6 +20,7 @@
 #include "platform/ui/ui.h"
 #include "support/logger_sim_process.h"
 #include "support/program_folder.h"
+#include "support/shared_records.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
@@ -29,13 +30,7 @@ using SteadyClock = std::chrono::steady_clock;
 class LinkEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    loggerParams = {};
-    replyFields = {};
-    loggedData = {};
-    linkState = {};
-    currDeviceId = 1;
-    resetLocalSettings();
-    resetLocalStrings();
+    resetSharedRecords();
   }
   void TearDown() override {
     shutDownMonitor();

@@ -22,6 +22,7 @@
 #include "platform/serial/rs232.h"
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
+#include "support/shared_records.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
@@ -92,13 +93,8 @@ struct Devices {
 class PortSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    loggerParams = {};
-    replyFields = {};
-    loggedData = {};
-    linkState = {};
+    resetSharedRecords();
     idSetting = 0;
-    resetLocalSettings();
-    resetLocalStrings();
   }
   void TearDown() override { stop(); }
 

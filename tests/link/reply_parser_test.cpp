@@ -10,6 +10,7 @@
 #include "model/device_table.h"
 #include "model/records.h"
 #include "support/program_folder.h"
+#include "support/shared_records.h"
 
 namespace {
 
@@ -38,12 +39,8 @@ std::vector<std::string> tokens(const std::string& line) {
 class ReplyParserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    loggerParams = {};
-    replyFields = {};
-    loggedData = {};
-    linkState = {};
+    resetSharedRecords();
     loggedData.ldPtr = obtainRecordStore();
-    currDeviceId = 1;
     ValPtrInit(1);
     clearLoggedData();
   }
