@@ -89,9 +89,13 @@ void readCalibration() {
 
 void readStatus() {
   linkState.gFlag |= kFlagEnableApplied;
-  if (isNumber() == 1) SetLoggerDisable();
-  else SetLoggerEnable();
+  if (isNumber() == 1)
+    SetLoggerDisable();
+  else
+    SetLoggerEnable();
 }
+
+bool configurationCommand(char c) { return c == 'A' || c == 'S' || c == 'C' || c == 'J' || c == 'R'; }
 
 bool acknowledges(unsigned char first) {
   return first == '>' || (first >= 'a' && first <= 'z' && first != 'r' && first != 't');
@@ -101,13 +105,12 @@ bool acknowledges(unsigned char first) {
 
 int delimits(char c) {
   switch (c) {
-    case '\0':
-      linkState.endOfBuf = 1;
-      return 1;
-    case '\r': case '\t': case ' ': case '\n':
-      return 1;
-    default:
-      return 0;
+    case '\0': linkState.endOfBuf = 1; return 1;
+    case '\r':
+    case '\t':
+    case ' ':
+    case '\n': return 1;
+    default: return 0;
   }
 }
 
@@ -123,14 +126,18 @@ char* nextToken(bool restart) {
     ++passed;
   }
   if (passed == 0) {
-    if (l.mLast >= end) l.endOfBuf = 1;
-    else ++l.mLast;
+    if (l.mLast >= end)
+      l.endOfBuf = 1;
+    else
+      ++l.mLast;
     return nullptr;
   }
   // The character after the token ends it; of a longer run the 11th character is lost.
   if (*l.mLast == '\0') l.endOfBuf = 1;
-  if (l.mLast >= end) l.endOfBuf = 1;
-  else *l.mLast++ = '\0';
+  if (l.mLast >= end)
+    l.endOfBuf = 1;
+  else
+    *l.mLast++ = '\0';
   l.pToken = l.mPre;
   return l.mPre;
 }
@@ -218,7 +225,8 @@ void eiPaser() {
 
   if (acknowledges(first)) {
     l.fCmdFail = 0;
-    if (std::strchr("ASCJR", l.sendCmdChar) == nullptr || l.sendCmdChar == 0) l.sendCmdChar = 0;
+    // Configuration commands stay outstanding until their reply window ends.
+    if (!configurationCommand(l.sendCmdChar)) l.sendCmdChar = 0;
   }
 }
 

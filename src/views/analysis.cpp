@@ -34,7 +34,8 @@ void MaxMin1D(const double* values, int n, double* max, int* maxIndex, double* m
   }
 }
 
-void Histogram(const double* values, int n, double base, double top, int* counts, double* axis, int intervals) {
+void Histogram(const double* values, int n, double base, double top, int* counts, double* axis,
+               int intervals) {
   if (intervals < 1 || !(top > base)) return;
   const double width = (top - base) / intervals;
   for (int k = 0; k < intervals; ++k) {

@@ -57,14 +57,16 @@ std::string BuildCursorValstr(int type, int index) {
   switch (type) {
     case 0: text = format("#%5d T=", index + 1) + BuildValStr(at(d.vTemPtr), u); break;
     case 1:
-      text = format("#%5d T=", index + 1) + BuildValStr(at(d.vTemPtr), u) + " RH=" + BuildValStr(at(d.vRhPtr), wRhUnit);
+      text = format("#%5d T=", index + 1) + BuildValStr(at(d.vTemPtr), u) +
+             " RH=" + BuildValStr(at(d.vRhPtr), wRhUnit);
       break;
     case 2:
-      text = format("#%5d T1=", index + 1) + BuildValStr(at(d.vTemPtr), u) + " T2=" + BuildValStr(at(d.vTem2Ptr), u);
+      text = format("#%5d T1=", index + 1) + BuildValStr(at(d.vTemPtr), u) +
+             " T2=" + BuildValStr(at(d.vTem2Ptr), u);
       break;
     case 3:
-      text = format("#%5d T1=", index + 1) + BuildValStr(at(d.vTemPtr), u) + " T2=" + BuildValStr(at(d.vTem2Ptr), u) +
-             " RH=" + BuildValStr(at(d.vRhPtr), wRhUnit);
+      text = format("#%5d T1=", index + 1) + BuildValStr(at(d.vTemPtr), u) +
+             " T2=" + BuildValStr(at(d.vTem2Ptr), u) + " RH=" + BuildValStr(at(d.vRhPtr), wRhUnit);
       break;
     default: break;
   }

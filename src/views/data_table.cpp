@@ -11,6 +11,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/table.h"
 #include "platform/ui/ui.h"
+#include "views/channels.h"
 #include "views/cursors.h"
 #include "views/table_rules.h"
 #include "views/table_state.h"
@@ -32,23 +33,13 @@ const char* pTemp[kTablePageRows];
 const char* pTemp2[kTablePageRows];
 const char* pRh[kTablePageRows];
 
-bool twoProbeModel() { return currDeviceId == 14 || currDeviceId == 11; }
 bool fahrenheit() { return replyFields.eUnit == 'F' || replyFields.eUnit == 'f'; }
 
 void BuildTabValStr(char* cell, double value, const char** slot) {
-  const std::string text = value > kAbsentChannel ? format("E%02d", errorCodeOf(value))
-                                                  : format("%.1f", value);
+  const std::string text =
+      value > kAbsentChannel ? format("E%02d", errorCodeOf(value)) : format("%.1f", value);
   copyTextCut(cell, kCellBytes, text);
   *slot = cell;
-}
-
-const double* channelValues(int channel) {
-  switch (channel) {
-    case 0: return loggedData.vTemPtr;
-    case 1: return loggedData.vTem2Ptr;
-    case 2: return loggedData.vRhPtr;
-    default: return nullptr;
-  }
 }
 
 int channelColumn(int channel, int type) {
@@ -164,7 +155,8 @@ void UpdateTableProcess() {
 void ChannelUsage(int channel) {
   Usage u;
   const double* values = channelPresent(channel) ? channelValues(channel) : nullptr;
-  if (values != nullptr) u = countUsage(currentRule(), values, std::min<int>(loggedData.loggedLength, loggedData.capacity));
+  if (values != nullptr)
+    u = countUsage(currentRule(), values, std::min<int>(loggedData.loggedLength, loggedData.capacity));
   SetCtrlVal(idTable, tablectl::kCounter, u.runs);
   SetCtrlVal(idTable, tablectl::kUsage, u.hits);
 }

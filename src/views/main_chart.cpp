@@ -5,14 +5,15 @@
 #include "app/main_window.h"
 #include "i18n/local_strings.h"
 #include "model/chart_window.h"
+#include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/panels.h"
 #include "model/records.h"
-#include "model/datetime.h"
 #include "model/status_line.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graph.h"
 #include "platform/ui/ui.h"
+#include "views/channels.h"
 #include "views/chart_rules.h"
 #include "views/chart_scratch.h"
 #include "views/cursors.h"
@@ -30,13 +31,12 @@ struct Channel {
   int axis;
 };
 
-bool twoProbeModel() { return currDeviceId == 14 || currDeviceId == 11; }
-
 Channel channelOf(int channel) {
   const LoggedData& d = loggedData;
   switch (channel) {
     case 0: return {d.vTemPtr, twoProbeModel() ? wTemperature_53270 : wTemperature, 0x000000, VAL_LEFT_YAXIS};
-    case 1: return {d.vTem2Ptr, twoProbeModel() ? wTemperature2_53270 : wTemperature2, 0x800080, VAL_LEFT_YAXIS};
+    case 1:
+      return {d.vTem2Ptr, twoProbeModel() ? wTemperature2_53270 : wTemperature2, 0x800080, VAL_LEFT_YAXIS};
     default: return {d.vRhPtr, wHumidity, 0x0000FF, VAL_RIGHT_YAXIS};
   }
 }
@@ -72,8 +72,10 @@ void updateChannelChart(int channel) {
   if (n <= 0) return;
   const double* window = tmpValArray + chartOffset;
   for (int i = 0; i < n; ++i)
-    if (chartFlag[chartOffset + i]) PlotPoint(idMonitor, mainctl::kChart, i, window[i], VAL_SOLID_CIRCLE, kRed);
-  PlotY(idMonitor, mainctl::kChart, window, n, VAL_CONNECTED_POINTS, VAL_SMALL_SOLID_SQUARE, VAL_SOLID, c.color);
+    if (chartFlag[chartOffset + i])
+      PlotPoint(idMonitor, mainctl::kChart, i, window[i], VAL_SOLID_CIRCLE, kRed);
+  PlotY(idMonitor, mainctl::kChart, window, n, VAL_CONNECTED_POINTS, VAL_SMALL_SOLID_SQUARE, VAL_SOLID,
+        c.color);
   PlotText(idMonitor, mainctl::kChart, 0, static_cast<float>(window[0]), c.word, "NIDialog", c.color,
            VAL_TRANSPARENT);
 }
@@ -122,7 +124,8 @@ void chooseScaling(int menuBar, int item, int mode) {
   GetMenuBarAttribute(menuBar, item, ATTR_CHECKED, checked);
   if (checked) return;
   leftYScalMode = mode;
-  for (int i : {scalemenu::kTemp, scalemenu::kTemp2, scalemenu::kAll}) SetMenuBarAttribute(menuBar, i, ATTR_CHECKED, 0);
+  for (int i : {scalemenu::kTemp, scalemenu::kTemp2, scalemenu::kAll})
+    SetMenuBarAttribute(menuBar, i, ATTR_CHECKED, 0);
   SetMenuBarAttribute(menuBar, item, ATTR_CHECKED, 1);
   updateTemperatureChart();
 }
@@ -140,16 +143,28 @@ void updateTemperatureChart() {
   setLeftAxisScaling();
   switch (loggerType(currDeviceId)) {
     case 0: updateChannelChart(0); break;
-    case 1: updateChannelChart(0); updateChannelChart(2); break;
-    case 2: updateChannelChart(0); updateChannelChart(1); break;
-    case 3: updateChannelChart(0); updateChannelChart(1); updateChannelChart(2); break;
+    case 1:
+      updateChannelChart(0);
+      updateChannelChart(2);
+      break;
+    case 2:
+      updateChannelChart(0);
+      updateChannelChart(1);
+      break;
+    case 3:
+      updateChannelChart(0);
+      updateChannelChart(1);
+      updateChannelChart(2);
+      break;
     default: break;
   }
   SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
   updateCursorLocation();
 }
 
-void ClearTemperatureChart() { DeleteGraphPlot(idMonitor, mainctl::kChart, VAL_ALL_PLOTS, VAL_IMMEDIATE_DRAW); }
+void ClearTemperatureChart() {
+  DeleteGraphPlot(idMonitor, mainctl::kChart, VAL_ALL_PLOTS, VAL_IMMEDIATE_DRAW);
+}
 
 int mDataChartCallBack(int panel, int, int event, void*, int eventData1, int eventData2) {
   switch (event) {

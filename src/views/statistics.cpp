@@ -13,6 +13,7 @@
 #include "platform/ui/graph.h"
 #include "platform/ui/ui.h"
 #include "views/analysis.h"
+#include "views/channels.h"
 #include "views/chart_scratch.h"
 #include "views/cursors.h"
 
@@ -38,15 +39,6 @@ struct Bins {
 };
 Bins wholeBins;
 Bins cursorBins;
-
-const double* channelValues(int channel) {
-  switch (channel) {
-    case 0: return loggedData.vTemPtr;
-    case 1: return loggedData.vTem2Ptr;
-    case 2: return loggedData.vRhPtr;
-    default: return nullptr;
-  }
-}
 
 // Values below 10000 of records [from, to): error records and absent channels stay out.
 int collect(int channel, int from, int to) {
@@ -92,7 +84,8 @@ void summarise(int n, const RangeControls& c, Bins& bins) {
   SetCtrlAttribute(idStatistic, c.graph, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
   SetAxisRange(idStatistic, c.graph, VAL_MANUAL, base, top, VAL_MANUAL, 0, largest + 1);
   DeleteGraphPlot(idStatistic, c.graph, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
-  PlotXY(idStatistic, c.graph, bins.axis, bins.counts, k, VAL_VERTICAL_BAR, VAL_NO_POINT, VAL_SOLID, 0xFF0000);
+  PlotXY(idStatistic, c.graph, bins.axis, bins.counts, k, VAL_VERTICAL_BAR, VAL_NO_POINT, VAL_SOLID,
+         0xFF0000);
   showCursorReadout(c);
 }
 
@@ -101,8 +94,6 @@ int selectedChannel() {
   GetCtrlVal(idStatistic, statctl::kChannel, channel);
   return channel;
 }
-
-bool twoProbeModel() { return currDeviceId == 14 || currDeviceId == 11; }
 
 }  // namespace
 
@@ -113,16 +104,20 @@ std::string whoAreYou() {
 
 void WholeChannelStatistic(int channel) {
   const int n = collect(channel, 0, loggedData.loggedLength);
-  if (n < kMinValues) clearRange(kWhole);
-  else summarise(n, kWhole, wholeBins);
+  if (n < kMinValues)
+    clearRange(kWhole);
+  else
+    summarise(n, kWhole, wholeBins);
 }
 
 void CursorChannelStatistic(int channel) {
   const int from = std::min(cursor1X, cursor2X);
   const int to = std::max(cursor1X, cursor2X);
   const int n = collect(channel, from, to);
-  if (loggedData.loggedLength < kMinValues || n < kMinValues) clearRange(kCursor);
-  else summarise(n, kCursor, cursorBins);
+  if (loggedData.loggedLength < kMinValues || n < kMinValues)
+    clearRange(kCursor);
+  else
+    summarise(n, kCursor, cursorBins);
 }
 
 void updateChannelStatistic(int channel) {
@@ -130,7 +125,10 @@ void updateChannelStatistic(int channel) {
   SetCtrlAttribute(idStatistic, kWhole.graph, ATTR_LABEL_TEXT, name);
   SetCtrlAttribute(idStatistic, kCursor.graph, ATTR_LABEL_TEXT, name);
   const char u = replyFields.eUnit;
-  const char* unit = channel == 2 ? "%" : (u == 'F' || u == 'f') ? wDegree[1] : (u == 'C' || u == 'c') ? wDegree[0] : "  ";
+  const char* unit = channel == 2             ? "%"
+                     : (u == 'F' || u == 'f') ? wDegree[1]
+                     : (u == 'C' || u == 'c') ? wDegree[0]
+                                              : "  ";
   SetCtrlAttribute(idStatistic, kWhole.position, ATTR_LABEL_TEXT, unit);
   SetCtrlAttribute(idStatistic, kCursor.position, ATTR_LABEL_TEXT, unit);
 }
@@ -140,7 +138,8 @@ void updatePanelStatistic() {
   DeleteListItem(idStatistic, statctl::kChannel, 0, -1);
   InsertListItem(idStatistic, statctl::kChannel, -1, twoProbeModel() ? wTemperature_53270 : wTemperature, 0);
   if (type == 2 || type == 3)
-    InsertListItem(idStatistic, statctl::kChannel, -1, twoProbeModel() ? wTemperature2_53270 : wTemperature2, 1);
+    InsertListItem(idStatistic, statctl::kChannel, -1, twoProbeModel() ? wTemperature2_53270 : wTemperature2,
+                   1);
   if (type == 1 || type == 3) InsertListItem(idStatistic, statctl::kChannel, -1, wHumidity, 2);
   SetCtrlIndex(idStatistic, statctl::kChannel, 0);
 }
