@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "model/panels.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "model/records.h"
 #include "platform/paths/paths.h"
 #include "platform/ui/dialogs.h"

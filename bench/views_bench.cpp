@@ -4,7 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_monitor.h"
-#include "model/panels.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "platform/ui/graph.h"
 #include "platform/ui/ui.h"
 #include "views/cursors.h"

@@ -17,41 +17,6 @@ std::string sampleRateText(int seconds) {
   return format("%02d:%02d:%02d", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
 }
 
-void FileNamePrintOut(char* out, const char* path) {
-  const std::size_t length = std::strlen(path);
-  if (length < 37) {
-    std::memcpy(out, path, length + 1);
-    return;
-  }
-  // The file name is what follows the last backslash or slash (searched down to the second character).
-  std::size_t start = 0;
-  for (std::size_t i = length - 1; i >= 1; --i) {
-    if (path[i] == '\\' || path[i] == '/') {
-      start = i + 1;
-      break;
-    }
-  }
-  const char* name = path + start;
-  const std::size_t n = length - start;
-  if (n >= 33) {
-    std::memcpy(out, name, 29);
-    std::memcpy(out + 29, "...", 4);
-    return;
-  }
-  const std::size_t head = 32 - n;
-  const char separator = start > 0 ? path[start - 1] : '/';
-  std::memcpy(out, path, head);
-  std::memcpy(out + head, "...", 3);
-  out[head + 3] = separator;
-  std::memcpy(out + head + 4, name, n + 1);
-}
-
-std::string fileNamePrintOut(const std::string& path) {
-  char out[37];
-  FileNamePrintOut(out, path.c_str());
-  return out;
-}
-
 double GetFileVal(const char* text) {
   if (text[0] == 'E') return 10000.0 + std::strtod(text + 1, nullptr);
   return std::strtod(text, nullptr);
@@ -60,7 +25,9 @@ double GetFileVal(const char* text) {
 std::vector<std::string> splitWords(std::string_view line) {
   std::vector<std::string> words;
   std::size_t i = 0;
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+  };
   while (i < line.size()) {
     while (i < line.size() && blank(line[i])) ++i;
     const std::size_t start = i;

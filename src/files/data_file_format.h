@@ -21,11 +21,6 @@ std::string BuildFileValStr(double value);
 // "HH:MM:SS" of a sample rate in seconds.
 std::string sampleRateText(int seconds);
 
-// The display form of a path: whole when shorter than 37 characters, else shortened around
-// its file name to at most 36 characters. `out` holds 37 bytes.
-void FileNamePrintOut(char* out, const char* path);
-std::string fileNamePrintOut(const std::string& path);
-
 // A value field read back: "E" n gives 10000 + n; otherwise the number the text begins with
 // (0 for no number).
 double GetFileVal(const char* text);

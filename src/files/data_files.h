@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-// The path of the data file last loaded (or chosen), shown by the statistics caption and the report.
-inline std::string fileName;
+#include "model/file_name.h"
 
 // The default folder of the file dialogs: the user's documents folder and "Velmo".
 std::string defaultDataFolder();
@@ -23,6 +22,7 @@ int readDataFile(const std::string& path);
 int loadDataText(std::string_view content, const std::string& path);
 
 int cSaveFileCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int cRetrieveFileCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int cRetrieveFileCallBack(int panel, int control, int event, void* callbackData, int eventData1,
+                          int eventData2);
 
 void registerDataFileCallbacks();

@@ -5,9 +5,10 @@
 #include "i18n/local_strings.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
-#include "model/panels.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "platform/clock/clock.h"
 #include "platform/paths/paths.h"
 #include "platform/text/text.h"
@@ -70,7 +71,8 @@ int cSaveFileCallBack(int, int, int event, void*, int, int) {
   std::string path;
   if (!chooseDataFile(wSaveFile, todayFileName(), VAL_SAVE_BUTTON, path)) return 0;
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, path);
-  if (FileExists(path) && ConfirmPopup(warn9, format("%s %s %s", warn21, path.c_str(), warn22)) != 1) return 0;
+  if (FileExists(path) && ConfirmPopup(warn9, format("%s %s %s", warn21, path.c_str(), warn22)) != 1)
+    return 0;
   // Written beside the target and renamed over it: a failed save leaves an old file whole.
   if (!writeDataFile(path)) {
     MessagePopup(warn6, path);

@@ -5,7 +5,15 @@
 
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
-#include "model/panels.h"
+#include "panels/calibration_panels.h"
+#include "panels/group_panel.h"
+#include "panels/logger_settings_panel.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
+#include "panels/port_settings_panel.h"
+#include "panels/scale_menu.h"
+#include "panels/statistics_panel.h"
+#include "panels/table_panel.h"
 #include "platform/paths/paths.h"
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
@@ -125,16 +133,6 @@ void runEntry(IniText ini, const LocalEntry& entry) {
   for (const LocalOp& op : entry.ops) apply(op, value);
 }
 
-// ---- control ids of the panels captioned here ----------------------------------------------
-
-namespace groupctl {
-constexpr int kChart = 19;
-constexpr int kStatusLine = 28;
-constexpr int kDisplaySection = 29;
-constexpr int kOffset = 30;
-constexpr int kRange = 31;
-}  // namespace groupctl
-
 // ---- main window --------------------------------------------------------------------------
 
 void mainDateTimeComposites(IniText) {
@@ -242,11 +240,16 @@ constexpr LocalPass kMainPass = {
 // ---- port settings window ------------------------------------------------------------------
 
 constexpr LocalEntry kCommSetKeys[] = {
-    put("CommSetTitle", title(&idSetting)), put("CommSectionName", text(&idSetting, 2)),
-    put("PortNo", label(&idSetting, 3)),    put("BaudRate", label(&idSetting, 4)),
-    put("DataBits", label(&idSetting, 5)),  put("Parity", label(&idSetting, 6)),
-    put("StopBits", label(&idSetting, 7)),  put("CommAuto", label(&idSetting, 8)),
-    fromStore(cmdOk, label(&idSetting, 9)), fromStore(cmdCancel, label(&idSetting, 10)),
+    put("CommSetTitle", title(&idSetting)),
+    put("CommSectionName", text(&idSetting, settingctl::kCommSection)),
+    put("PortNo", label(&idSetting, settingctl::kPortNo)),
+    put("BaudRate", label(&idSetting, settingctl::kBaudRate)),
+    put("DataBits", label(&idSetting, settingctl::kDataBits)),
+    put("Parity", label(&idSetting, settingctl::kParity)),
+    put("StopBits", label(&idSetting, settingctl::kStopBits)),
+    put("CommAuto", label(&idSetting, settingctl::kAuto)),
+    fromStore(cmdOk, label(&idSetting, settingctl::kOk)),
+    fromStore(cmdCancel, label(&idSetting, settingctl::kCancel)),
 };
 
 constexpr LocalSection kCommSetSections[] = {{"CommSetWindow", kCommSetKeys}};
@@ -260,26 +263,24 @@ constexpr LocalPass kCommSetPass = {
 
 // ---- logger settings window ----------------------------------------------------------------
 
-constexpr int kStartModeRing = 8;
-
 // Rebuilt from scratch so that repeated openings do not pile up items; the settings command
 // then fills the ring with the choices of the connected model.
 void rebuildStartModeRing(IniText) {
-  DeleteListItem(idSetLogger, kStartModeRing, 0, -1);
-  InsertListItem(idSetLogger, kStartModeRing, -1, wStartMode20, 20);
-  InsertListItem(idSetLogger, kStartModeRing, -1, wStartMode0, 0);
-  InsertListItem(idSetLogger, kStartModeRing, -1, wStartMode1, 1);
+  DeleteListItem(idSetLogger, setloggerctl::kStartMode, 0, -1);
+  InsertListItem(idSetLogger, setloggerctl::kStartMode, -1, wStartMode20, 20);
+  InsertListItem(idSetLogger, setloggerctl::kStartMode, -1, wStartMode0, 0);
+  InsertListItem(idSetLogger, setloggerctl::kStartMode, -1, wStartMode1, 1);
 }
 
 constexpr LocalEntry kLoggerSetKeys[] = {
     put("LoggerSetTitle", title(&idSetLogger)),
-    put("LoggerSetSectionName", text(&idSetLogger, 2)),
-    put("SamplePoints", label(&idSetLogger, 3)),
-    put("SampleRate", label(&idSetLogger, 5)),
-    put("StartMode", label(&idSetLogger, kStartModeRing)),
-    put("StartDate", label(&idSetLogger, 9)),
-    put("StartTime", label(&idSetLogger, 10)),
-    put("Unit", label(&idSetLogger, 11)),
+    put("LoggerSetSectionName", text(&idSetLogger, setloggerctl::kLoggingSection)),
+    put("SamplePoints", label(&idSetLogger, setloggerctl::kPoints)),
+    put("SampleRate", label(&idSetLogger, setloggerctl::kHours)),
+    put("StartMode", label(&idSetLogger, setloggerctl::kStartMode)),
+    put("StartDate", label(&idSetLogger, setloggerctl::kStartDate)),
+    put("StartTime", label(&idSetLogger, setloggerctl::kStartTime)),
+    put("Unit", label(&idSetLogger, setloggerctl::kUnit)),
     keep("StartMode0", wStartMode0),
     keep("StartMode1", wStartMode1),
     keep("StartMode2", wStartMode2),
@@ -291,28 +292,28 @@ constexpr LocalEntry kLoggerSetKeys[] = {
     keep("Unit3", wUnit3),
     keep("Unit2", wUnit2),
     keep("Unit1", wUnit1),
-    put("AlarmSetSetionName", text(&idSetLogger, 12)),
-    put("AlarmChannel", label(&idSetLogger, 13)),
-    put("HighAlarm", label(&idSetLogger, 14)),
-    put("LowAlarm", label(&idSetLogger, 15)),
-    fromStore(cmdOk, label(&idSetLogger, 16)),
-    fromStore(cmdCancel, label(&idSetLogger, 17)),
-    put("ClockSetSectionName", text(&idSetLogger, 18)),
-    put("LoggerDate", label(&idSetLogger, 19)),
-    put("LoggerTime", label(&idSetLogger, 20)),
-    fromStore(cmdOk, label(&idSetLogger, 21)),
-    fromStore(cmdCancel, label(&idSetLogger, 22)),
-    put("SleepSetSectionName", text(&idSetLogger, 23)),
-    put("SleepMode1", switchOff(&idSetLogger, 24)),
-    put("SleepMode2", switchOn(&idSetLogger, 24)),
-    fromStore(cmdOk, label(&idSetLogger, 25)),
-    put("IDSetSectionName", text(&idSetLogger, 26)),
-    put("Identifier", label(&idSetLogger, 27)),
-    put("CaliSetSetionName", text(&idSetLogger, 30)),
-    put("CaliTitle", text(&idSetLogger, 31)),
-    put("SettingTitle", label(&idSetLogger, 32)),
-    fromStore(cmdOk, label(&idSetLogger, 28)),
-    fromStore(cmdCancel, label(&idSetLogger, 29)),
+    put("AlarmSetSetionName", text(&idSetLogger, setloggerctl::kAlarmSection)),
+    put("AlarmChannel", label(&idSetLogger, setloggerctl::kAlarmChannel)),
+    put("HighAlarm", label(&idSetLogger, setloggerctl::kHighAlarm)),
+    put("LowAlarm", label(&idSetLogger, setloggerctl::kLowAlarm)),
+    fromStore(cmdOk, label(&idSetLogger, setloggerctl::kLogOk)),
+    fromStore(cmdCancel, label(&idSetLogger, setloggerctl::kLogCancel)),
+    put("ClockSetSectionName", text(&idSetLogger, setloggerctl::kClockSection)),
+    put("LoggerDate", label(&idSetLogger, setloggerctl::kLoggerDate)),
+    put("LoggerTime", label(&idSetLogger, setloggerctl::kLoggerTime)),
+    fromStore(cmdOk, label(&idSetLogger, setloggerctl::kClockOk)),
+    fromStore(cmdCancel, label(&idSetLogger, setloggerctl::kClockCancel)),
+    put("SleepSetSectionName", text(&idSetLogger, setloggerctl::kSleepSection)),
+    put("SleepMode1", switchOff(&idSetLogger, setloggerctl::kSleep)),
+    put("SleepMode2", switchOn(&idSetLogger, setloggerctl::kSleep)),
+    fromStore(cmdOk, label(&idSetLogger, setloggerctl::kSleepOk)),
+    put("IDSetSectionName", text(&idSetLogger, setloggerctl::kIdSection)),
+    put("Identifier", label(&idSetLogger, setloggerctl::kIdentifier)),
+    put("CaliSetSetionName", text(&idSetLogger, setloggerctl::kCaliSection)),
+    put("CaliTitle", text(&idSetLogger, setloggerctl::kCaliCaption)),
+    put("SettingTitle", label(&idSetLogger, setloggerctl::kCaliStart)),
+    fromStore(cmdOk, label(&idSetLogger, setloggerctl::kIdOk)),
+    fromStore(cmdCancel, label(&idSetLogger, setloggerctl::kIdCancel)),
 };
 
 constexpr LocalSection kLoggerSetSections[] = {{"LoggerSetWindow", kLoggerSetKeys}};
@@ -327,10 +328,14 @@ constexpr LocalPass kLoggerSetPass = {
 // ---- calibration windows -------------------------------------------------------------------
 
 constexpr LocalEntry kTempCaliKeys[] = {
-    put("TempCaliTitle", title(&idTempCali)),         put("TempCaliSectionName", text(&idTempCali, 11)),
-    put("TempCaliStep1Lable", text(&idTempCali, 8)),  put("TempCaliStep2Lable", text(&idTempCali, 9)),
-    put("TempCaliStep3Lable", text(&idTempCali, 10)), put("TempCaliNote", text(&idTempCali, 13)),
-    fromStore(cmdSet, label(&idTempCali, 6)),         fromStore(cmdRecall, label(&idTempCali, 7)),
+    put("TempCaliTitle", title(&idTempCali)),
+    put("TempCaliSectionName", text(&idTempCali, tempcalictl::kSection)),
+    put("TempCaliStep1Lable", text(&idTempCali, tempcalictl::kStep1)),
+    put("TempCaliStep2Lable", text(&idTempCali, tempcalictl::kStep2)),
+    put("TempCaliStep3Lable", text(&idTempCali, tempcalictl::kStep3)),
+    put("TempCaliNote", text(&idTempCali, tempcalictl::kNote)),
+    fromStore(cmdSet, label(&idTempCali, tempcalictl::kSet)),
+    fromStore(cmdRecall, label(&idTempCali, tempcalictl::kRecall)),
 };
 
 constexpr LocalSection kTempCaliSections[] = {{"TempCaliWindow", kTempCaliKeys}};
@@ -344,9 +349,9 @@ constexpr LocalPass kTempCaliPass = {
 
 constexpr LocalEntry kRhCaliKeys[] = {
     put("RhCaliTitle", title(&idRhCali)),
-    put("RhCaliSectionName", text(&idRhCali, 7)),
-    fromStore(cmdSet, label(&idRhCali, 3)),
-    fromStore(cmdRecall, label(&idRhCali, 4)),
+    put("RhCaliSectionName", text(&idRhCali, rhcalictl::kSection)),
+    fromStore(cmdSet, label(&idRhCali, rhcalictl::kSet)),
+    fromStore(cmdRecall, label(&idRhCali, rhcalictl::kRecall)),
 };
 
 constexpr LocalSection kRhCaliSections[] = {{"RhCaliWindow", kRhCaliKeys}};
@@ -360,38 +365,35 @@ constexpr LocalPass kRhCaliPass = {
 
 // ---- table window --------------------------------------------------------------------------
 
-constexpr int kTableGrid = 2;
-constexpr int kConditionRing = 7;
-
 // The condition ring is rebuilt only when both condition texts are there: a ring with one
 // of its two choices missing would offer a condition value the processing cannot select.
 void rebuildConditionRing(IniText ini) {
   const char* all = localLookUp(ini, "TableCondition1");
   const char* any = localLookUp(ini, "TableCondition2");
   if (all == nullptr || any == nullptr) return;
-  DeleteListItem(idTable, kConditionRing, 0, -1);
-  InsertListItem(idTable, kConditionRing, -1, all, 0);
-  InsertListItem(idTable, kConditionRing, -1, any, 1);
+  DeleteListItem(idTable, tablectl::kCondition, 0, -1);
+  InsertListItem(idTable, tablectl::kCondition, -1, all, 0);
+  InsertListItem(idTable, tablectl::kCondition, -1, any, 1);
 }
 
 constexpr LocalEntry kTableKeys[] = {
     put("TableTitle", title(&idTable)),
-    put("TableSectionName", label(&idTable, kTableGrid)),
-    put("Col3", column(&idTable, kTableGrid, 3)),
-    put("Col2", column(&idTable, kTableGrid, 2)),
-    put("Col1", column(&idTable, kTableGrid, 1)),
-    put("DataManipulationName", text(&idTable, 3)),
-    put("TableChannel", label(&idTable, 5)),
-    put("TableConditionName", label(&idTable, kConditionRing)),
+    put("TableSectionName", label(&idTable, tablectl::kTable)),
+    put("Col3", column(&idTable, tablectl::kTable, 3)),
+    put("Col2", column(&idTable, tablectl::kTable, 2)),
+    put("Col1", column(&idTable, tablectl::kTable, 1)),
+    put("DataManipulationName", text(&idTable, tablectl::kProcessingSection)),
+    put("TableChannel", label(&idTable, tablectl::kChannel)),
+    put("TableConditionName", label(&idTable, tablectl::kCondition)),
     step(rebuildConditionRing),
-    put("TableColor", label(&idTable, 6)),
-    put("High", label(&idTable, 17)),
-    put("Low", label(&idTable, 16)),
-    put("Err", label(&idTable, 10)),
-    put("AlarmCounterUsageName", text(&idTable, 11)),
-    put("Counter", label(&idTable, 13)),
-    put("Usage", label(&idTable, 12)),
-    fromStore(cmdGo, label(&idTable, 4)),
+    put("TableColor", label(&idTable, tablectl::kColor)),
+    put("High", label(&idTable, tablectl::kHighCheck)),
+    put("Low", label(&idTable, tablectl::kLowCheck)),
+    put("Err", label(&idTable, tablectl::kErrCheck)),
+    put("AlarmCounterUsageName", text(&idTable, tablectl::kCounterSection)),
+    put("Counter", label(&idTable, tablectl::kCounter)),
+    put("Usage", label(&idTable, tablectl::kUsage)),
+    fromStore(cmdGo, label(&idTable, tablectl::kGo)),
 };
 
 constexpr LocalSection kTableSections[] = {{"TableWindow", kTableKeys}};
@@ -407,20 +409,21 @@ constexpr LocalPass kTablePass = {
 
 constexpr LocalEntry kStatisticKeys[] = {
     put("StatisticTitle", title(&idStatistic)),
-    put("StatisticChannel", label(&idStatistic, 2)),
+    put("StatisticChannel", label(&idStatistic, statctl::kChannel)),
     keep("THistogramName", wHistogramT),
     keep("T2HistogramName", wHistogramT2),
     keep("RHistogramName", wHistogramR),
-    fromStore(wHistogramT, label(&idStatistic, 20)),
-    put("Range1", text(&idStatistic, 13)),
-    put("Range2", text(&idStatistic, 15)),
-    put("Intervals", label(&idStatistic, 14), label(&idStatistic, 17)),
-    put("Maximum", label(&idStatistic, 3), label(&idStatistic, 8)),
-    put("Minimum", label(&idStatistic, 4), label(&idStatistic, 9)),
-    put("Mean", label(&idStatistic, 5), label(&idStatistic, 10)),
-    put("StdDev", label(&idStatistic, 6), label(&idStatistic, 11)),
-    put("Records", label(&idStatistic, 19), label(&idStatistic, 22)),
-    put("Num", label(&idStatistic, 7), label(&idStatistic, 12)),
+    fromStore(wHistogramT, label(&idStatistic, statctl::kHistogramWhole)),
+    put("Range1", text(&idStatistic, statctl::kRangeWhole)),
+    put("Range2", text(&idStatistic, statctl::kRangeCursor)),
+    put("Intervals", label(&idStatistic, statctl::kIntervalsWhole),
+        label(&idStatistic, statctl::kIntervalsCursor)),
+    put("Maximum", label(&idStatistic, statctl::kMaxWhole), label(&idStatistic, statctl::kMaxCursor)),
+    put("Minimum", label(&idStatistic, statctl::kMinWhole), label(&idStatistic, statctl::kMinCursor)),
+    put("Mean", label(&idStatistic, statctl::kMeanWhole), label(&idStatistic, statctl::kMeanCursor)),
+    put("StdDev", label(&idStatistic, statctl::kStdDevWhole), label(&idStatistic, statctl::kStdDevCursor)),
+    put("Records", label(&idStatistic, statctl::kRecordsWhole), label(&idStatistic, statctl::kRecordsCursor)),
+    put("Num", label(&idStatistic, statctl::kNumWhole), label(&idStatistic, statctl::kNumCursor)),
 };
 
 constexpr LocalSection kStatisticSections[] = {{"StatisticWindow", kStatisticKeys}};

@@ -5,24 +5,11 @@
 
 #include "model/datetime.h"
 #include "model/device_table.h"
+#include "model/model_facts.h"
 #include "model/records.h"
 #include "platform/serial/rs232.h"
 
 namespace {
-
-// Which limits the alarm command carries, by model index.
-enum class AlarmForm { None, T1, T1OrRh, T1T2, T1Rh, All };
-
-AlarmForm alarmForm(int model) {
-  switch (model) {
-    case 1: case 3: case 5: case 6: case 7: case 8: case 15: return AlarmForm::T1;
-    case 4: return AlarmForm::T1OrRh;
-    case 9: case 11: case 12: case 14: case 16: case 21: return AlarmForm::T1T2;
-    case 18: case 19: case 20: case 24: return AlarmForm::T1Rh;
-    case 10: case 13: case 17: case 22: case 23: return AlarmForm::All;
-    default: return AlarmForm::None;
-  }
-}
 
 // Formats into txBuf; false when the model has no such command.
 bool formatCommand(char code) {
@@ -32,12 +19,13 @@ bool formatCommand(char code) {
   const int* h = p.lpHighLimit;
   const int* l = p.lpLowLimit;
   switch (code) {
-    case 'I': case 'M': case 't': case 'D': case 'Q': case 'r':
-      std::snprintf(out, room, "%c\r", code);
-      return true;
-    case 'J':
-      std::snprintf(out, room, "J %s %d\r", p.lpSetId, static_cast<int>(p.lpSleep));
-      return true;
+    case 'I':
+    case 'M':
+    case 't':
+    case 'D':
+    case 'Q':
+    case 'r': std::snprintf(out, room, "%c\r", code); return true;
+    case 'J': std::snprintf(out, room, "J %s %d\r", p.lpSetId, static_cast<int>(p.lpSleep)); return true;
     case 'C':
       p.rtcValue = pc2Log(p.rtcValue);
       std::snprintf(out, room, "C %d\r", static_cast<int>(p.rtcValue));
@@ -48,15 +36,21 @@ bool formatCommand(char code) {
                     static_cast<int>(p.lpSchedule), static_cast<int>(p.lpSamplePoints));
       return true;
     case 'A':
-      switch (alarmForm(currDeviceId)) {
+      switch (modelFacts(currDeviceId).alarm) {
         case AlarmForm::T1: std::snprintf(out, room, "A %d %d\r", h[0], l[0]); return true;
         case AlarmForm::T1OrRh:
           // A lower-case unit letter puts this model's alarm on the humidity channel.
-          if (p.lpUnit < 'a') std::snprintf(out, room, "A %d %d\r", h[0], l[0]);
-          else std::snprintf(out, room, "A %d %d\r", h[2], l[2]);
+          if (p.lpUnit < 'a')
+            std::snprintf(out, room, "A %d %d\r", h[0], l[0]);
+          else
+            std::snprintf(out, room, "A %d %d\r", h[2], l[2]);
           return true;
-        case AlarmForm::T1T2: std::snprintf(out, room, "A %d %d %d %d\r", h[0], l[0], h[1], l[1]); return true;
-        case AlarmForm::T1Rh: std::snprintf(out, room, "A %d %d %d %d\r", h[0], l[0], h[2], l[2]); return true;
+        case AlarmForm::T1T2:
+          std::snprintf(out, room, "A %d %d %d %d\r", h[0], l[0], h[1], l[1]);
+          return true;
+        case AlarmForm::T1Rh:
+          std::snprintf(out, room, "A %d %d %d %d\r", h[0], l[0], h[2], l[2]);
+          return true;
         case AlarmForm::All:
           std::snprintf(out, room, "A %d %d %d %d %d %d\r", h[0], l[0], h[1], l[1], h[2], l[2]);
           return true;
@@ -65,18 +59,17 @@ bool formatCommand(char code) {
       return false;
     case 'R': {
       const int* d = p.tempCaliData;
-      if (currDeviceId == 12 || currDeviceId == 13) {
+      if (modelFacts(currDeviceId).calibration == Calibration::temperature) {
         std::snprintf(out, room, "R %d %d %d %d %d\r", d[0], d[1], d[2], d[3], d[4]);
         return true;
       }
-      if (currDeviceId == 18) {
+      if (modelFacts(currDeviceId).calibration == Calibration::humidity) {
         std::snprintf(out, room, "R %s %s\r", p.rhCaliZstr, p.rhCaliSstr);
         return true;
       }
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -5,20 +5,18 @@
 #include <cstring>
 
 #include "model/datetime.h"
-#include "model/panels.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "panels/logger_settings_panel.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "platform/clock/clock.h"
 #include "platform/serial/rs232.h"
 #include "platform/text/text.h"
-#include "views/main_chart.h"
 #include "platform/ui/ui.h"
+#include "views/main_chart.h"
 
 namespace {
-// The clock fields of the logger settings window.
-constexpr int kSetLoggerDate = 19;
-constexpr int kSetLoggerTime = 20;
-
 // An adapter pulled out: the serial layer has closed the port. A download ends with what
 // arrived, which is drawn and kept as unsaved; the logger is searched for again.
 void portLost(int port, int error) {
@@ -55,8 +53,8 @@ int timeTickCallBack(int, int, int event, void*, int, int) {
     SetCtrlVal(idMonitor, mainctl::kPcTime, time);
     // The logger settings window follows the PC clock while it is open.
     if (idSetLogger > 0 && (linkState.gFlag & kFlagSettingsClock)) {
-      SetCtrlVal(idSetLogger, kSetLoggerDate, date);
-      SetCtrlVal(idSetLogger, kSetLoggerTime, time);
+      SetCtrlVal(idSetLogger, setloggerctl::kLoggerDate, date);
+      SetCtrlVal(idSetLogger, setloggerctl::kLoggerTime, time);
     }
   }
   linkTick(event);

@@ -2,16 +2,18 @@
 
 #include <cstring>
 
-#include "app/main_window.h"
 #include "i18n/local_strings.h"
 #include "link/command_encoder.h"
 #include "link/link.h"
 #include "link/port.h"
 #include "link/reply_parser.h"
 #include "model/device_table.h"
-#include "model/panels.h"
+#include "model/main_panel.h"
+#include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "platform/serial/rs232.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
@@ -69,8 +71,10 @@ void chooseNextCommand() {
     linkEventHandler('t');
     l.gFlag |= kFlagStatusQueried;
   } else if (!(l.gFlag & kFlagEnableApplied)) {
-    if (currDeviceId == 15) SetLoggerDisable();
-    else SetLoggerEnable();
+    if (modelFacts(currDeviceId).disabledByStatus)
+      SetLoggerDisable();
+    else
+      SetLoggerEnable();
     l.gFlag |= kFlagEnableApplied;
   } else if (l.keyStart) {
     linkEventHandler('k');
@@ -142,8 +146,7 @@ void linkEventHandler(char event) {
         l.keyTempCali = 4;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -164,8 +167,10 @@ void linkTick(int event) {
     // Silence counts only while the logger owes no answer: a slow logger's handshake before the
     // records start is no silence.
     if (l.fDownloadNow && l.fRecvD != 0 && l.sendCmdChar == 0) --l.fRecvD;
-    if (l.fEndCnt == 0) l.keyEnd = 0;
-    else --l.fEndCnt;
+    if (l.fEndCnt == 0)
+      l.keyEnd = 0;
+    else
+      --l.fEndCnt;
   }
   ++l.ticks;
   if (l.ticks % 16 == 3) {

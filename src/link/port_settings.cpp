@@ -4,13 +4,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/main_window.h"
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
 #include "link/port.h"
-#include "model/panels.h"
+#include "model/main_panel.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "platform/clock/clock.h"
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"

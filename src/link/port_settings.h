@@ -5,22 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "panels/port_settings_panel.h"
 #include "platform/serial/rs232.h"
-
-// Port settings window controls.
-namespace settingctl {
-constexpr int kPortNo = 3;
-constexpr int kBaudRate = 4;
-constexpr int kDataBits = 5;
-constexpr int kParity = 6;
-constexpr int kStopBits = 7;
-constexpr int kAuto = 8;
-constexpr int kOk = 9;
-constexpr int kCancel = 10;
-constexpr int kDevicePath = 11;
-constexpr int kDevices = 12;
-constexpr int kUseDevice = 13;
-}  // namespace settingctl
 
 // Tries ports 1 to 16 and takes the lowest one above COM1 that opens, else COM1. Stores it
 // in portNo, shows it in the window and saves the window's state. Needs the window loaded.

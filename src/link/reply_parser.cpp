@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/main_window.h"
 #include "i18n/local_strings.h"
 #include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/logger_status.h"
+#include "model/main_panel.h"
+#include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "platform/text/text.h"
@@ -78,9 +79,9 @@ void readRecord() {
 
 void readCalibration() {
   LoggerParams& p = loggerParams;
-  if (currDeviceId == 12 || currDeviceId == 13) {
+  if (modelFacts(currDeviceId).calibration == Calibration::temperature) {
     for (int& d : p.tempCaliData) d = isNumber();
-  } else if (currDeviceId == 18) {
+  } else if (modelFacts(currDeviceId).calibration == Calibration::humidity) {
     isString(p.rhCaliZstr);
     isString(p.rhCaliSstr);
   }

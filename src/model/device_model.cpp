@@ -5,8 +5,10 @@
 #include <iterator>
 
 #include "model/logger_status.h"
-#include "model/panels.h"
 #include "model/records.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
+#include "panels/scale_menu.h"
 #include "platform/ui/ui.h"
 
 namespace {

@@ -8,51 +8,18 @@
 
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
-#include "model/panels.h"
+#include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "model/thermistor.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "platform/text/text.h"
 #include "platform/ui/ui.h"
 
 std::int32_t lastValidCount = 0;
 
 namespace {
-
-// How the raw values of a record become channel values.
-enum class Decoding {
-  thermistor,  // temperature 1 from a converter count
-  tempF,       // temperature 1 in tenths, converted when the logger reports Fahrenheit
-  tempFRh,     // as tempF, and humidity in tenths
-  temp,        // temperature 1 in tenths
-  tempTemp,    // both temperatures in tenths
-  tempTempRh,  // both temperatures and humidity in tenths
-  tempRh,      // temperature 1 and humidity in tenths
-};
-
-// By model index. Indexes 0 and 2 are never identified; they decode by their channel layout.
-constexpr Decoding kDecoding[kModelCount] = {
-    Decoding::temp,     Decoding::thermistor, Decoding::tempRh,     Decoding::tempF,
-    Decoding::tempFRh,  Decoding::temp,       Decoding::temp,       Decoding::temp,
-    Decoding::temp,     Decoding::tempTemp,   Decoding::tempTempRh, Decoding::tempTemp,
-    Decoding::tempTemp, Decoding::tempTempRh, Decoding::tempTemp,   Decoding::temp,
-    Decoding::tempTemp, Decoding::tempTempRh, Decoding::tempRh,     Decoding::tempRh,
-    Decoding::tempRh,   Decoding::tempTemp,   Decoding::tempTempRh, Decoding::tempTempRh,
-    Decoding::tempFRh,
-};
-
-// The chart range ring offers up to the logger's memory size.
-enum class MemoryClass { unchanged, upTo4k, upTo8k, upTo16k };
-
-constexpr MemoryClass kMemoryClass[kModelCount] = {
-    MemoryClass::unchanged, MemoryClass::upTo8k, MemoryClass::unchanged, MemoryClass::upTo16k,
-    MemoryClass::upTo8k,    MemoryClass::upTo4k, MemoryClass::upTo8k,    MemoryClass::upTo4k,
-    MemoryClass::upTo8k,    MemoryClass::upTo4k, MemoryClass::upTo8k,    MemoryClass::upTo8k,
-    MemoryClass::upTo4k,    MemoryClass::upTo8k, MemoryClass::upTo8k,    MemoryClass::upTo4k,
-    MemoryClass::upTo8k,    MemoryClass::upTo8k, MemoryClass::upTo8k,    MemoryClass::upTo8k,
-    MemoryClass::upTo8k,    MemoryClass::upTo8k, MemoryClass::upTo8k,    MemoryClass::upTo8k,
-    MemoryClass::upTo8k,
-};
 
 // A model index from a data file may lie outside the tables; it is treated as index 1.
 int tableIndex(int modelIndex) { return validModelIndex(modelIndex) ? modelIndex : 1; }
@@ -77,7 +44,7 @@ double thermistorValue(std::int32_t count, char unit) {
 void decodeRecord(int modelIndex, double v[3]) {
   const ReplyFields& r = replyFields;
   v[0] = v[1] = v[2] = kAbsentChannel;
-  switch (kDecoding[tableIndex(modelIndex)]) {
+  switch (modelFacts(modelIndex).decoding) {
     case Decoding::thermistor: v[0] = thermistorValue(r.eValue1, r.eUnit); break;
     case Decoding::tempF: v[0] = toDisplayUnit(tenths(r.eValue1), r.eUnit); break;
     case Decoding::tempFRh:
@@ -198,5 +165,5 @@ void updatePanelMonitor() {
   SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YNAME, humidity ? "%Rh" : "");
   SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
 
-  adjustChartRange(kMemoryClass[model]);
+  adjustChartRange(modelFacts(model).memory);
 }

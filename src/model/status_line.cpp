@@ -1,6 +1,7 @@
 #include "model/status_line.h"
 
-#include "model/panels.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "platform/ui/ui.h"
 
 namespace {

@@ -2,10 +2,11 @@
 // What the views share about the channels of the record set.
 
 #include "model/device_table.h"
+#include "model/model_facts.h"
 #include "model/records.h"
 
 // The two-probe models name their temperatures with the "_53270" words.
-inline bool twoProbeModel() { return currDeviceId == 14 || currDeviceId == 11; }
+inline bool twoProbeModel() { return modelFacts(currDeviceId).probeWords; }
 
 // The values of channel 0 (temperature 1), 1 (temperature 2) or 2 (humidity); null when the
 // record set has no such channel.

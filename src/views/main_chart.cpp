@@ -2,14 +2,16 @@
 
 #include <cmath>
 
-#include "app/main_window.h"
 #include "i18n/local_strings.h"
 #include "model/chart_window.h"
 #include "model/datetime.h"
 #include "model/device_model.h"
-#include "model/panels.h"
+#include "model/main_panel.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
+#include "panels/scale_menu.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graph.h"
 #include "platform/ui/ui.h"

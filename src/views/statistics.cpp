@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "files/data_file_format.h"
-#include "files/data_files.h"
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
 #include "model/device_table.h"
-#include "model/panels.h"
+#include "model/file_name.h"
 #include "model/records.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
+#include "panels/statistics_panel.h"
 #include "platform/text/text.h"
 #include "platform/ui/graph.h"
 #include "platform/ui/ui.h"
@@ -21,17 +22,16 @@ namespace {
 
 constexpr int kMinValues = 10;
 
-// Statistics window controls.
-namespace statctl {
-constexpr int kChannel = 2;
-}  // namespace statctl
-
 // Where one range's results go.
 struct RangeControls {
   int max, min, mean, deviation, count, intervals, graph, position, records;
 };
-constexpr RangeControls kWhole{3, 4, 5, 6, 7, 14, 20, 18, 19};
-constexpr RangeControls kCursor{8, 9, 10, 11, 12, 17, 23, 21, 22};
+using namespace statctl;
+constexpr RangeControls kWhole{kMaxWhole,       kMinWhole,       kMeanWhole,     kStdDevWhole, kNumWhole,
+                               kIntervalsWhole, kHistogramWhole, kPositionWhole, kRecordsWhole};
+constexpr RangeControls kCursor{kMaxCursor,       kMinCursor,      kMeanCursor,
+                                kStdDevCursor,    kNumCursor,      kIntervalsCursor,
+                                kHistogramCursor, kPositionCursor, kRecordsCursor};
 
 struct Bins {
   int counts[kMaxIntervals] = {};

@@ -11,17 +11,4 @@ inline int tabHiEnable = 1;
 inline int tabLowEnable = 1;
 inline int tabErrEnable = 1;
 
-// Data table window controls set at start-up.
-namespace tablectl {
-constexpr int kTable = 2;
-constexpr int kChannel = 5;
-constexpr int kColor = 6;
-constexpr int kCondition = 7;
-constexpr int kHigh = 8;
-constexpr int kLow = 9;
-constexpr int kErrCheck = 10;
-constexpr int kUsage = 12;
-constexpr int kCounter = 13;
-constexpr int kLowCheck = 16;
-constexpr int kHighCheck = 17;
-}  // namespace tablectl
+#include "panels/table_panel.h"

@@ -15,12 +15,13 @@
 #include "i18n/local_strings.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
-#include "model/panels.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "model/records.h"
 #include "platform/paths/paths.h"
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
-#include "support/shared_records.h"
+#include "views/views_state.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(DataFileFormatTest, ValuesHeaderWordsAndRates) {
 class DataFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetSharedRecords();
+    resetViewsState();
     loggedData.ldPtr = obtainRecordStore();
     sLocal.dateFormat = 2;
     std::strcpy(warn6, "Save failed");

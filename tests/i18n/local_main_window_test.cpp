@@ -7,7 +7,9 @@
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
 #include "local_test_folder.h"
-#include "model/panels.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
+#include "panels/scale_menu.h"
 #include "platform/ini/ini.h"
 #include "platform/ui/ui.h"
 

@@ -6,7 +6,8 @@
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
 #include "local_test_folder.h"
-#include "model/panels.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "platform/ui/ui.h"
 
 namespace {

@@ -10,17 +10,18 @@
 #include <sstream>
 #include <thread>
 
-#include "app/startup.h"
+#include "link/link_layer.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
-#include "model/panels.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "model/records.h"
 #include "platform/serial/rs232.h"
 #include "platform/ui/ui.h"
 #include "support/logger_sim_process.h"
 #include "support/program_folder.h"
-#include "support/shared_records.h"
+#include "views/views_state.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
@@ -30,10 +31,10 @@ using SteadyClock = std::chrono::steady_clock;
 class LinkEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetSharedRecords();
+    resetViewsState();
   }
   void TearDown() override {
-    shutDownMonitor();
+    stopLinkLayer();
     ProcessSystemEvents();
     sim.stop();
   }
@@ -44,7 +45,7 @@ class LinkEndToEndTest : public ::testing::Test {
     const std::string link = folder.file("logger");
     ASSERT_TRUE(sim.start(link, std::move(args), folder.file("sim.log")));
     folder.mapPorts({{1, link}});
-    ASSERT_EQ(startMonitor(), 0);
+    ASSERT_EQ(startLinkLayer(), 0);
     ASSERT_TRUE(ComIsOpen(1));
     folder.dialogs->records.clear();  // the port search at start-up
   }
@@ -233,7 +234,7 @@ class SilentLinkTest : public LinkEndToEndTest {
   void startSilent() {
     ASSERT_TRUE(logger.ok());
     folder.mapPorts({{1, logger.slavePath()}});
-    ASSERT_EQ(startMonitor(), 0);
+    ASSERT_EQ(startLinkLayer(), 0);
     logger.received();  // what start-up flushed
   }
   PseudoTerminal logger;

@@ -11,18 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/startup.h"
+#include "model/main_panel.h"
+#include "link/link_layer.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "link/port_settings.h"
-#include "model/panels.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "model/records.h"
 #include "platform/ini/ini.h"
 #include "platform/serial/rs232.h"
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
-#include "support/shared_records.h"
+#include "views/views_state.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
@@ -93,14 +94,14 @@ struct Devices {
 class PortSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetSharedRecords();
+    resetViewsState();
     idSetting = 0;
   }
   void TearDown() override { stop(); }
 
-  void start() { ASSERT_EQ(startMonitor(), 0); }
+  void start() { ASSERT_EQ(startLinkLayer(), 0); }
   void stop() {
-    shutDownMonitor();
+    stopLinkLayer();
     ProcessSystemEvents();  // deletes panels discarded by their own buttons
     idSetting = 0;
   }

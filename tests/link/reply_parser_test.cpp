@@ -10,7 +10,7 @@
 #include "model/device_table.h"
 #include "model/records.h"
 #include "support/program_folder.h"
-#include "support/shared_records.h"
+#include "views/views_state.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::vector<std::string> tokens(const std::string& line) {
 class ReplyParserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetSharedRecords();
+    resetViewsState();
     loggedData.ldPtr = obtainRecordStore();
     ValPtrInit(1);
     clearLoggedData();

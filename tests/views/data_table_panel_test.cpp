@@ -6,56 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "files/data_files.h"
 #include "views/main_chart.h"
-#include "views/views_fixture.h"
+#include "views/data_table_fixture.h"
 
 namespace {
-
-constexpr int kMatchColor = 0x00AA00;
-
-class DataTable : public ViewsPanel {
- protected:
-  static void openTable() { FireCtrlEvent(idMonitor, mainctl::kDataTable, EVENT_COMMIT); }
-
-  struct Processing {
-    int channel = 0;
-    int condition = 0;
-    double high = 30.0;
-    double low = 10.0;
-    int highOn = 1;
-    int lowOn = 1;
-    int errorOn = 1;
-  };
-  // Fills the processing box as a user does and starts the processing.
-  static void process(const Processing& p) {
-    SetCtrlVal(idTable, tablectl::kChannel, p.channel);
-    SetCtrlVal(idTable, tablectl::kCondition, p.condition);
-    SetCtrlVal(idTable, tablectl::kHigh, p.high);
-    SetCtrlVal(idTable, tablectl::kLow, p.low);
-    SetCtrlVal(idTable, tablectl::kColor, kMatchColor);
-    const struct {
-      int control;
-      int on;
-    } checks[] = {
-        {tablectl::kHighCheck, p.highOn}, {tablectl::kLowCheck, p.lowOn}, {tablectl::kErrCheck, p.errorOn}};
-    for (const auto& c : checks) {
-      SetCtrlVal(idTable, c.control, c.on);
-      FireCtrlEvent(idTable, c.control, EVENT_COMMIT);
-    }
-    FireCtrlEvent(idTable, 4, EVENT_COMMIT);
-  }
-  static int counter(int control) {
-    int v = -1;
-    GetCtrlVal(idTable, control, v);
-    return v;
-  }
-  static int dimmed(int control) {
-    int v = -1;
-    GetCtrlAttribute(idTable, control, ATTR_DIMMED, v);
-    return v;
-  }
-};
 
 TEST_F(DataTable, PageFollowsCursorOneByTheHundredAndStopsBeforeTheLastThousand) {
   fill(1, 16000, [](int, int i) { return i == 12301 ? 10003.0 : 20.0 + (i % 100) * 0.1; });
@@ -212,40 +166,6 @@ TEST_F(DataTable, ProcessingColoursTheMatchesAndCountsThemWithTheirStretches) {
   }
   EXPECT_DOUBLE_EQ(tabLo, -3.3);
   EXPECT_DOUBLE_EQ(tabHi, 30.0);
-}
-
-TEST_F(DataTable, AChannelTheRecordsLackOrNoRecordsMatchNothing) {
-  fill(10, 20, [](int ch, int) { return ch == 2 ? 50.0 : 40.0; });
-  openTable();
-  process({2, 1, 30.0, 10.0, 1, 1, 1});
-  ASSERT_EQ(cellColor(6, 1), kMatchColor);
-  ASSERT_EQ(counter(tablectl::kUsage), 20);
-
-  // A one-channel file is loaded while the window stays open with humidity chosen.
-  const std::string file = folder.file("single.txt");
-  folder.write(
-      "single.txt",
-      "   #1\r\nDate: 2024-01-31\r\nID= A1\r\nSample_Rate= 00:01:00\r\nTotal_Records= 3\r\nUnit: C\r\n"
-      "    1  2024-01-31 12:00:00   50.0\r\n    2  2024-01-31 12:01:00   50.0\r\n"
-      "    3  2024-01-31 12:02:00  E03\r\n");
-  ASSERT_EQ(readDataFile(file), 0);
-  ASSERT_EQ(loggedData.loggedLength, 3);
-  ASSERT_EQ(cell(4, 1), "50.0");
-  process({2, 1, 30.0, 10.0, 1, 1, 1});
-  for (int row = 1; row <= 3; ++row)
-    for (int column = 4; column <= 6; ++column)
-      EXPECT_EQ(cellColor(column, row), 0x000000) << column << "," << row;
-  EXPECT_EQ(counter(tablectl::kUsage), 0);
-  EXPECT_EQ(counter(tablectl::kCounter), 0);
-
-  // With no records at all, processing temperature only clears the colours.
-  process({0, 1, 30.0, 10.0, 1, 1, 1});
-  ASSERT_EQ(counter(tablectl::kUsage), 3);
-  loggedData.loggedLength = 0;
-  process({0, 1, 30.0, 10.0, 1, 1, 1});
-  EXPECT_EQ(cellColor(4, 1), 0x000000);
-  EXPECT_EQ(counter(tablectl::kUsage), 0);
-  EXPECT_EQ(counter(tablectl::kCounter), 0);
 }
 
 }  // namespace

@@ -9,14 +9,19 @@
 #include <functional>
 #include <string>
 
-#include "app/startup.h"
+#include "support/views_layer.h"
+#include "views/views_state.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "model/chart_window.h"
 #include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/device_table.h"
-#include "model/panels.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
+#include "panels/scale_menu.h"
+#include "panels/statistics_panel.h"
+#include "panels/table_panel.h"
 #include "model/records.h"
 #include "platform/ui/graph.h"
 #include "platform/ui/table.h"
@@ -31,25 +36,15 @@ class ViewsPanel : public ::testing::Test {
   using Values = std::function<double(int channel, int i)>;
 
   void SetUp() override {
-    loggerParams = {};
-    replyFields = {};
-    loggedData = {};
-    linkState = {};
-    currDeviceId = 1;
-    cursor1X = cursor2X = 0;
-    chartOffset = chartGain = 0;
-    leftYScalMode = 255;
-    fLeftYScalEnable = 0;
-    resetLocalSettings();
-    resetLocalStrings();
+    resetViewsState();
     ResetQuitRequest();
-    ASSERT_EQ(startMonitor(), 0);
+    ASSERT_EQ(startViewsLayer(), 0);
     // The port of the test folder leads nowhere; what start-up said about it is no concern here.
     folder.dialogs->records.clear();
   }
 
   void TearDown() override {
-    shutDownMonitor();
+    stopViewsLayer();
     ProcessSystemEvents();
   }
 

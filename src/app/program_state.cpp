@@ -1,0 +1,5 @@
+#include "app/program_state.h"
+
+#include "views/views_state.h"
+
+void resetProgramState() { resetViewsState(); }

@@ -1,0 +1,9 @@
+#include "i18n/i18n_state.h"
+
+#include "i18n/local_settings.h"
+#include "i18n/local_strings.h"
+
+void resetI18nState() {
+  resetLocalSettings();
+  resetLocalStrings();
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The start-up values of the regional settings and of the string store.
+
+void resetI18nState();

@@ -1,0 +1,12 @@
+#pragma once
+// The data file of the record set, and the display form of a path.
+
+#include <string>
+
+// The path of the data file last loaded (or chosen), shown by the statistics caption and the report.
+inline std::string fileName;
+
+// The display form of a path: whole when shorter than 37 characters, else shortened around
+// its file name to at most 36 characters. `out` holds 37 bytes.
+void FileNamePrintOut(char* out, const char* path);
+std::string fileNamePrintOut(const std::string& path);

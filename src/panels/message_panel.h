@@ -1,0 +1,6 @@
+#pragma once
+// The message window: one text.
+
+namespace msgctl {
+constexpr int kMessage = 2;
+}  // namespace msgctl
