@@ -5,6 +5,7 @@
 // end-of-download detection, and the ratio the download reaches.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +114,11 @@ int main(int argc, char** argv) {
               wire, handshake, endDetection, wire + handshake + endDetection);
   std::printf("(download - handshake - end detection) / wire = %.4f (target <= 1.02)\n",
               (elapsed - handshake - endDetection) / wire);
+
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident memory after the download: %.1f MB (target <= 80 MB)\n",
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
 
   shutDownMonitor();
   kill(pid, SIGTERM);

@@ -224,7 +224,12 @@ int cUseDeviceCallBack(int, int, int event, void*, int, int) {
   return 0;
 }
 
+// The line settings are read only when the user confirms: their own callbacks take no action.
+int sLineSettingCallBack(int, int, int, void*, int, int) { return 0; }
+
 void registerPortSettingsCallbacks() {
+  for (const char* name : {"sBaudRateCallBack", "sDataBitsCallBack", "sParityCallBack", "sStopBitsCallBack"})
+    RegisterCallback(name, sLineSettingCallBack);
   RegisterCallback("cSettingCallBack", cSettingCallBack);
   RegisterCallback("pSettingCallBack", pSettingCallBack);
   RegisterCallback("cAutoCallBack", cAutoCallBack);

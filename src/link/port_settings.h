@@ -10,6 +10,7 @@
 
 // Tries ports 1 to 16 and takes the lowest one above COM1 that opens, else COM1. Stores it
 // in portNo, shows it in the window and saves the window's state. Needs the window loaded.
+// (The program's established name for the search, spelling included.)
 int Get_ComPort();
 
 // What the window shows beside the port number: the device path the number maps to,
@@ -26,6 +27,7 @@ int cAutoCallBack(int panel, int control, int event, void* callbackData, int eve
 int cOkCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int cCancelCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int sPortNoCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int sLineSettingCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int cUseDeviceCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
 void registerPortSettingsCallbacks();

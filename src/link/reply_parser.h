@@ -4,6 +4,7 @@
 
 // Parses the line in rxBuf (followed by three zero bytes).
 void analysisComPortData();
+// The parser's established name, kept as the rest of the program knows it.
 void eiPaser();
 
 // The lexer over rxBuf: tokens of at most 10 characters separated by CR, TAB, space, LF or

@@ -77,7 +77,8 @@ constexpr int kGroup[] = {g::colorOf(0),  g::colorOf(1),      g::colorOf(2),  g:
                           g::kStatusLine, g::kDisplaySection, g::kOffset,     g::kRange,      g::kUserName};
 
 constexpr int kMessage[] = {msgctl::kMessage};
-constexpr int kScaleMenu[] = {scalemenu::kMenu, scalemenu::kTemp, scalemenu::kTemp2, scalemenu::kAll};
+// The menu items; the menu itself (scalemenu::kMenu) is what the chart pops up.
+constexpr int kScaleMenu[] = {scalemenu::kTemp, scalemenu::kTemp2, scalemenu::kAll};
 
 const PanelCatalogEntry kCatalog[] = {
     {"main window", kResMonitor, false, kMonitor, mainctl::kCallbacks},

@@ -140,6 +140,9 @@ void RegisterCallback(const std::string& name, CtrlCallbackPtr fn) {
 
 void RegisterMenuCallback(const std::string& name, MenuCallbackPtr fn) { menuRegistry()[name] = fn; }
 
+bool CallbackRegistered(const std::string& name) { return lookupCallback(name) != nullptr; }
+bool MenuCallbackRegistered(const std::string& name) { return lookupMenuCallback(name) != nullptr; }
+
 void ClearCallbackRegistry() {
   registry().clear();
   menuRegistry().clear();

@@ -66,6 +66,9 @@ using MenuCallbackPtr = void (*)(int menuBar, int menuItem, void* callbackData, 
 void RegisterCallback(const std::string& name, CtrlCallbackPtr fn);
 void RegisterMenuCallback(const std::string& name, MenuCallbackPtr fn);
 void ClearCallbackRegistry();
+// Whether a function is registered under the name (lets tests check every name of the forms).
+bool CallbackRegistered(const std::string& name);
+bool MenuCallbackRegistered(const std::string& name);
 
 // ---- engine --------------------------------------------------------------------
 // Creates the application object when there is none. 0 on success, negative on failure.
