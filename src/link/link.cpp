@@ -11,8 +11,8 @@
 #include "platform/clock/clock.h"
 #include "platform/serial/rs232.h"
 #include "platform/text/text.h"
-#include "views/main_chart.h"
 #include "platform/ui/ui.h"
+#include "views/main_chart.h"
 
 namespace {
 // The clock fields of the logger settings window.
@@ -31,6 +31,7 @@ void portLost(int port, int error) {
   l.keyEnd = 0;
   l.fEndCnt = 0;
   l.sendCmdChar = 0;
+  forgetPartLine();
   l.gFlag &= static_cast<std::uint8_t>(~kFlagLinkProgress);
   if (downloading && loggedData.loggedLength > 0) {
     updateTemperatureChart();
