@@ -29,6 +29,7 @@ void portLost(int port, int error) {
   l.keyEnd = 0;
   l.fEndCnt = 0;
   l.sendCmdChar = 0;
+  forgetPartLine();
   l.gFlag &= static_cast<std::uint8_t>(~kFlagLinkProgress);
   if (downloading && loggedData.loggedLength > 0) {
     updateTemperatureChart();

@@ -1,5 +1,6 @@
 #include "link/link_state.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "i18n/local_strings.h"
@@ -25,6 +26,46 @@ namespace {
 constexpr int kReplyWindowTicks = 5;
 constexpr std::uint8_t kRecordSilenceTicks = 15;
 constexpr std::uint8_t kStopPhaseTicks = 20;
+// A download's handshake ("I", "M", "t") may take up to three reply windows per command, also
+// from a slow logger whose lines arrive in parts; a logger that answers but never completes it
+// ends the download after this many ticks.
+constexpr int kHandshakeTicks = 45;
+
+// How far the current download has come.
+struct DownloadProgress {
+  bool recordsAsked = false;  // "D" has gone out: from now on every tick without a record counts
+  bool stopAsked = false;     // the user pressed Stop
+  int handshakeTicks = 0;
+};
+DownloadProgress download;
+
+// The first part of a line whose CR has not come yet; the rest joins it.
+char partLine[kMaxLineBytes];
+int partLength = 0;
+
+// Takes the next line from the input queue without waiting for bytes that have not arrived, and
+// parses it. False when no whole line was there (a part is kept for its rest).
+bool takeLine(int port) {
+  const int queued = GetInQLen(port);
+  if (queued <= 0) return false;
+  const int want = std::min(queued, kMaxLineBytes - partLength);
+  // Asking for no more than the queue holds returns at once: the read stops after a CR or when
+  // the queue is empty.
+  const int n = ComRdTerm(port, partLine + partLength, want, 13);
+  if (n < 0) return false;
+  partLength += n;
+  // Fewer bytes than asked: the read ended at a CR. A full line buffer is a line of its own.
+  if (n == want && partLength < kMaxLineBytes) return false;
+  LinkState& l = linkState;
+  std::memcpy(l.rxBuf, partLine, static_cast<std::size_t>(partLength));
+  l.rxLen = partLength;
+  partLength = 0;
+  if (l.rxLen == 0) return true;
+  // The line is followed by three zero bytes: the reply scan stops there.
+  std::memset(l.rxBuf + l.rxLen, 0, 3);
+  analysisComPortData();
+  return true;
+}
 
 void send(char letter) {
   sendCommand(letter);
@@ -85,31 +126,20 @@ void chooseNextCommand() {
   }
 }
 
-// Reads what is left of a finished download. Bounded by what was queued when it began, so a
-// logger that keeps streaming cannot hold the program here.
+// Reads the whole lines left of a finished download. It never waits for the rest of a line, and
+// a line read here is gone when its CR notice comes. Every line takes at least its CR, so the
+// bytes queued at the start bound it even while a logger keeps streaming.
 void drainInput() {
   const int port = linkState.portNo;
-  int left = GetInQLen(port);
-  while (left > 0 && GetInQLen(port) > 0) {
-    const int before = GetInQLen(port);
-    readLinkLine(port);
-    const int after = GetInQLen(port);
-    left -= before > after ? before - after : before;
+  for (int budget = GetInQLen(port); budget > 0 && takeLine(port); --budget) {
   }
 }
 
 }  // namespace
 
-void readLinkLine(int port) {
-  LinkState& l = linkState;
-  if (GetInQLen(port) <= 0) return;
-  const int n = ComRdTerm(port, l.rxBuf, kMaxLineBytes, 13);
-  l.rxLen = n < 0 ? 0 : n;
-  if (l.rxLen == 0) return;
-  // The line is followed by three zero bytes: the reply scan stops there.
-  std::memset(l.rxBuf + l.rxLen, 0, 3);
-  analysisComPortData();
-}
+void readLinkLine(int port) { takeLine(port); }
+
+void forgetPartLine() { partLength = 0; }
 
 void linkEventHandler(char event) {
   LinkState& l = linkState;
@@ -123,6 +153,7 @@ void linkEventHandler(char event) {
       } else if (l.keyStart) {
         send('D');
         l.keyStart = 0;
+        download.recordsAsked = true;
       } else if (l.keySetId) {
         send('J');
         l.keySetId = 0;
@@ -164,9 +195,13 @@ void linkTick(int event) {
       l.fDownloadNow = 0;
       l.keyEnd = 0;
     }
-    // Silence counts only while the logger owes no answer: a slow logger's handshake before the
-    // records start is no silence.
-    if (l.fDownloadNow && l.fRecvD != 0 && l.sendCmdChar == 0) --l.fRecvD;
+    if (l.fDownloadNow && l.fRecvD != 0) {
+      // Before "D" a slow logger's handshake is no silence, but it must come to an end.
+      if (download.recordsAsked)
+        --l.fRecvD;
+      else if (++download.handshakeTicks >= kHandshakeTicks)
+        l.fRecvD = 0;
+    }
     if (l.fEndCnt == 0)
       l.keyEnd = 0;
     else
@@ -183,9 +218,10 @@ void updateAllPoint() {
   LinkState& l = linkState;
   const int values = loggerDataNum(currDeviceId);
   const int expected = values >= 2 ? replyFields.eLength / values : replyFields.eLength;
-  // Nothing at all from a logger that never answered is no download either.
-  const bool noLogger = loggedData.loggedLength == 0 && !(l.gFlag & kFlagIdentified);
-  const bool early = (loggedData.loggedLength < expected || noLogger) && l.keyEnd == 0;
+  // A stop the user asked for ends the download as complete, also when its stop phase is over.
+  const bool stopped = l.keyEnd != 0 || download.stopAsked;
+  // A handshake that never got as far as asking for the records is no download either.
+  const bool early = !stopped && (loggedData.loggedLength < expected || !download.recordsAsked);
   // Whatever arrived is shown and counts as unsaved, also when the download ended early.
   if (loggedData.loggedLength > 0) {
     updateTemperatureChart();
@@ -205,6 +241,7 @@ int cStartCallBack(int, int, int event, void*, int, int) {
   if (l.keyEnd) return 0;  // a stop is still running
   if (loggedData.loggedLength != 0 && ConfirmPopup(warn9, warn10) != 1) return 0;
   FlushInQ(l.portNo);
+  forgetPartLine();
   InstallComCallback(l.portNo, LWRS_RXFLAG, 0, 13, comPortCharDetCallBack, nullptr);
   l.gFlag &= static_cast<std::uint8_t>(~kFlagLinkProgress);
   l.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
@@ -213,6 +250,7 @@ int cStartCallBack(int, int, int event, void*, int, int) {
   l.keyEnd = 0;
   l.fDownloadNow = 1;
   l.fRecvD = kRecordSilenceTicks;
+  download = {};
   clearLoggedData();
   loggedData.loggedLength = 0;
   ClearTemperatureChart();
@@ -227,6 +265,7 @@ int cEndCallBack(int, int, int event, void*, int, int) {
   if (l.fRecvD == 0) return 0;  // no records are expected
   l.keyEnd = 1;
   l.fEndCnt = kStopPhaseTicks;
+  download.stopAsked = true;
   updateTemperatureChart();
   sendUserMessage(warn5);
   return 0;

@@ -8,8 +8,11 @@ void linkEventHandler(char event);
 void linkTick(int event);
 // Ends a download: checks the count, redraws, marks the data unsaved.
 void updateAllPoint();
-// Reads one line from the port into rxBuf and parses it.
+// Reads the next line from the port into rxBuf and parses it; never waits for the rest of a
+// line, whose first part is kept until its CR comes.
 void readLinkLine(int port);
+// Drops a kept part of a line: the port's input was flushed or the port opened afresh.
+void forgetPartLine();
 
 int cStartCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int cEndCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

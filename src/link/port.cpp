@@ -1,6 +1,7 @@
 #include "link/port.h"
 
 #include "link/link.h"
+#include "link/link_state.h"
 #include "model/records.h"
 #include "platform/serial/rs232.h"
 
@@ -14,6 +15,7 @@ void prepareLinkPort() {
   SetComTime(port, 1.0);
   FlushInQ(port);
   FlushOutQ(port);
+  forgetPartLine();
   InstallComCallback(port, LWRS_RXFLAG, 0, kCR, comPortCharDetCallBack, nullptr);
 }
 

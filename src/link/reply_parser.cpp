@@ -1,7 +1,7 @@
 #include "link/reply_parser.h"
 
+#include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "i18n/local_strings.h"
@@ -24,8 +24,17 @@ int clampToInt(long long v) {
   return static_cast<int>(v);
 }
 
-// Decimal value of the leading digits (with an optional sign); 0 without digits.
-long long leadingNumber(const char* text) { return std::strtoll(text, nullptr, 10); }
+// Decimal value of the leading digits, with an optional sign; 0 without digits. Only the digits
+// 0 to 9 count, whatever the C library's locale: no blanks, hex, exponents or "inf".
+long long leadingNumber(const char* text) {
+  const bool negative = text[0] == '-';
+  const char* digits = text + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+  long long value = 0;
+  const auto [end, error] = std::from_chars(digits, digits + std::strlen(digits), value);
+  if (end == digits) return 0;
+  if (error == std::errc::result_out_of_range) value = LLONG_MAX;
+  return negative ? -value : value;
+}
 
 void readIdentification() {
   ReplyFields& r = replyFields;
@@ -118,24 +127,25 @@ int delimits(char c) {
 char* nextToken(bool restart) {
   LinkState& l = linkState;
   if (restart || l.mLast == nullptr) l.mLast = l.rxBuf;
-  // The scan never leaves the buffer: it ends at the zero bytes that follow every line.
   char* const end = l.rxBuf + sizeof l.rxBuf - 1;
   l.mPre = l.mLast;
+  // The zero byte that ends the line is never stepped over: every later field reads as missing
+  // instead of reading what earlier, longer lines left behind in the buffer.
+  if (l.mLast >= end || *l.mLast == '\0') {
+    l.endOfBuf = 1;
+    return nullptr;
+  }
   int passed = 0;
   while (passed < kMaxTokenLength && l.mLast < end && !delimits(*l.mLast)) {
     ++l.mLast;
     ++passed;
   }
   if (passed == 0) {
-    if (l.mLast >= end)
-      l.endOfBuf = 1;
-    else
-      ++l.mLast;
+    ++l.mLast;  // a delimiter other than the zero byte
     return nullptr;
   }
   // The character after the token ends it; of a longer run the 11th character is lost.
-  if (*l.mLast == '\0') l.endOfBuf = 1;
-  if (l.mLast >= end)
+  if (l.mLast >= end || *l.mLast == '\0')
     l.endOfBuf = 1;
   else
     *l.mLast++ = '\0';

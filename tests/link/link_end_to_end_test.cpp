@@ -18,6 +18,7 @@
 #include "panels/panel_handles.h"
 #include "model/records.h"
 #include "platform/serial/rs232.h"
+#include "platform/ui/graph.h"
 #include "platform/ui/ui.h"
 #include "support/logger_sim_process.h"
 #include "support/program_folder.h"
@@ -95,6 +96,29 @@ class LinkEndToEndTest : public ::testing::Test {
     return s;
   }
 
+  // The message a finished flow leaves on the status line: the standing reminders replace it on
+  // ticks whose count modulo 16 is 3.
+  static std::string shownAfter(const std::string& message) {
+    if (linkState.ticks % 16 != 3) return message;
+    if (linkState.gFlag & kFlagUnsaved) return warn3;
+    if (!(linkState.gFlag & kFlagIdentified)) return warn2;
+    return message;
+  }
+
+  // Every dialog shown so far, as "title / text".
+  std::vector<std::string> popUps() const {
+    std::vector<std::string> out;
+    for (const ScriptedDialogs::Record& r : folder.dialogs->records) out.push_back(r.title + " / " + r.text);
+    return out;
+  }
+  static std::vector<std::string> earlyEndPopUp() { return {std::string(warn11) + " / " + warn8}; }
+
+  static int chartPlots() {
+    int count = 0;
+    GetGraphPlotCount(idMonitor, mainctl::kChart, count);
+    return count;
+  }
+
   void download() {
     FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
     ASSERT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0; }, 3000));
@@ -125,6 +149,28 @@ TEST_F(LinkEndToEndTest, HandshakeIdentifiesTheLoggerAndShowsItsMemory) {
   EXPECT_EQ(dimmed, 0) << "an enabled logger enables the logger commands";
 }
 
+TEST_F(LinkEndToEndTest, CompleteDownloadsOfEveryRecordSizeEndWithoutWarning) {
+  const struct {
+    const char* model;
+    int values;
+  } cases[] = {{"5341", 1}, {"5356", 2}, {"5359", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    resetViewsState();
+    startWith({"--model", c.model, "--records", "250", "--baud", "1000000"});
+    download();
+    EXPECT_EQ(replyFields.eLength, 250 * c.values);
+    EXPECT_EQ(loggedData.loggedLength, 250);
+    EXPECT_EQ(statusLine(), shownAfter(msg3));
+    EXPECT_EQ(popUps(), std::vector<std::string>{});
+    EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
+    EXPECT_GT(chartPlots(), 0);
+    stopLinkLayer();
+    ProcessSystemEvents();
+    sim.stop();
+  }
+}
+
 TEST_F(LinkEndToEndTest, FullMemoryOfAThreeChannelLoggerDownloadsWhole) {
   startWith({"--model", "5359", "--records", "5333", "--baud", "1000000", "--error-every", "500"});
   download();
@@ -134,7 +180,8 @@ TEST_F(LinkEndToEndTest, FullMemoryOfAThreeChannelLoggerDownloadsWhole) {
   EXPECT_TRUE(statusLine() == msg3 || statusLine() == warn3) << statusLine();
   EXPECT_TRUE(folder.dialogs->records.empty()) << "a complete download asks nothing";
   EXPECT_EQ(loggedData.rtcPtr[0], replyFields.eSampleTime);
-  EXPECT_EQ(loggedData.rtcPtr[5332], replyFields.eSampleTime + 5332u * static_cast<unsigned>(replyFields.eSampleRate));
+  EXPECT_EQ(loggedData.rtcPtr[5332],
+            replyFields.eSampleTime + 5332u * static_cast<unsigned>(replyFields.eSampleRate));
   int errors = 0;
   for (const double* channel : {loggedData.vTemPtr, loggedData.vTem2Ptr, loggedData.vRhPtr})
     for (int i = 0; i < 5333; ++i) errors += channel[i] > kAbsentChannel;
@@ -161,9 +208,15 @@ TEST_F(LinkEndToEndTest, StopDuringADownloadSendsQuitUntilTheStopPhaseEnds) {
   FireCtrlEvent(idMonitor, mainctl::kEnd, EVENT_COMMIT);
   EXPECT_EQ(linkState.keyEnd, 1);
   const int atStop = loggedData.loggedLength;
-  ASSERT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0 && linkState.keyEnd == 0; }, 400));
+  ASSERT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0; }, 400));
+  // A stop is no failure: what arrived is kept and drawn, without a pop-up.
+  EXPECT_EQ(statusLine(), shownAfter(msg3));
+  EXPECT_EQ(popUps(), std::vector<std::string>{});
+  EXPECT_GE(loggedData.loggedLength, atStop);
   EXPECT_LT(loggedData.loggedLength, atStop + 10) << "records after the stop are not stored";
-  EXPECT_LT(loggedData.loggedLength, 8000);
+  EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
+  EXPECT_GT(chartPlots(), 0);
+  ASSERT_TRUE(tickUntil([] { return linkState.keyEnd == 0; }, 40));
   const std::vector<std::string> seen = commandsSeen();
   EXPECT_GE(std::count(seen.begin(), seen.end(), "Q"), 1);
 }
@@ -172,17 +225,20 @@ TEST_F(LinkEndToEndTest, RecordsWithoutADownloadAreStoppedAndNotStored) {
   startWith({"--model", "5356", "--records", "500", "--baud", "115200", "--fault", "unsolicited"});
   ASSERT_TRUE(tickUntil([this] { return handshakeDone(); }, 40));
   ASSERT_TRUE(tickUntil([] { return linkState.keyEnd == 1; }, 40));
-  tickUntil([this] {
-    const std::vector<std::string> seen = commandsSeen();
-    return std::find(seen.begin(), seen.end(), "Q") != seen.end();
-  }, 20);
+  tickUntil(
+      [this] {
+        const std::vector<std::string> seen = commandsSeen();
+        return std::find(seen.begin(), seen.end(), "Q") != seen.end();
+      },
+      20);
   const std::vector<std::string> seen = commandsSeen();
   EXPECT_NE(std::find(seen.begin(), seen.end(), "Q"), seen.end());
   EXPECT_EQ(loggedData.loggedLength, 0);
 }
 
 TEST_F(LinkEndToEndTest, CrLfLineEndsAndGarbledLinesStillDownloadEveryRecord) {
-  startWith({"--model", "5356", "--records", "300", "--baud", "1000000", "--fault", "crlf", "--fault", "garbled"});
+  startWith(
+      {"--model", "5356", "--records", "300", "--baud", "1000000", "--fault", "crlf", "--fault", "garbled"});
   download();
   EXPECT_EQ(loggedData.loggedLength, 300);
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
@@ -208,10 +264,28 @@ TEST_F(LinkEndToEndTest, DownloadThatEndsEarlyWarnsAndKeepsWhatArrived) {
   startWith({"--model", "5356", "--records", "300", "--baud", "1000000", "--fault", "stop-early", "120"});
   download();
   EXPECT_EQ(loggedData.loggedLength, 120);
-  EXPECT_EQ(statusLine(), std::string(warn8));
-  ASSERT_FALSE(folder.dialogs->messageTitles().empty());
-  EXPECT_EQ(folder.dialogs->messageTitles().back(), std::string(warn11));
+  EXPECT_EQ(statusLine(), shownAfter(warn8));
+  EXPECT_EQ(popUps(), earlyEndPopUp());
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved) << "what arrived is kept and counts as unsaved";
+}
+
+// A logger that answers every command at once but never completes the handshake.
+TEST_F(LinkEndToEndTest, DownloadEndsWhenTheHandshakeNeverCompletes) {
+  for (const char* fault : {"prompt-only", "memory-junk"}) {
+    SCOPED_TRACE(fault);
+    resetViewsState();
+    startWith({"--model", "5356", "--records", "300", "--baud", "1000000", "--fault", fault});
+    FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+    EXPECT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0; }, 200));
+    EXPECT_EQ(loggedData.loggedLength, 0);
+    EXPECT_EQ(statusLine(), shownAfter(warn8));
+    EXPECT_EQ(popUps(), earlyEndPopUp());
+    const std::vector<std::string> seen = commandsSeen();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "D"), 0);
+    stopLinkLayer();
+    ProcessSystemEvents();
+    sim.stop();
+  }
 }
 
 TEST_F(LinkEndToEndTest, UnplugInTheMiddleKeepsTheRecordsAndSaysSo) {
@@ -235,10 +309,89 @@ class SilentLinkTest : public LinkEndToEndTest {
     ASSERT_TRUE(logger.ok());
     folder.mapPorts({{1, logger.slavePath()}});
     ASSERT_EQ(startLinkLayer(), 0);
-    logger.received();  // what start-up flushed
+    logger.received();                // what start-up flushed
+    folder.dialogs->records.clear();  // the port search at start-up
+  }
+  // Answers what the monitor sent as a two-channel logger holding `records` records would,
+  // sending them all at once on "D"; returns what was sent.
+  std::string answer(int records = 3) {
+    const std::string in = logger.received();
+    if (in == "I\r") logger.send("i ROOM1 5356\r");
+    if (in == "M\r") logger.send("m " + std::to_string(2 * records) + " 60 C 0 0\r");
+    if (in == "t\r") logger.send("t 0\r>\r");
+    if (in == "D\r")
+      for (int i = 0; i < records; ++i) logger.send("d " + std::to_string(200 + i) + " 300\r");
+    return in;
+  }
+  // One tick, then the logger's answer, then time for it to arrive.
+  std::string tickAndAnswer() {
+    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
+    pump(5);
+    const std::string sent = answer();
+    pump(5);
+    return sent;
   }
   PseudoTerminal logger;
 };
+
+TEST_F(SilentLinkTest, DownloadEndsOnTheSixteenthTickAfterTheLastRecord) {
+  startSilent();
+  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+  bool asked = false;
+  for (int i = 0; i < 40 && !asked; ++i) asked = tickAndAnswer() == "D\r";
+  ASSERT_TRUE(asked);
+  ASSERT_EQ(loggedData.loggedLength, 3);
+  // Fifteen ticks without a record are counted; the one after them ends the download.
+  for (int n = 1; n <= 15; ++n) {
+    tickAndAnswer();
+    ASSERT_EQ(linkState.fDownloadNow, 1) << "ended after " << n << " silent ticks";
+  }
+  tickAndAnswer();
+  EXPECT_EQ(linkState.fDownloadNow, 0);
+  EXPECT_EQ(statusLine(), shownAfter(msg3));
+  EXPECT_EQ(popUps(), std::vector<std::string>{});
+}
+
+TEST_F(SilentLinkTest, EndOfDownloadLeavesAPartLineForItsRestAndDoesNotWait) {
+  startSilent();
+  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+  bool asked = false;
+  for (int i = 0; i < 40 && !asked; ++i) asked = tickAndAnswer() == "D\r";
+  ASSERT_TRUE(asked);
+  tickAndAnswer();
+  logger.send("i ROOM3 53");  // the rest of the line follows only after the download's end
+  pump(20);
+  double longest = 0;
+  for (int i = 0; i < 40 && linkState.fDownloadNow; ++i) {
+    const auto begin = SteadyClock::now();
+    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
+    longest = std::max(longest, std::chrono::duration<double>(SteadyClock::now() - begin).count());
+    pump(5);
+  }
+  ASSERT_EQ(linkState.fDownloadNow, 0);
+  EXPECT_LT(longest, 0.3) << "a tick waited for the rest of a line";
+  EXPECT_EQ(loggedData.loggedLength, 3);
+  EXPECT_EQ(statusLine(), shownAfter(msg3));
+  logger.send("59\r");
+  pump(50);
+  EXPECT_STREQ(replyFields.eId, "ROOM3");
+  EXPECT_STREQ(replyFields.eDeviceName, "5359") << "the line is read whole, once";
+}
+
+TEST_F(SilentLinkTest, DownloadWithoutALoggerEndsWithTheWarning) {
+  startSilent();
+  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+  int n = 0;
+  while (linkState.fDownloadNow && n < 300) {
+    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
+    pump(1);
+    ++n;
+  }
+  EXPECT_EQ(linkState.fDownloadNow, 0);
+  EXPECT_EQ(statusLine(), shownAfter(warn8));
+  EXPECT_EQ(popUps(), earlyEndPopUp());
+  EXPECT_EQ(loggedData.loggedLength, 0);
+}
 
 TEST_F(SilentLinkTest, NoLoggerIsSearchedEverySixTicksWithAStandingWarning) {
   startSilent();
@@ -259,20 +412,7 @@ TEST_F(SilentLinkTest, NoLoggerIsSearchedEverySixTicksWithAStandingWarning) {
 
 TEST_F(SilentLinkTest, UnansweredConfigurationCommandReopensThePortAndWarns) {
   startSilent();
-  // The test answers the handshake as a logger would.
-  auto answer = [this] {
-    const std::string in = logger.received();
-    if (in == "I\r") logger.send("i ROOM1 5356\r");
-    if (in == "M\r") logger.send("m 10 60 C 0 0\r");
-    if (in == "t\r") logger.send("t 0\r>\r");
-    return in;
-  };
-  for (int i = 0; i < 12 && !handshakeDone(); ++i) {
-    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
-    pump(5);
-    answer();
-    pump(5);
-  }
+  for (int i = 0; i < 12 && !handshakeDone(); ++i) tickAndAnswer();
   ASSERT_TRUE(handshakeDone());
   linkState.keySetting = 1;
   std::string sent;

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "link/reply_parser.h"
+#include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/records.h"
 #include "support/program_folder.h"
@@ -21,6 +24,14 @@ void receive(const std::string& line) {
   std::memcpy(l.rxBuf, line.data(), n);
   l.rxLen = static_cast<int>(n);
   std::memset(l.rxBuf + n, 0, 3);
+}
+
+// As the link receives a line: written over whatever the earlier lines left in the buffer.
+void receiveOver(const std::string& line) {
+  LinkState& l = linkState;
+  std::memcpy(l.rxBuf, line.data(), line.size());
+  l.rxLen = static_cast<int>(line.size());
+  std::memset(l.rxBuf + line.size(), 0, 3);
 }
 
 std::vector<std::string> tokens(const std::string& line) {
@@ -79,7 +90,6 @@ TEST_F(ReplyParserTest, KeywordsNumbersCharactersAndHexWords) {
 
   receive("12 -7 E3 4x x E 1E240 ab");
   linkState.endOfBuf = 0;
-  nextToken(true);
   linkState.mLast = linkState.rxBuf;
   EXPECT_EQ(isNumber(), 12);
   EXPECT_EQ(isNumber(), -7);
@@ -121,6 +131,99 @@ TEST_F(ReplyParserTest, MemoryStatusReplyAndItsRateForms) {
   }
   parse("m 10");
   EXPECT_EQ(replyFields.eSampleRate, 65536) << "a missing rate reads as 0";
+}
+
+TEST_F(ReplyParserTest, MissingFieldsReadAsZeroWhateverEarlierLinesLeftInTheBuffer) {
+  const struct {
+    const char* earlier;
+    const char* line;
+    int model;
+  } cases[] = {
+      {"i ABC123 53270", "m 3000", 14},
+      {"m 3000 60 C 0001 E240 77 88", "m 5", 14},
+      {"r 144 1000 2000 3000 4667 123456", "r 9", 12},
+      {"r -1.5000000 15.0000000", "r 2", 18},
+      {"d 215 -53 456 789 1011", "d 7", 10},
+      {"i ABC123 53270", "i X", 14},
+  };
+  for (const auto& c : cases) {
+    resetViewsState();
+    loggedData.ldPtr = obtainRecordStore();
+    currDeviceId = c.model;
+    ValPtrInit(c.model);
+    linkState.fDownloadNow = 1;
+    receiveOver(c.earlier);
+    eiPaser();
+    receiveOver(c.line);
+    eiPaser();
+    const ReplyFields& r = replyFields;
+    const LoggerParams& p = loggerParams;
+    SCOPED_TRACE(std::string(c.earlier) + " / " + c.line);
+    switch (c.line[0]) {
+      case 'm':
+        EXPECT_EQ(r.eSampleRate, 65536);
+        EXPECT_EQ(r.eUnit, 0);
+        EXPECT_EQ(r.eSampleTime, log2Pc(0));
+        break;
+      case 'r':
+        if (c.model == 12) {
+          EXPECT_EQ(p.tempCaliData[0], 9);
+          for (int i = 1; i < 5; ++i) EXPECT_EQ(p.tempCaliData[i], 0) << i;
+        } else {
+          EXPECT_STREQ(p.rhCaliZstr, "2");
+          EXPECT_STREQ(p.rhCaliSstr, "");
+        }
+        break;
+      case 'd':
+        EXPECT_EQ(r.eValue1, 7);
+        EXPECT_EQ(r.eValue2, 0);
+        EXPECT_EQ(r.eValue3, 0);
+        break;
+      case 'i':
+        EXPECT_STREQ(r.eId, "X");
+        EXPECT_STREQ(r.eDeviceName, "");
+        break;
+    }
+    EXPECT_LE(linkState.mLast, linkState.rxBuf + std::strlen(c.line)) << "the scan stays on the line";
+  }
+}
+
+// Only plain decimal digits are numbers, read the same under any C locale.
+TEST_F(ReplyParserTest, NumbersAreDecimalDigitsInEveryLocale) {
+  const struct {
+    const char* token;
+    int value;
+  } cases[] = {{"12", 12},
+               {"-7", -7},
+               {"+5", 5},
+               {"0x1F", 0},
+               {"1e3", 1},
+               {"inf", 0},
+               {"nan", 0},
+               {"1,5", 1},
+               {"1.5", 1},
+               {"\v12", 0},
+               {"\f12", 0},
+               {"E3", 100030},
+               {"Einf", 100000},
+               {"E0x2", 100000},
+               {"9999999999", INT_MAX},
+
+               {"E999999999", INT_MAX}};
+  const std::string original = std::setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    if (std::setlocale(LC_ALL, locale) == nullptr) {
+      std::setlocale(LC_ALL, original.c_str());
+      GTEST_SKIP() << locale << " is not installed";
+    }
+    for (const auto& c : cases) {
+      receiveOver(c.token);
+      linkState.endOfBuf = 0;
+      linkState.mLast = linkState.rxBuf;
+      EXPECT_EQ(isNumber(), c.value) << locale << " " << c.token;
+    }
+  }
+  std::setlocale(LC_ALL, original.c_str());
 }
 
 TEST_F(ReplyParserTest, RecordsAreStoredOnlyDuringADownload) {
@@ -171,9 +274,9 @@ TEST_F(ReplyParserTest, WhichLinesAcknowledgeTheOutstandingCommand) {
     char after;
     int failAfter;
   } cases[] = {
-      {">", 't', 0, 0},          {"i X 5302", 'I', 0, 0}, {"s 0", 'S', 'S', 0}, {"a 0", 'A', 'A', 0},
-      {"t 0", 't', 't', 1},      {"r 1 2", 'r', 'r', 1},  {"\nd 1", 'D', 'D', 1}, {"x", 'I', 'I', 1},
-      {"X 1", 'I', 'I', 1},      {"q 0", 'Q', 0, 0},      {"q", 'Q', 'Q', 1},     {"z 1", 'J', 'J', 0},
+      {">", 't', 0, 0},     {"i X 5302", 'I', 0, 0}, {"s 0", 'S', 'S', 0},   {"a 0", 'A', 'A', 0},
+      {"t 0", 't', 't', 1}, {"r 1 2", 'r', 'r', 1},  {"\nd 1", 'D', 'D', 1}, {"x", 'I', 'I', 1},
+      {"X 1", 'I', 'I', 1}, {"q 0", 'Q', 0, 0},      {"q", 'Q', 'Q', 1},     {"z 1", 'J', 'J', 0},
   };
   for (const auto& c : cases) {
     linkState = {};

@@ -166,6 +166,18 @@ TEST(Faults, NoAnswer) {
   for (const char* line : {"I", "M", "t", "D", "Q", "S 60 C 20 3"}) EXPECT_EQ(s.send(line), "") << line;
 }
 
+TEST(Faults, HandshakeThatNeverCompletes) {
+  LoggerConfig c = smallLogger();
+  c.faults.promptOnly = true;
+  Session prompt(c);
+  for (const char* line : {"I", "M", "t", "D", "Q"}) EXPECT_EQ(prompt.send(line), ">\r") << line;
+  c.faults.promptOnly = false;
+  c.faults.memoryJunk = true;
+  Session junk(c);
+  EXPECT_EQ(junk.send("I"), "i SIM00001 53270\r");
+  EXPECT_EQ(junk.send("M"), "x 0\r");
+}
+
 TEST(Faults, GarbledLinesPrecedeEveryLine) {
   LoggerConfig c = smallLogger();
   c.faults.garbled = true;

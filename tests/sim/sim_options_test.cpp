@@ -47,6 +47,10 @@ TEST(Options, EveryOptionIsRead) {
                                  "--fault",
                                  "unsolicited",
                                  "--fault",
+                                 "prompt-only",
+                                 "--fault",
+                                 "memory-junk",
+                                 "--fault",
                                  "extra-records",
                                  "5",
                                  "--fault",
@@ -72,7 +76,8 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_TRUE(o.logger.disabled);
   EXPECT_TRUE(o.quiet);
   const Faults& f = o.logger.faults;
-  EXPECT_TRUE(f.noAnswer && f.garbled && f.crlf && f.partial && f.unsolicited);
+  EXPECT_TRUE(f.noAnswer && f.garbled && f.crlf && f.partial && f.unsolicited && f.promptOnly &&
+              f.memoryJunk);
   EXPECT_EQ(f.extraRecords, 5);
   EXPECT_EQ(f.stopEarly, 6);
   EXPECT_EQ(f.unplugAfter, 7);

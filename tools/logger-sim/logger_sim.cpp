@@ -169,9 +169,10 @@ void LoggerSim::handleLine(const std::string& line, int64_t nowMs) {
   const std::string command = words[0];
   words.erase(words.begin());
   if (command.size() != 1) return reject("unknown command");
+  if (config_.faults.promptOnly) return reply(">", nowMs);
   switch (command[0]) {
     case 'I': return reply("i " + memory_.id + " " + modelCodeText(), nowMs);
-    case 'M': return reply(memoryLine(), nowMs);
+    case 'M': return reply(config_.faults.memoryJunk ? "x 0" : memoryLine(), nowMs);
     case 't':
       reply(config_.disabled ? "t 1" : "t 0", nowMs);
       reply(">", nowMs);

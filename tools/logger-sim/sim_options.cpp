@@ -72,6 +72,8 @@ bool parseFault(ArgReader& in, Faults& f, std::string& error) {
   if (*name == "crlf") return f.crlf = true;
   if (*name == "partial") return f.partial = true;
   if (*name == "unsolicited") return f.unsolicited = true;
+  if (*name == "prompt-only") return f.promptOnly = true;
+  if (*name == "memory-junk") return f.memoryJunk = true;
   if (*name == "extra-records") return count(f.extraRecords);
   if (*name == "stop-early") return count(f.stopEarly);
   if (*name == "unplug-after") return count(f.unplugAfter);
@@ -281,6 +283,9 @@ Faults, each one --fault NAME, repeatable and combinable:
   --fault partial            send every line in two parts, 300 ms apart
   --fault unsolicited        start sending records after the first status query,
                              without a download ("Q" stops them)
+  --fault prompt-only        answer every command with the prompt > alone
+  --fault memory-junk        answer the memory status request with "x 0", a line
+                             that acknowledges it but carries no memory status
   --fault extra-records N    stream N records more than the memory status announced
   --fault stop-early N       stream only N records, then fall silent
   --fault late-stop N        keep sending N records after a stop ("Q")
