@@ -47,6 +47,7 @@ int openState(int port, PortState*& state) {
 void forgetSession(PortState& p) {
   p.open = false;
   p.inQueue.clear();
+  p.skippingLine = false;
   p.callback = nullptr;
   p.callbackData = nullptr;
   p.pendingEvents = 0;
@@ -57,13 +58,40 @@ void releasePort(PortState& p) {
   forgetSession(p);
 }
 
+namespace {
+
+// Queues the pieces of `fresh`, each up to and including a line end, or the unended rest.
+void admit(PortState& p, QByteArrayView fresh) {
+  const char lineEnd = p.callback != nullptr ? p.eventChar : kLineEnd;
+  while (!fresh.isEmpty()) {
+    const qsizetype end = fresh.indexOf(lineEnd);
+    const qsizetype length = end < 0 ? fresh.size() : end + 1;
+    const QByteArrayView piece = fresh.first(length);
+    fresh = fresh.sliced(length);
+    if (p.skippingLine) {
+      p.skippingLine = end < 0;
+      continue;
+    }
+    if (p.inQueue.size() + piece.size() > p.queueBytes) {
+      // The start of this line already queued goes with it.
+      const qsizetype lastEnd = p.inQueue.lastIndexOf(lineEnd);
+      p.inQueue.truncate(lastEnd + 1);
+      p.skippingLine = end < 0;
+      continue;
+    }
+    p.inQueue.append(piece);
+    if (end >= 0 && p.callback != nullptr) ++p.pendingEvents;
+  }
+}
+
+}  // namespace
+
 void takeArrivals(int port) {
   PortState& p = stateOf(port);
   if (!p.open || !p.device->isOpen()) return;
   const QByteArray fresh = p.device->readAll();
   if (fresh.isEmpty()) return;
-  if (p.callback != nullptr) p.pendingEvents += static_cast<int>(fresh.count(p.eventChar));
-  p.inQueue.append(fresh);
+  admit(p, fresh);
   if (p.pendingEvents > 0) queueDelivery(port);
 }
 
