@@ -393,14 +393,18 @@ TEST_F(SerialPortTest, LinesLongerThanTheInputQueueAreDroppedAndTheQueueStaysBou
     settle();
     EXPECT_EQ(reader.lines, (std::vector<std::string>{longest, "after"}));
 
-    // Lines that fit but pile up unread are kept only while the queue holds them.
+    // Lines that fit but pile up unread wait beyond the queue, and none is lost or cut.
     ASSERT_EQ(InstallComCallback(kPort, 0, 0, kCR, nullptr, nullptr), RS232_NO_ERROR);
-    const std::string line(99, 'z');
-    for (int i = 0; i < 40; ++i) far_.send(line + "\r");
+    std::vector<std::string> sent;
+    for (int i = 0; i < 40; ++i) sent.push_back(std::to_string(1000 + i) + std::string(95, 'z'));
+    for (const std::string& line : sent) far_.send(line + "\r");
     settle();
-    const int held = GetInQLen(kPort);
-    EXPECT_LE(held, queueSize);
-    EXPECT_EQ(held % 100, 0) << "only whole lines stay in the queue";
+    EXPECT_LE(GetInQLen(kPort), queueSize);
+    std::vector<std::string> read;
+    char buffer[1024];
+    for (int n = 0; read.size() < sent.size() && (n = ComRdTerm(kPort, buffer, sizeof buffer, kCR)) > 0;)
+      read.emplace_back(buffer, static_cast<std::size_t>(n));
+    EXPECT_EQ(read, sent);
     ASSERT_EQ(CloseCom(kPort), RS232_NO_ERROR);
   }
 }

@@ -58,40 +58,32 @@ void releasePort(PortState& p) {
   forgetSession(p);
 }
 
-namespace {
-
-// Queues the pieces of `fresh`, each up to and including a line end, or the unended rest.
-void admit(PortState& p, QByteArrayView fresh) {
-  const char lineEnd = p.callback != nullptr ? p.eventChar : kLineEnd;
-  while (!fresh.isEmpty()) {
-    const qsizetype end = fresh.indexOf(lineEnd);
-    const qsizetype length = end < 0 ? fresh.size() : end + 1;
-    const QByteArrayView piece = fresh.first(length);
-    fresh = fresh.sliced(length);
-    if (p.skippingLine) {
-      p.skippingLine = end < 0;
-      continue;
-    }
-    if (p.inQueue.size() + piece.size() > p.queueBytes) {
-      // The start of this line already queued goes with it.
-      const qsizetype lastEnd = p.inQueue.lastIndexOf(lineEnd);
-      p.inQueue.truncate(lastEnd + 1);
-      p.skippingLine = end < 0;
-      continue;
-    }
-    p.inQueue.append(piece);
-    if (end >= 0 && p.callback != nullptr) ++p.pendingEvents;
-  }
-}
-
-}  // namespace
-
 void takeArrivals(int port) {
   PortState& p = stateOf(port);
   if (!p.open || !p.device->isOpen()) return;
-  const QByteArray fresh = p.device->readAll();
-  if (fresh.isEmpty()) return;
-  admit(p, fresh);
+  QSerialPort& device = *p.device;
+  const char lineEnd = p.callback != nullptr ? p.eventChar : kLineEnd;
+  for (qint64 available = device.bytesAvailable(); available > 0; available = device.bytesAvailable()) {
+    if (p.skippingLine) {
+      const QByteArray ahead = device.peek(available);
+      const qsizetype end = ahead.indexOf(lineEnd);
+      device.skip(end < 0 ? ahead.size() : end + 1);
+      p.skippingLine = end < 0;
+      continue;
+    }
+    const qint64 room = p.queueBytes - p.inQueue.size();
+    if (room <= 0) {
+      // Whole lines wait in the device until the program reads some; a line that fills the
+      // queue alone can never be read whole.
+      if (p.inQueue.contains(lineEnd)) break;
+      p.inQueue.clear();
+      p.skippingLine = true;
+      continue;
+    }
+    const QByteArray fresh = device.read(std::min(available, room));
+    if (p.callback != nullptr) p.pendingEvents += static_cast<int>(fresh.count(p.eventChar));
+    p.inQueue.append(fresh);
+  }
   if (p.pendingEvents > 0) queueDelivery(port);
 }
 

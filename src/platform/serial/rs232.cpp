@@ -102,6 +102,7 @@ int OpenComConfig(int port, const std::string& deviceName, long baudRate, int pa
   ++p.session;
   p.timeoutSeconds = kDefaultTimeoutSeconds;
   p.queueBytes = inputQueueSize > 0 ? inputQueueSize : kDefaultQueueBytes;
+  device.setReadBufferSize(p.queueBytes);
   return RS232_NO_ERROR;
 }
 
