@@ -245,6 +245,34 @@ TEST_F(PortSettingsTest, StartUpSearchesOnlyWhileThePortIsComOne) {
   }
 }
 
+TEST_F(PortSettingsTest, StartUpSearchBesideABuiltInPortSettlesOnTheAdapter) {
+  // No port mapping: the numbers go to the devices the system lists, a built-in port and the
+  // logger's USB adapter, which the system happens to list first.
+  folder.remove("VelmoPorts.ini");
+  PseudoTerminal builtIn, adapter;
+  ASSERT_TRUE(builtIn.ok() && adapter.ok());
+  const std::string builtInPath = folder.file("ttyS0");
+  const std::string adapterPath = folder.file("ttyUSB0");
+  ASSERT_EQ(::symlink(builtIn.slavePath().c_str(), builtInPath.c_str()), 0);
+  ASSERT_EQ(::symlink(adapter.slavePath().c_str(), adapterPath.c_str()), 0);
+  struct RestoreLister {
+    ~RestoreLister() { SetSerialDeviceLister({}); }
+  } restoreLister;
+  SetSerialDeviceLister([&] {
+    return std::vector<SerialDeviceInfo>{{adapterPath, "USB serial", "usb-logger-if00"},
+                                         {builtInPath, "", ""}};
+  });
+  watchSearch();
+
+  start();
+  EXPECT_EQ(linkState.portNo, 2);
+  EXPECT_EQ(saved(kPortNo), "2") << "the search saves the adapter's number";
+  ASSERT_TRUE(ComIsOpen(2));
+  adapter.send("i ROOM1 5356\r");
+  EXPECT_TRUE(pumpUntil([] { return replyFields.eId[0] != '\0'; }));
+  EXPECT_STREQ(replyFields.eId, "ROOM1") << "the link listens to the logger's adapter";
+}
+
 // ---- confirming -------------------------------------------------------------------------------
 
 TEST_F(PortSettingsTest, ConfirmedPortIsOpenedSavedAndTheLoggerIsIdentifiedBeforeAnythingElse) {
@@ -394,7 +422,7 @@ TEST_F(PortSettingsTest, DeviceListMapsTheChosenNumberAndThePathFollowsTheNumber
   openWindow();
   EXPECT_EQ(textVal(idSetting, kDevicePath), folder.path + "/no-such-device (not found)");
 
-  fillDeviceList({{adapter.slavePath(), "Test adapter"}, {"/dev/ttyX9", ""}});
+  fillDeviceList({{adapter.slavePath(), "Test adapter", ""}, {"/dev/ttyX9", "", ""}});
   int items = 0;
   GetNumListItems(idSetting, kDevices, items);
   ASSERT_EQ(items, 3);

@@ -1,20 +1,26 @@
 // The serial layer against pseudo-terminals: the test holds the master side and plays the
 // logger; the port under test opens the slave side through the port mapping.
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -22,7 +28,6 @@
 #include <vector>
 
 #include "platform/paths/paths.h"
-#include "platform/serial/port_map.h"
 #include "platform/serial/rs232.h"
 
 namespace {
@@ -46,6 +51,7 @@ class FarEnd {
 
   bool ok() const { return master_ >= 0 && !slavePath_.empty(); }
   const std::string& slavePath() const { return slavePath_; }
+  int fd() const { return master_; }
 
   void send(const std::string& bytes) const {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -76,6 +82,40 @@ class FarEnd {
   int master_ = -1;
   std::string slavePath_;
 };
+
+// What the serial layer asks of the modem lines, seen where it meets the system: every ioctl
+// of this program passes here on its way to the C library.
+struct LineSignalRequest {
+  int fd;
+  unsigned long request;
+  int bits;
+};
+std::vector<LineSignalRequest>& lineSignalRequests() {
+  static std::vector<LineSignalRequest> requests;
+  return requests;
+}
+
+bool leadsTo(int fd, const std::string& path) {
+  std::error_code ec;
+  const auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  return !ec && target == std::filesystem::path(path);
+}
+
+}  // namespace
+
+extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
+  va_list args;
+  va_start(args, request);
+  void* argument = va_arg(args, void*);
+  va_end(args);
+  using Real = int (*)(int, unsigned long, ...);
+  static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "ioctl"));
+  if ((request == TIOCMBIS || request == TIOCMBIC || request == TIOCMSET) && argument != nullptr)
+    lineSignalRequests().push_back({fd, request, *static_cast<const int*>(argument)});
+  return real(fd, request, argument);
+}
+
+namespace {
 
 // Runs the event loop until `done` holds or the deadline passes.
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 1000) {
@@ -328,6 +368,86 @@ TEST_F(SerialPortTest, OpeningAnOpenPortNumberAgainReopensIt) {
   EXPECT_EQ(far_.receive(2), "M\r");
 }
 
+TEST_F(SerialPortTest, LinesLongerThanTheInputQueueAreDroppedAndTheQueueStaysBounded) {
+  for (const int queueSize : {1024, 256}) {
+    SCOPED_TRACE(queueSize);
+    ASSERT_EQ(OpenComConfig(kPort, "", 9600, NO_PARITY, 8, 1, queueSize, queueSize), RS232_NO_ERROR);
+    LineReader reader;
+    ASSERT_EQ(InstallComCallback(kPort, LWRS_RXFLAG, 0, kCR, readOneLine, &reader), RS232_NO_ERROR);
+
+    const std::string longest(static_cast<std::size_t>(queueSize - 1), 'y');  // with its CR, a full queue
+    far_.send(longest + "\r");
+    ASSERT_TRUE(pumpUntil([&] { return reader.calls >= 1; }));
+
+    // Line noise without a CR, many times what the queue holds.
+    const std::string noise(4096, 'x');
+    int most = 0;
+    for (int i = 0; i < 64; ++i) {
+      far_.send(noise);
+      settle(5);
+      most = std::max(most, GetInQLen(kPort));
+    }
+    EXPECT_LE(most, queueSize);
+    far_.send("tail\rafter\r");  // the CR ends the over-long line; the next line is whole again
+    ASSERT_TRUE(pumpUntil([&] { return !reader.lines.empty() && reader.lines.back() == "after"; }));
+    settle();
+    EXPECT_EQ(reader.lines, (std::vector<std::string>{longest, "after"}));
+
+    // Lines that fit but pile up unread wait beyond the queue, and none is lost or cut.
+    ASSERT_EQ(InstallComCallback(kPort, 0, 0, kCR, nullptr, nullptr), RS232_NO_ERROR);
+    std::vector<std::string> sent;
+    for (int i = 0; i < 40; ++i) sent.push_back(std::to_string(1000 + i) + std::string(95, 'z'));
+    for (const std::string& line : sent) far_.send(line + "\r");
+    settle();
+    EXPECT_LE(GetInQLen(kPort), queueSize);
+    std::vector<std::string> read;
+    char buffer[1024];
+    for (int n = 0; read.size() < sent.size() && (n = ComRdTerm(kPort, buffer, sizeof buffer, kCR)) > 0;)
+      read.emplace_back(buffer, static_cast<std::size_t>(n));
+    EXPECT_EQ(read, sent);
+    ASSERT_EQ(CloseCom(kPort), RS232_NO_ERROR);
+  }
+}
+
+TEST_F(SerialPortTest, ChosenLineSettingsReachTheDevice) {
+  // A pseudo-terminal keeps 8 data bits without parity; rates and stop bits vary.
+  const struct {
+    long baud;
+    speed_t speed;
+    int stopBits;
+  } cases[] = {{9600, B9600, 1}, {19200, B19200, 2}, {115200, B115200, 1}, {300, B300, 2}, {2400, B2400, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.baud) + " baud, " + std::to_string(c.stopBits) + " stop bits");
+    ASSERT_EQ(OpenComConfig(kPort, "", c.baud, NO_PARITY, 8, c.stopBits, 1024, 1024), RS232_NO_ERROR);
+    termios t{};
+    ASSERT_EQ(::tcgetattr(far_.fd(), &t), 0);
+    EXPECT_EQ(::cfgetispeed(&t), c.speed);
+    EXPECT_EQ(::cfgetospeed(&t), c.speed);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_cflag & PARENB, 0u);
+    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.stopBits == 2);
+    EXPECT_EQ(t.c_cflag & CRTSCTS, 0u) << "no hardware flow control";
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u) << "no software flow control";
+  }
+}
+
+TEST_F(SerialPortTest, OpeningAssertsDtrAndRts) {
+  lineSignalRequests().clear();
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  // A pseudo-terminal has no modem lines and refuses the request; the port stays usable.
+  int raised = 0;
+  for (const auto& [fd, request, bits] : lineSignalRequests()) {
+    if (!leadsTo(fd, far_.slavePath())) continue;
+    if (request == TIOCMBIS) raised |= bits;
+    if (request == TIOCMBIC) raised &= ~bits;
+    if (request == TIOCMSET) raised = bits;
+  }
+  EXPECT_EQ(raised & (TIOCM_DTR | TIOCM_RTS), TIOCM_DTR | TIOCM_RTS);
+  EXPECT_TRUE(ComIsOpen(kPort));
+  EXPECT_EQ(ComWrt(kPort, "I\r", 2), 2);
+  EXPECT_EQ(far_.receive(2), "I\r");
+}
+
 TEST_F(SerialPortTest, SettingsOutsideTheirRangesAreRefused) {
   struct Case {
     long baud;
@@ -489,14 +609,118 @@ TEST_F(SerialMappingTest, UnmappedNumbersFollowTheSystemList) {
   }
 }
 
-TEST(SerialDeviceOrder, UsbAdaptersComeFirstThenTheRestEachByPath) {
-  const std::vector<SerialDeviceInfo> found = {{"/dev/ttyS1", ""},   {"/dev/ttyUSB1", "FT232R"},
-                                               {"/dev/ttyS0", ""},   {"/dev/ttyACM0", "CDC"},
-                                               {"/dev/ttyAMA0", ""}, {"/dev/ttyUSB0", "CP2102"}};
-  std::vector<std::string> order;
-  for (const auto& device : serial_detail::orderSerialDevices(found)) order.push_back(device.path);
-  EXPECT_EQ(order, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyAMA0",
-                                             "/dev/ttyS0", "/dev/ttyS1"}));
+// ---- numbers of the devices the system lists -----------------------------------------
+
+// Device files in a folder of their own, presented by a lister the test changes at will, as
+// the system would when adapters are plugged in and out.
+class SerialNumberingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    SetProjectDirOverride(folder_.path().toStdString());  // no port mappings here
+    SetSerialDeviceLister([this] { return present_; });
+  }
+  void TearDown() override {
+    for (int port = 1; port <= kMaxComPort; ++port) CloseCom(port);
+    SetSerialDeviceLister({});
+    settle(20);
+    SetProjectDirOverride("");
+  }
+
+  std::string device(const std::string& name) const {
+    return folder_.filePath(QString::fromStdString(name)).toStdString();
+  }
+  // A device file that leads to `target`, or a plain file when there is none.
+  void makeDevice(const std::string& name, const std::string& target = "") const {
+    const std::string path = device(name);
+    if (target.empty())
+      std::ofstream{path};
+    else
+      EXPECT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+  }
+  // The system's list: devices by name with their stable identities ("" = none).
+  void present(const std::vector<std::pair<std::string, std::string>>& devices) {
+    present_.clear();
+    for (const auto& [name, id] : devices) present_.push_back({device(name), "", id});
+  }
+  static std::vector<std::string> numbered() {
+    std::vector<std::string> paths;
+    for (int port = 1; port <= kMaxComPort; ++port) paths.push_back(ComPortDevicePath(port));
+    while (!paths.empty() && paths.back().empty()) paths.pop_back();
+    return paths;
+  }
+  static std::vector<std::string> listed() {
+    std::vector<std::string> paths;
+    for (const SerialDeviceInfo& d : ListSerialDevices()) paths.push_back(d.path);
+    return paths;
+  }
+
+  QTemporaryDir folder_;
+  std::vector<SerialDeviceInfo> present_;
+};
+
+TEST_F(SerialNumberingTest, ThePcsOwnPortsComeFirstThenAdaptersAndOnlyDevicesThatExist) {
+  const struct {
+    std::vector<std::string> system;   // in the order the system lists them
+    std::vector<std::string> numbers;  // COM1, COM2, ...
+  } cases[] = {
+      {{"ttyUSB0", "ttyS0"}, {"ttyS0", "ttyUSB0"}},
+      {{"ttyUSB0"}, {"ttyUSB0"}},
+      {{"ttyS1", "ttyUSB1", "ttyS0", "ttyACM0", "ttyAMA0", "ttyUSB0"},
+       {"ttyAMA0", "ttyS0", "ttyS1", "ttyACM0", "ttyUSB0", "ttyUSB1"}},
+      {{"ttyUSB0", "ttyS3-gone", "ttyS0"}, {"ttyS0", "ttyUSB0"}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.system));
+    std::vector<std::pair<std::string, std::string>> system;
+    for (const std::string& name : c.system) {
+      if (!name.ends_with("-gone") && !QFileInfo::exists(QString::fromStdString(device(name))))
+        makeDevice(name);
+      system.emplace_back(name, "");
+    }
+    present(system);
+    SetSerialDeviceLister([this] { return present_; });  // a fresh session
+    std::vector<std::string> expected;
+    for (const std::string& name : c.numbers) expected.push_back(device(name));
+    EXPECT_EQ(numbered(), expected);
+    EXPECT_EQ(listed(), expected);
+  }
+}
+
+TEST_F(SerialNumberingTest, NumbersStayWithTheirDevicesWhileAdaptersComeAndGo) {
+  for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyUSB2"}) makeDevice(name);
+  present({{"ttyUSB1", "by-id/logger"}});
+  EXPECT_EQ(numbered(), std::vector<std::string>{device("ttyUSB1")});
+
+  // A second adapter, whose name sorts first, takes the next number and leaves COM1 alone.
+  present({{"ttyUSB0", "by-id/other"}, {"ttyUSB1", "by-id/logger"}});
+  EXPECT_EQ(numbered(), (std::vector<std::string>{device("ttyUSB1"), device("ttyUSB0")}));
+  EXPECT_EQ(listed(), (std::vector<std::string>{device("ttyUSB1"), device("ttyUSB0")}));
+
+  // The logger's adapter unplugged: its number leads nowhere, and nothing else moves into it.
+  present({{"ttyUSB0", "by-id/other"}});
+  EXPECT_EQ(ComPortDevicePath(1), "");
+  EXPECT_EQ(openDefault(1), RS232_ERR_NO_SUCH_DEVICE);
+  EXPECT_EQ(ComPortDevicePath(2), device("ttyUSB0"));
+  EXPECT_EQ(listed(), std::vector<std::string>{device("ttyUSB0")});
+
+  // Plugged in again under another name, it is COM1 again.
+  present({{"ttyUSB0", "by-id/other"}, {"ttyUSB2", "by-id/logger"}});
+  EXPECT_EQ(numbered(), (std::vector<std::string>{device("ttyUSB2"), device("ttyUSB0")}));
+}
+
+TEST_F(SerialNumberingTest, BesideABuiltInPortTheAdapterIsTheFirstNumberAboveComOne) {
+  FarEnd builtIn, adapter;
+  ASSERT_TRUE(builtIn.ok() && adapter.ok());
+  makeDevice("ttyS0", builtIn.slavePath());
+  makeDevice("ttyUSB0", adapter.slavePath());
+  present({{"ttyUSB0", "by-id/usb-logger"}, {"ttyS0", ""}});
+
+  ASSERT_EQ(openDefault(2), RS232_NO_ERROR);
+  EXPECT_EQ(ComWrt(2, "I\r", 2), 2);
+  EXPECT_EQ(adapter.receive(2), "I\r");
+  EXPECT_EQ(builtIn.receive(1, 100), "");
 }
 
 TEST(SerialErrorText, EveryResultHasItsOwnActionableText) {

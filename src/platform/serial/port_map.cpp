@@ -3,6 +3,8 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@ namespace {
 
 constexpr char kMapFile[] = "VelmoPorts.ini";
 constexpr char kSection[] = "Ports";
+constexpr char kByIdFolder[] = "/dev/serial/by-id";
 
 bool isUsbAdapter(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -43,6 +46,79 @@ IniHandle loadMapFile() {
   return ini;
 }
 
+// Numbers handed out this session: ids[n - 1] is the identity of the device behind COMn.
+// A number stays with its device while the device is away, so that nothing else takes it.
+struct Numbering {
+  SerialDeviceLister lister;
+  std::vector<std::string> ids;
+};
+
+Numbering& numbering() {
+  static Numbering instance;
+  return instance;
+}
+
+std::string identityOf(const SerialDeviceInfo& device) {
+  return device.stableId.empty() ? device.path : device.stableId;
+}
+
+// The by-id names the system keeps for USB adapters, by the device each one leads to.
+std::map<std::string, std::string> byIdNames() {
+  std::map<std::string, std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(kByIdFolder, ec)) {
+    std::error_code resolved;
+    const auto target = std::filesystem::canonical(entry.path(), resolved);
+    if (!resolved) names.emplace(target.string(), entry.path().string());
+  }
+  return names;
+}
+
+std::vector<SerialDeviceInfo> systemDevices() {
+  const auto byId = byIdNames();
+  std::vector<SerialDeviceInfo> devices;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    SerialDeviceInfo device{info.systemLocation().toStdString(), info.description().toStdString(), {}};
+    std::error_code ec;
+    const auto real = std::filesystem::canonical(device.path, ec);
+    if (!ec) {
+      if (const auto found = byId.find(real.string()); found != byId.end()) device.stableId = found->second;
+    }
+    devices.push_back(std::move(device));
+  }
+  return devices;
+}
+
+// The devices present now; the ones seen for the first time take the next free numbers.
+std::vector<SerialDeviceInfo> presentDevices() {
+  Numbering& n = numbering();
+  std::vector<SerialDeviceInfo> present = n.lister ? n.lister() : systemDevices();
+  std::erase_if(present, [](const SerialDeviceInfo& d) {
+    std::error_code ec;
+    return d.path.empty() || !std::filesystem::exists(d.path, ec);
+  });
+  std::vector<SerialDeviceInfo> fresh;
+  for (const SerialDeviceInfo& d : present) {
+    const std::string id = identityOf(d);
+    const auto sameId = [&id](const SerialDeviceInfo& other) { return identityOf(other) == id; };
+    if (std::find(n.ids.begin(), n.ids.end(), id) == n.ids.end() &&
+        std::none_of(fresh.begin(), fresh.end(), sameId)) {
+      fresh.push_back(d);
+    }
+  }
+  for (const SerialDeviceInfo& d : serial_detail::orderSerialDevices(std::move(fresh))) {
+    if (n.ids.size() < static_cast<std::size_t>(kMaxComPort)) n.ids.push_back(identityOf(d));
+  }
+  return present;
+}
+
+// 0 when the device has no number.
+int numberOf(const SerialDeviceInfo& device) {
+  const auto& ids = numbering().ids;
+  const auto found = std::find(ids.begin(), ids.end(), identityOf(device));
+  return found == ids.end() ? 0 : static_cast<int>(found - ids.begin()) + 1;
+}
+
 }  // namespace
 
 namespace serial_detail {
@@ -51,7 +127,7 @@ std::vector<SerialDeviceInfo> orderSerialDevices(std::vector<SerialDeviceInfo> d
   std::sort(devices.begin(), devices.end(), [](const SerialDeviceInfo& a, const SerialDeviceInfo& b) {
     const bool usbA = isUsbAdapter(a.path);
     const bool usbB = isUsbAdapter(b.path);
-    if (usbA != usbB) return usbA;
+    if (usbA != usbB) return usbB;
     return a.path < b.path;
   });
   return devices;
@@ -59,12 +135,19 @@ std::vector<SerialDeviceInfo> orderSerialDevices(std::vector<SerialDeviceInfo> d
 
 }  // namespace serial_detail
 
+void SetSerialDeviceLister(SerialDeviceLister lister) { numbering() = Numbering{std::move(lister), {}}; }
+
 std::vector<SerialDeviceInfo> ListSerialDevices() {
-  std::vector<SerialDeviceInfo> devices;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-    devices.push_back({info.systemLocation().toStdString(), info.description().toStdString()});
-  }
-  return serial_detail::orderSerialDevices(std::move(devices));
+  std::vector<SerialDeviceInfo> devices = presentDevices();
+  // Devices beyond the last number come after the numbered ones.
+  const auto rank = [](const SerialDeviceInfo& d) {
+    const int number = numberOf(d);
+    return number == 0 ? kMaxComPort + 1 : number;
+  };
+  std::stable_sort(
+      devices.begin(), devices.end(),
+      [&rank](const SerialDeviceInfo& a, const SerialDeviceInfo& b) { return rank(a) < rank(b); });
+  return devices;
 }
 
 std::string ComPortDevicePath(int port) {
@@ -76,8 +159,10 @@ std::string ComPortDevicePath(int port) {
       return mapped;
     }
   }
-  const auto devices = ListSerialDevices();
-  return static_cast<std::size_t>(port) <= devices.size() ? devices[port - 1].path : std::string();
+  for (const SerialDeviceInfo& d : presentDevices()) {
+    if (numberOf(d) == port) return d.path;
+  }
+  return {};
 }
 
 int SetComPortMapping(int port, const std::string& path) {

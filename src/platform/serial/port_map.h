@@ -7,8 +7,8 @@
 
 namespace serial_detail {
 
-// USB adapters (ttyUSB*, ttyACM*) first, then the others, each group sorted by path: a
-// logger on a USB adapter becomes COM1 even on machines with built-in ports.
+// The PC's own ports first, then USB adapters (ttyUSB*, ttyACM*), each group sorted by path:
+// the search for the lowest port above COM1 then finds the adapter beside a built-in COM1.
 std::vector<SerialDeviceInfo> orderSerialDevices(std::vector<SerialDeviceInfo> devices);
 
 }  // namespace serial_detail

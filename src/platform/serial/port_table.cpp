@@ -47,6 +47,7 @@ int openState(int port, PortState*& state) {
 void forgetSession(PortState& p) {
   p.open = false;
   p.inQueue.clear();
+  p.skippingLine = false;
   p.callback = nullptr;
   p.callbackData = nullptr;
   p.pendingEvents = 0;
@@ -60,10 +61,29 @@ void releasePort(PortState& p) {
 void takeArrivals(int port) {
   PortState& p = stateOf(port);
   if (!p.open || !p.device->isOpen()) return;
-  const QByteArray fresh = p.device->readAll();
-  if (fresh.isEmpty()) return;
-  if (p.callback != nullptr) p.pendingEvents += static_cast<int>(fresh.count(p.eventChar));
-  p.inQueue.append(fresh);
+  QSerialPort& device = *p.device;
+  const char lineEnd = p.callback != nullptr ? p.eventChar : kLineEnd;
+  for (qint64 available = device.bytesAvailable(); available > 0; available = device.bytesAvailable()) {
+    if (p.skippingLine) {
+      const QByteArray ahead = device.peek(available);
+      const qsizetype end = ahead.indexOf(lineEnd);
+      device.skip(end < 0 ? ahead.size() : end + 1);
+      p.skippingLine = end < 0;
+      continue;
+    }
+    const qint64 room = p.queueBytes - p.inQueue.size();
+    if (room <= 0) {
+      // Whole lines wait in the device until the program reads some; a line that fills the
+      // queue alone can never be read whole.
+      if (p.inQueue.contains(lineEnd)) break;
+      p.inQueue.clear();
+      p.skippingLine = true;
+      continue;
+    }
+    const QByteArray fresh = device.read(std::min(available, room));
+    if (p.callback != nullptr) p.pendingEvents += static_cast<int>(fresh.count(p.eventChar));
+    p.inQueue.append(fresh);
+  }
   if (p.pendingEvents > 0) queueDelivery(port);
 }
 

@@ -12,12 +12,16 @@
 namespace serial_detail {
 
 constexpr double kDefaultTimeoutSeconds = 1.0;
+constexpr int kDefaultQueueBytes = 1024;
+constexpr char kLineEnd = '\r';
 
 struct PortState {
   std::unique_ptr<QSerialPort> device;  // made on the first open, reused afterwards
   bool open = false;                    // the program's view: false as soon as the device is lost
   unsigned session = 0;                 // counts opens, so that a late loss notice of an old one is dropped
   QByteArray inQueue;
+  int queueBytes = kDefaultQueueBytes;  // the most inQueue holds
+  bool skippingLine = false;            // the line arriving was too long: dropped up to its end
   double timeoutSeconds = kDefaultTimeoutSeconds;
   ComCallbackPtr callback = nullptr;
   void* callbackData = nullptr;
@@ -36,7 +40,9 @@ int openState(int port, PortState*& state);
 // The device of `port`, made and wired to the notices on first use.
 QSerialPort& deviceOf(int port);
 // Moves what the device has received into the port's queue and counts the event characters.
-// Runs inside the device's signals and inside blocking waits, so it never calls back.
+// The queue takes no more than its size; the rest waits in the device (whose own buffer is
+// as small), except a line too long for the queue, which is dropped whole up to its end. Runs inside the
+// device's signals and inside blocking waits, so it never calls back.
 void takeArrivals(int port);
 // Ends the session's state (queue, callback) without touching the device.
 void forgetSession(PortState& p);

@@ -55,8 +55,8 @@ int clampedSize(qsizetype size) {
 }  // namespace
 
 int OpenComConfig(int port, const std::string& deviceName, long baudRate, int parity, int dataBits,
-                  int stopBits, int /*inputQueueSize*/, int /*outputQueueSize*/) {
-  // The queue sizes are not limits here: the input queue grows as a line needs.
+                  int stopBits, int inputQueueSize, int /*outputQueueSize*/) {
+  // The output queue is the device's own: a write waits until it has gone out.
   if (!validPort(port)) return RS232_ERR_BAD_PORT_NUMBER;
   const auto parityMode = qtParity(parity);
   if (baudRate <= 0 || baudRate > std::numeric_limits<qint32>::max() || !parityMode || dataBits < 5 ||
@@ -91,11 +91,18 @@ int OpenComConfig(int port, const std::string& deviceName, long baudRate, int pa
     device.close();
     return RS232_ERR_BAD_SETTINGS;
   }
+  // Some loggers take their power from these lines. Ports without them (pseudo-terminals)
+  // refuse the request, which is no reason to refuse the port.
+  device.setDataTerminalReady(true);
+  device.setRequestToSend(true);
+  device.clearError();
 
   forgetSession(p);
   p.open = true;
   ++p.session;
   p.timeoutSeconds = kDefaultTimeoutSeconds;
+  p.queueBytes = inputQueueSize > 0 ? inputQueueSize : kDefaultQueueBytes;
+  device.setReadBufferSize(p.queueBytes);
   return RS232_NO_ERROR;
 }
 

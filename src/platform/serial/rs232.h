@@ -1,9 +1,11 @@
 #pragma once
 // Serial ports by number (1 = "COM1"). A number maps to a device path through the file
-// "VelmoPorts.ini" in the program's folder (section "Ports", key "COMn"); without an entry,
-// n is the n-th serial device that the system lists (USB adapters first, then the others,
-// each group sorted by path).
+// "VelmoPorts.ini" in the program's folder (section "Ports", key "COMn"). Numbers without an
+// entry are handed out to the serial devices the system lists, the PC's own ports first, then
+// USB adapters, each group sorted by path; a device keeps its number for the whole session
+// (by its stable name), and a device plugged in later takes the next free number.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,8 +68,16 @@ std::string ComPortDevicePath(int port);
 struct SerialDeviceInfo {
   std::string path;         // "/dev/ttyUSB0"
   std::string description;  // what the system says of it, may be empty
+  // What stays with the device when it is plugged in again ("/dev/serial/by-id/..."); empty:
+  // the path, as for the PC's own ports.
+  std::string stableId;
 };
-// The serial devices the system offers, in the numbering order described above.
+// The serial devices present now, in the order of their numbers.
 std::vector<SerialDeviceInfo> ListSerialDevices();
+
+// Where the devices come from; the system's list unless replaced.
+using SerialDeviceLister = std::function<std::vector<SerialDeviceInfo>()>;
+// Replaces the lister (an empty one restores the system's) and starts a new numbering.
+void SetSerialDeviceLister(SerialDeviceLister lister);
 // Saves `path` as the mapping of `port` in "VelmoPorts.ini" ("" removes it). 0 or negative.
 int SetComPortMapping(int port, const std::string& path);
