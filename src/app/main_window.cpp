@@ -31,11 +31,14 @@ void dimLoggerCommands(int dimmed) {
     SetCtrlAttribute(idSetLogger, kCaliStart, ATTR_DIMMED, dimmed);
 }
 
+bool portSettingsForgotten = false;
+
 // Quitting with the question whether to forget the port settings.
 void quitAsking(const std::string& title, const std::string& question) {
-  if (ConfirmPopup(title, question) == 1)
+  if (ConfirmPopup(title, question) == 1) {
+    portSettingsForgotten = true;
     DeleteFile(velmoIniPath());
-  else if (PanelExists(idSetting))
+  } else if (PanelExists(idSetting))
     SavePanelState(idSetting, velmoIniPath(), 1);
   QuitUserInterface(0);
 }
@@ -43,6 +46,13 @@ void quitAsking(const std::string& title, const std::string& question) {
 }  // namespace
 
 std::string velmoIniPath() { return MakePathname(GetProjectDir(), "Velmo.ini"); }
+
+void clearQuitChoice() { portSettingsForgotten = false; }
+
+void settleQuitChoice() {
+  // The port search at start-up may still save its result after the user chose to forget.
+  if (portSettingsForgotten) DeleteFile(velmoIniPath());
+}
 
 void SetLoggerDisable() { dimLoggerCommands(1); }
 

@@ -16,6 +16,11 @@ void getDisplayControlSetting();
 // The file that keeps the port settings between runs ("Velmo.ini" in the program's folder).
 std::string velmoIniPath();
 
+// A quit may forget the port settings; clearQuitChoice starts a run without that choice,
+// settleQuitChoice makes it hold after everything that still writes them.
+void clearQuitChoice();
+void settleQuitChoice();
+
 int pMonitorCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int cExitCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int Resetini(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

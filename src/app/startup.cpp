@@ -95,6 +95,18 @@ void lpInit() {
   localized();
   localMainWindow();
 
+  // The records and their store are ready before the port search: the search shows the
+  // main window and keeps handling events while it waits, so its commands may run.
+  setStartUpValues();
+  updateUnit(loggerParams.lpUnit);
+  getDisplayControlSetting();
+
+  loggedData.ldPtr = obtainRecordStore();
+  ValPtrInit(currDeviceId);
+  clearLoggedData();
+
+  setTableDefaults();
+
   idSetting = LoadPanel(0, kPanelFile, kResSetting);
   if (idSetting > 0) {
     recallPortSettings();
@@ -107,23 +119,16 @@ void lpInit() {
       DisplayPanel(idSetting);
       Get_ComPort();
     }
-    if (openPortAtStartUp() >= 0)
+    // A user who quit during the search wants no port and no pop-up about one.
+    if (QuitRequested())
+      settleQuitChoice();
+    else if (openPortAtStartUp() >= 0)
       prepareLinkPort();
     else
       MessagePopup(warn9, warn1);
     DiscardPanel(idSetting);
     idSetting = 0;
   }
-
-  setStartUpValues();
-  updateUnit(loggerParams.lpUnit);
-  getDisplayControlSetting();
-
-  loggedData.ldPtr = obtainRecordStore();
-  ValPtrInit(currDeviceId);
-  clearLoggedData();
-
-  setTableDefaults();
 }
 
 void registerAllCallbacks() {
@@ -138,6 +143,7 @@ void registerAllCallbacks() {
 
 int startMonitor() {
   registerAllCallbacks();
+  clearQuitChoice();
   const struct {
     int* handle;
     int resourceId;
@@ -151,6 +157,8 @@ int startMonitor() {
   }
   scalMenuHandle = LoadMenuBar(0, kPanelFile, kResScaleMenuBar);
   if (scalMenuHandle < 0) return -1;
+  // The table is whole before the port search lets commands in.
+  InsertTableRows(idTable, tablectl::kTable, -1, kTableRows);
 
   lpInit();
 
@@ -163,7 +171,6 @@ int startMonitor() {
 
   linkInit();
 
-  InsertTableRows(idTable, tablectl::kTable, -1, kTableRows);
   return 0;
 }
 
@@ -175,6 +182,7 @@ void runMonitor() {
 
 void shutDownMonitor() {
   CloseCom(linkState.portNo);
+  settleQuitChoice();
   for (int* panel :
        {&idMonitor, &idMsg, &idRhCali, &idTempCali, &idSetLogger, &idMonitors, &idTable, &idStatistic}) {
     DiscardPanel(*panel);
