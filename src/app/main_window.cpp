@@ -10,16 +10,26 @@
 
 namespace {
 
+bool portSettingsForgotten = false;
+
 // Quitting with the question whether to forget the port settings.
 void quitAsking(const std::string& title, const std::string& question) {
-  if (ConfirmPopup(title, question) == 1)
+  if (ConfirmPopup(title, question) == 1) {
+    portSettingsForgotten = true;
     DeleteFile(velmoIniPath());
-  else if (PanelExists(idSetting))
+  } else if (PanelExists(idSetting))
     SavePanelState(idSetting, velmoIniPath(), 1);
   QuitUserInterface(0);
 }
 
 }  // namespace
+
+void clearQuitChoice() { portSettingsForgotten = false; }
+
+void settleQuitChoice() {
+  // The port search at start-up may still save its result after the user chose to forget.
+  if (portSettingsForgotten) DeleteFile(velmoIniPath());
+}
 
 int pMonitorCallBack(int, int, int event, void*, int, int) {
   if (event == EVENT_CLOSE) quitAsking(warn30, warn31);

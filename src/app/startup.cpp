@@ -37,8 +37,8 @@ void lpInit() {
   localized();
   localMainWindow();
 
-  startLinkPort();
-
+  // The records and their store are ready before the port search: the search shows the
+  // main window and keeps handling events while it waits, so its commands may run.
   setStartUpValues();
   updateUnit(loggerParams.lpUnit);
   getDisplayControlSetting();
@@ -46,6 +46,10 @@ void lpInit() {
   startRecordStore();
 
   setTableDefaults();
+
+  startLinkPort();
+  // A user who quit during the search chose whether the port settings are kept.
+  if (QuitRequested()) settleQuitChoice();
 }
 
 void registerAllCallbacks() {
@@ -60,7 +64,10 @@ void registerAllCallbacks() {
 
 int startMonitor() {
   registerAllCallbacks();
+  clearQuitChoice();
   if (loadProgramPanels() < 0) return -1;
+  // The table is whole before the port search lets commands in.
+  InsertTableRows(idTable, tablectl::kTable, -1, kTableRows);
 
   lpInit();
 
@@ -73,7 +80,6 @@ int startMonitor() {
 
   linkInit();
 
-  InsertTableRows(idTable, tablectl::kTable, -1, kTableRows);
   return 0;
 }
 
@@ -85,6 +91,7 @@ void runMonitor() {
 
 void shutDownMonitor() {
   CloseCom(linkState.portNo);
+  settleQuitChoice();
   discardProgramPanels();
   CloseUserInterface();
 }

@@ -60,10 +60,13 @@ void startLinkPort() {
       DisplayPanel(idSetting);
       Get_ComPort();
     }
-    if (openPortAtStartUp() >= 0)
-      prepareLinkPort();
-    else
-      MessagePopup(warn9, warn1);
+    // A user who quit during the search wants no port and no pop-up about one.
+    if (!QuitRequested()) {
+      if (openPortAtStartUp() >= 0)
+        prepareLinkPort();
+      else
+        MessagePopup(warn9, warn1);
+    }
     DiscardPanel(idSetting);
     idSetting = 0;
   }

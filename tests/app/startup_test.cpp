@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "app/main_window.h"
 #include "model/main_panel.h"
 #include "panels/logger_settings_panel.h"
@@ -341,6 +345,89 @@ TEST_F(StartupTest, EventLoopRunsUntilTheExitCommandAndShutdownClosesThePort) {
   shutDownMonitor();
   EXPECT_FALSE(ComIsOpen(2));
   EXPECT_FALSE(PanelExists(idMonitor));
+}
+
+// The port search at start-up waits between its tries; a user acts during one of the waits.
+class ClockWithUserAction : public FixedClock {
+ public:
+  using FixedClock::FixedClock;
+  std::function<void()> action;
+  void delay(double seconds) override {
+    FixedClock::delay(seconds);
+    if (action) std::exchange(action, nullptr)();
+  }
+};
+
+int loopTicks = 0;
+// A safety exit: a loop that did not return by itself is stopped at its first tick.
+int tickCountsAndExits(int, int, int event, void*, int, int) {
+  if (event == EVENT_TIMER_TICK && ++loopTicks == 1) QuitUserInterface(0);
+  return 0;
+}
+
+class StartUpSearchTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    ASSERT_FALSE(folder.has("Velmo.ini")) << "no saved port: the search runs";
+    SetClockProvider(clock);
+    loopTicks = 0;
+  }
+  // Runs the event loop as the program does after start-up; true when it returned at once.
+  bool loopReturnsAtOnce() {
+    RegisterCallback("timeTickCallBack", tickCountsAndExits);
+    runMonitor();
+    shutDownMonitor();
+    return loopTicks == 0;
+  }
+  std::shared_ptr<ClockWithUserAction> clock =
+      std::make_shared<ClockWithUserAction>(LocalTime{2026, 12, 14, 9, 5, 3});
+};
+
+TEST_F(StartUpSearchTest, FileRetrievedDuringTheSearchIsLoadedAndKept) {
+  folder.write("early.txt",
+               "   #7\r\nDate: 2026-01-01\r\nID= X\r\nSample_Rate= 60sec.\r\nTotal_Records= 2\r\nUnit: C\r\n"
+               "1 2024-01-01 00:00:00 20.0\r\n2 2024-01-01 00:01:00 21.5\r\n");
+  clock->action = [&] {
+    folder.dialogs->answerFile(folder.file("early.txt"));
+    FireCtrlEvent(idMonitor, mainctl::kRetrieveFile, EVENT_COMMIT);
+  };
+  ASSERT_EQ(start(), 0);
+  EXPECT_EQ(currDeviceId, 7);
+  EXPECT_EQ(loggedData.loggedLength, 2);
+  ASSERT_NE(loggedData.vTemPtr, nullptr);
+  EXPECT_DOUBLE_EQ(loggedData.vTemPtr[1], 21.5);
+  for (const std::string& title : folder.dialogs->messageTitles()) EXPECT_NE(title, "File Open Error!");
+}
+
+TEST_F(StartUpSearchTest, ExitDuringTheSearchQuitsWithoutTheEventLoopRunning) {
+  clock->action = [] { FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_COMMIT); };
+  ASSERT_EQ(start(), 0);
+  EXPECT_TRUE(QuitRequested());
+  // Quitting, the program does not report the port it no longer means to open.
+  for (const std::string& title : folder.dialogs->messageTitles()) EXPECT_NE(title, std::string(warn9));
+  EXPECT_TRUE(loopReturnsAtOnce());
+  EXPECT_TRUE(folder.has("Velmo.ini")) << "the search's result is kept";
+}
+
+TEST_F(StartUpSearchTest, CloseBoxDuringTheSearchAsksAndEachAnswerHolds) {
+  for (int forget : {1, 0}) {
+    SCOPED_TRACE(forget ? "answer yes" : "answer no");
+    folder.remove("Velmo.ini");
+    ResetQuitRequest();
+    loopTicks = 0;
+    folder.dialogs->answerConfirm(forget);
+    clock->action = [] { FirePanelEvent(idMonitor, EVENT_CLOSE); };
+    ASSERT_EQ(start(), 0);
+    ASSERT_FALSE(folder.dialogs->records.empty());
+    EXPECT_TRUE(loopReturnsAtOnce());
+    bool asked = false;
+    for (const auto& r : folder.dialogs->records) asked |= r.title == std::string(warn30) && r.text == warn31;
+    EXPECT_TRUE(asked);
+    // Yes forgets the port settings for good, even though the search ended after the answer.
+    EXPECT_EQ(folder.has("Velmo.ini"), forget == 0);
+    folder.dialogs->records.clear();
+  }
 }
 
 std::string openedDocument;

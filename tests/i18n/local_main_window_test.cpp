@@ -213,3 +213,31 @@ TEST_F(LocalMainWindowTest, OverlongValuesAreCutToTheirStringAtACharacterBoundar
 }
 
 }  // namespace
+
+namespace {
+
+// A screen reader reads the captions the language file gives, not the form's defaults.
+TEST_F(LocalMainWindowTest, ScreenReaderReadsTheLanguageFilesCaptions) {
+  startWith({"[MainWindow]", "Menu1 = Abrufen", "CMDGetID = Kennung", "TXTDate = Datum", "TXTTime = Zeit",
+             "Cursor1 = Zeiger 1", "[Commands]", "CMDOk = OK", "[Message]", "MSG1 = eins", "[Others]",
+             "degreec = C"});
+  SetCtrlVal(idMonitor, mainctl::kPcDate, "2026-12-14");
+  const struct {
+    int control;
+    std::string name;
+  } cases[] = {{mainctl::kRetrieveFile, "Abrufen"},
+               {mainctl::kIdCaption, "Kennung"},
+               {mainctl::kPcDate, "Datum"},
+               {mainctl::kCursor1Caption, "Zeiger 1"},
+               {mainctl::kWindowFirst, "[Datum & Zeit"}};
+  for (const auto& c : cases) {
+    std::string name, description;
+    ASSERT_EQ(GetCtrlAccessibleText(idMonitor, c.control, name, description), 0);
+    EXPECT_EQ(name, c.name) << "control " << c.control;
+    if (c.control == mainctl::kPcDate) {
+      EXPECT_EQ(description, "2026-12-14") << "the date it shows";
+    }
+  }
+}
+
+}  // namespace

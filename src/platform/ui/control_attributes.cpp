@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include "platform/ui/panel_internals.h"
@@ -72,6 +73,7 @@ QString labelOf(const Control& c) {
 int SetCtrlAttribute(int panel, int control, int attribute, int value) {
   Control* c = nullptr;
   if (int r = lookup(panel, control, c)) return r;
+  const ProgramChange change;
   QWidget* w = c->widget;
   switch (attribute) {
     case ATTR_DIMMED:
@@ -117,9 +119,12 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
 int SetCtrlAttribute(int panel, int control, int attribute, double value) {
   Control* c = nullptr;
   if (int r = lookup(panel, control, c)) return r;
+  const ProgramChange change;
   QWidget* w = c->widget;
   if (attribute == ATTR_MAX_VALUE || attribute == ATTR_MIN_VALUE) {
     const bool max = attribute == ATTR_MAX_VALUE;
+    // A new range clamps the value silently.
+    const QSignalBlocker block(w);
     if (auto* s = qobject_cast<QSpinBox*>(w)) {
       max ? s->setMaximum(qRound(value)) : s->setMinimum(qRound(value));
       return 0;
@@ -143,6 +148,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, double value) {
 int SetCtrlAttribute(int panel, int control, int attribute, const std::string& value) {
   Control* c = nullptr;
   if (int r = lookup(panel, control, c)) return r;
+  const ProgramChange change;
   const QString text = QString::fromStdString(value);
   QWidget* w = c->widget;
   switch (attribute) {
@@ -269,6 +275,7 @@ TableControl* table(int panel, int control, int& status) {
 }  // namespace
 
 int InsertTableRows(int panel, int control, int index, int count) {
+  const ProgramChange change;
   int status = 0;
   TableControl* t = table(panel, control, status);
   if (t == nullptr) return status;
@@ -277,6 +284,7 @@ int InsertTableRows(int panel, int control, int index, int count) {
 }
 
 int SetTableColumnAttribute(int panel, int control, int column, int attribute, const std::string& value) {
+  const ProgramChange change;
   int status = 0;
   TableControl* t = table(panel, control, status);
   if (t == nullptr) return status;

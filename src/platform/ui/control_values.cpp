@@ -61,7 +61,10 @@ namespace {
 int setVal(int panel, int control, const QVariant& v) {
   Control* c = findControl(panel, control);
   if (c == nullptr) return findPanel(panel) == nullptr ? UIE_BAD_PANEL : UIE_BAD_CONTROL;
-  return setControlValue(c->widget, v) ? 0 : UIE_BAD_VALUE;
+  const ProgramChange change;
+  if (!setControlValue(c->widget, v)) return UIE_BAD_VALUE;
+  refreshAccessibleName(*c);
+  return 0;
 }
 
 int getVal(int panel, int control, QVariant& v) {
@@ -118,7 +121,9 @@ int GetCtrlVal(int panel, int control, std::string& value) {
 int DefaultCtrl(int panel, int control) {
   Control* c = findControl(panel, control);
   if (c == nullptr) return findPanel(panel) == nullptr ? UIE_BAD_PANEL : UIE_BAD_CONTROL;
+  const ProgramChange change;
   if (c->defaultValue.isValid()) setControlValue(c->widget, c->defaultValue);
+  refreshAccessibleName(*c);
   return 0;
 }
 
@@ -126,6 +131,7 @@ int InsertListItem(int panel, int control, int index, const std::string& label, 
   int status = 0;
   QComboBox* c = ring(panel, control, status);
   if (c == nullptr) return status;
+  const ProgramChange change;
   const QSignalBlocker block(c);
   if (index < 0 || index > c->count()) index = c->count();
   c->insertItem(index, QString::fromStdString(label), value);
@@ -137,6 +143,7 @@ int DeleteListItem(int panel, int control, int index, int count) {
   QComboBox* c = ring(panel, control, status);
   if (c == nullptr) return status;
   if (index < 0 || index >= c->count()) return index == c->count() ? 0 : UIE_BAD_VALUE;
+  const ProgramChange change;
   const QSignalBlocker block(c);
   const int last = count < 0 ? c->count() : std::min(c->count(), index + count);
   for (int i = last - 1; i >= index; --i) c->removeItem(i);
@@ -162,6 +169,7 @@ int SetCtrlIndex(int panel, int control, int index) {
   QComboBox* c = ring(panel, control, status);
   if (c == nullptr) return status;
   if (index < 0 || index >= c->count()) return UIE_BAD_VALUE;
+  const ProgramChange change;
   const QSignalBlocker block(c);
   c->setCurrentIndex(index);
   return 0;
@@ -192,6 +200,7 @@ int DisplayImageFile(int panel, int control, const std::string& path) {
   if (label == nullptr) return UIE_BAD_CONTROL;
   QPixmap picture(QString::fromStdString(path));
   if (picture.isNull()) return UIE_FILE;
+  const ProgramChange change;
   label->setPixmap(picture);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 #include "platform/paths/paths.h"
@@ -18,12 +19,14 @@ class QtDialogs : public DialogProvider {
  public:
   void message(const std::string& title, const std::string& text) override {
     QMessageBox box(QMessageBox::Information, q(title), q(text), QMessageBox::Ok, activeWindow());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
   }
 
   int confirm(const std::string& title, const std::string& question) override {
     QMessageBox box(QMessageBox::Question, q(title), q(question), QMessageBox::Yes | QMessageBox::No,
                     activeWindow());
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? 1 : 0;
   }
@@ -32,6 +35,7 @@ class QtDialogs : public DialogProvider {
     QInputDialog dialog(activeWindow());
     dialog.setWindowTitle(q(title));
     dialog.setLabelText(q(text));
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(q(answer));
     if (dialog.exec() != QDialog::Accepted) return 0;
     answer = dialog.textValue().left(maxLength).toStdString();

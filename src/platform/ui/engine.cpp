@@ -8,6 +8,7 @@
 
 namespace {
 bool quitRequested = false;
+int quitCode = 0;
 DocumentOpener documentOpener = nullptr;
 int storedArgc = 1;
 char storedName[] = "velmo";
@@ -29,13 +30,16 @@ int InitUserInterface(int& argc, char** argv) {
 
 int RunUserInterface() {
   if (QApplication::instance() == nullptr) return UIE_NOT_INITIALISED;
-  quitRequested = false;
+  // A quit asked before the loop starts (while start-up still works) ends the run at once:
+  // Qt forgets an exit asked while no loop runs.
+  if (quitRequested) return quitCode;
   return QApplication::exec();
 }
 
 int QuitUserInterface(int code) {
   if (QApplication::instance() == nullptr) return UIE_NOT_INITIALISED;
   quitRequested = true;
+  quitCode = code;
   QApplication::exit(code);
   return 0;
 }

@@ -153,6 +153,7 @@ using namespace uiimpl;
 int FireCtrlEvent(int panel, int control, int event, int eventData1, int eventData2) {
   Control* c = findControl(panel, control);
   if (c == nullptr) return findPanel(panel) == nullptr ? UIE_BAD_PANEL : UIE_BAD_CONTROL;
+  if (ProgramChange::active()) return 0;
   if (c->callback == nullptr) c->callback = lookupCallback(c->callbackName);
   if (c->callback == nullptr) return UIE_NO_CALLBACK;
   return c->callback(panel, control, event, nullptr, eventData1, eventData2);
@@ -161,8 +162,13 @@ int FireCtrlEvent(int panel, int control, int event, int eventData1, int eventDa
 int FirePanelEvent(int panel, int event) {
   Panel* p = findPanel(panel);
   if (p == nullptr) return UIE_BAD_PANEL;
+  if (ProgramChange::active()) return 0;
   if (p->callback == nullptr) p->callback = lookupCallback(p->callbackName);
-  if (p->callback == nullptr) return UIE_NO_CALLBACK;
+  if (p->callback == nullptr) {
+    // A window with no callback of its own closes the plain way: it is hidden.
+    if (event == EVENT_CLOSE) p->widget->hide();
+    return UIE_NO_CALLBACK;
+  }
   return p->callback(panel, 0, event, nullptr, 0, 0);
 }
 

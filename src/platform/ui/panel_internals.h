@@ -67,7 +67,26 @@ QVariant controlValue(QWidget* w);
 // Sets a control's value from a variant without firing events; false when it has no value.
 bool setControlValue(QWidget* w, const QVariant& value);
 
-// Keeps the accessible name of a control equal to the caption a user sees.
+// Keeps what a screen reader reads for a control equal to what the screen shows: its
+// caption as its name, and the text of a text display.
 void refreshAccessibleName(Control& c);
+
+// Marks a change the program makes: events raised while one is under way (a value clamped
+// to a new range, the focus leaving a control being dimmed) are not the user's and reach
+// no callback.
+class ProgramChange {
+ public:
+  ProgramChange() { ++depth(); }
+  ~ProgramChange() { --depth(); }
+  ProgramChange(const ProgramChange&) = delete;
+  ProgramChange& operator=(const ProgramChange&) = delete;
+  static bool active() { return depth() > 0; }
+
+ private:
+  static int& depth() {
+    static int d = 0;
+    return d;
+  }
+};
 
 }  // namespace uiimpl

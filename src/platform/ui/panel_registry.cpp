@@ -67,24 +67,6 @@ MenuCallbackPtr lookupMenuCallback(const std::string& name) {
   return it == menuRegistry().end() ? nullptr : it->second;
 }
 
-void refreshAccessibleName(Control& c) {
-  if (c.widget.isNull()) return;
-  QString name;
-  if (!c.caption.isNull())
-    name = c.caption->text();
-  else if (auto* b = qobject_cast<QAbstractButton*>(c.widget.data()))
-    name = b->text();
-  else if (auto* g = qobject_cast<QGroupBox*>(c.widget.data()))
-    name = g->title();
-  else if (auto* l = qobject_cast<QLabel*>(c.widget.data()))
-    name = l->text();
-  name.remove(QLatin1Char('&'));
-  // A caption without a letter or digit ("?") says nothing; keep the name the form gives.
-  const bool meaningful =
-      std::any_of(name.begin(), name.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
-  if (meaningful || c.widget->accessibleName().isEmpty()) c.widget->setAccessibleName(name);
-}
-
 namespace {
 
 // Reads the control ids, callback names and captions of a freshly built widget tree.
@@ -170,6 +152,8 @@ int LoadPanel(int parentPanel, const std::string& file, int resourceId) {
   }
   QWidget* w = buildPanel(resourceId);
   if (w == nullptr) return UIE_NO_RESOURCE;
+  // Captions and messages come from files a user can edit: never read them as markup.
+  for (QLabel* label : w->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
   if (parent != nullptr) w->setParent(parent, Qt::Window);
   w->hide();
   Panel panel;
@@ -218,6 +202,7 @@ int DisplayPanel(int panel) {
 }
 
 int HidePanel(int panel) {
+  const ProgramChange change;
   Panel* p = findPanel(panel);
   if (p == nullptr) return UIE_BAD_PANEL;
   p->widget->hide();
@@ -225,6 +210,7 @@ int HidePanel(int panel) {
 }
 
 int DiscardPanel(int panel) {
+  const ProgramChange change;
   auto it = panels().find(panel);
   if (it == panels().end()) return UIE_BAD_PANEL;
   QWidget* w = it->second.widget;
@@ -256,6 +242,7 @@ bool PanelVisible(int panel) {
 bool ControlExists(int panel, int control) { return findControl(panel, control) != nullptr; }
 
 int SetPanelAttribute(int panel, int attribute, int value) {
+  const ProgramChange change;
   Panel* p = findPanel(panel);
   if (p == nullptr) return UIE_BAD_PANEL;
   if (attribute == ATTR_VISIBLE) {
@@ -270,6 +257,7 @@ int SetPanelAttribute(int panel, int attribute, int value) {
 }
 
 int SetPanelAttribute(int panel, int attribute, const std::string& value) {
+  const ProgramChange change;
   Panel* p = findPanel(panel);
   if (p == nullptr) return UIE_BAD_PANEL;
   if (attribute != ATTR_TITLE) return UIE_BAD_ATTRIBUTE;

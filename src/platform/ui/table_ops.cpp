@@ -91,6 +91,7 @@ int GetTableCellColor(int panel, int control, int column, int row, int& color) {
 }
 
 int SelectTableCell(int panel, int control, int column, int row) {
+  const ProgramChange change;
   Control* c = findControl(panel, control);
   if (c == nullptr) return findPanel(panel) == nullptr ? UIE_BAD_PANEL : UIE_BAD_CONTROL;
   auto* t = qobject_cast<TableControl*>(c->widget.data());

@@ -73,12 +73,13 @@ bool MenuCallbackRegistered(const std::string& name);
 // ---- engine --------------------------------------------------------------------
 // Creates the application object when there is none. 0 on success, negative on failure.
 int InitUserInterface(int& argc, char** argv);
-int RunUserInterface();  // returns the code given to QuitUserInterface
+// Returns the code given to QuitUserInterface; at once when the quit came before the loop.
+int RunUserInterface();
 int QuitUserInterface(int code);
 void ProcessSystemEvents();  // handles pending events once (tests, long loops)
 void CloseUserInterface();   // discards every panel and menu bar
-// Whether QuitUserInterface was called since the event loop last started (tests run the
-// program's callbacks without an event loop and check this instead).
+// Whether QuitUserInterface was called (tests run the program's callbacks without an event
+// loop and check this instead); ResetQuitRequest forgets it.
 bool QuitRequested();
 void ResetQuitRequest();
 
@@ -156,6 +157,14 @@ int FirePanelEvent(int panel, int event);
 int FireMenuItem(int menuBar, int menuItem, int panel = 0);
 // The callback name bound to a control ("" when none); lets tests check the bindings.
 std::string CtrlCallbackName(int panel, int control);
+
+// ---- screen readers --------------------------------------------------------------------
+// What a screen reader reads for a control: its name and its description.
+int GetCtrlAccessibleText(int panel, int control, std::string& name, std::string& description);
+
+// ---- screen readers --------------------------------------------------------------------
+// What a screen reader reads for a control: its name and its description.
+int GetCtrlAccessibleText(int panel, int control, std::string& name, std::string& description);
 
 // ---- other services ------------------------------------------------------------------
 // Opens a document in the desktop's viewer and returns at once; negative on failure.
