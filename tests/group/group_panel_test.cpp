@@ -253,3 +253,26 @@ TEST_F(GroupPanel, MovingTheCursorWithNoSlotLoadedChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupPanel, TheSimplifiedChineseLanguageLabelsTheSlotsInChinese) {
+  const std::filesystem::path shipped = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  std::filesystem::copy_file(shipped / "SimpChinese.lng",
+                             std::filesystem::path(folder.path) / "SimpChinese.lng");
+  std::string ini;
+  ReadWholeFile(MakePathname(folder.path, "local.ini"), ini);
+  ini.replace(ini.find("Language File = English.lng"), 28, "Language File = SimpChinese.lng");
+  ASSERT_TRUE(ReplaceFileWhole(MakePathname(folder.path, "local.ini"), ini));
+  localized();
+  localMainWindow();
+  FireCtrlEvent(idMonitor, mainctl::kGroup, EVENT_COMMIT);
+  EXPECT_TRUE(folder.dialogs->messageTexts().empty());
+  for (int slot = 0; slot < kGroupSlots; ++slot)
+    EXPECT_EQ(label(groupctl::fileOf(slot)), std::string(1, slotLetter(slot)) + " 档案");
+  std::string title;
+  GetPanelAttribute(idMonitors, ATTR_TITLE, title);
+  EXPECT_EQ(title, "文件组比较");
+}
+
+}  // namespace
