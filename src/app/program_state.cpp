@@ -1,5 +1,9 @@
 #include "app/program_state.h"
 
+#include "group/group_slots.h"
 #include "views/views_state.h"
 
-void resetProgramState() { resetViewsState(); }
+void resetProgramState() {
+  resetViewsState();
+  resetGroupState();
+}

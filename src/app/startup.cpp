@@ -2,6 +2,8 @@
 
 #include "app/main_window.h"
 #include "files/data_files.h"
+#include "group/group_chart.h"
+#include "group/group_window.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_windows.h"
 #include "link/link.h"
@@ -60,6 +62,7 @@ void registerAllCallbacks() {
   registerDataTableCallbacks();
   registerStatisticsCallbacks();
   registerDataFileCallbacks();
+  registerGroupCallbacks();
 }
 
 int startMonitor() {
@@ -79,6 +82,7 @@ int startMonitor() {
   SetCtrlVal(idMonitor, mainctl::kPcTime, TimeStr());
 
   linkInit();
+  getDefaultMSetting();
 
   return 0;
 }

@@ -1,0 +1,197 @@
+// Loading data files into comparison slots: the model, unit and layout a file gives its slot,
+// and that nothing outside a slot's buffer is written whatever the file holds.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "group/group_files.h"
+#include "group/group_load.h"
+#include "group/group_slots.h"
+#include "i18n/local_settings.h"
+#include "model/device_table.h"
+
+namespace {
+
+class GroupLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetGroupState();
+    sLocal.dateFormat = 2;
+  }
+  static GroupLoadResult load(int slot, std::string text, int failAfter = -1) {
+    auto reader = groupTextReader(std::move(text), failAfter);
+    return fillGroupSlot(slot, *reader);
+  }
+  static std::ptrdiff_t offsetOf(const GroupSlot& s, const double* channel) {
+    if (channel == nullptr) return -1;
+    return reinterpret_cast<const unsigned char*>(channel) - s.buffer->bytes;
+  }
+};
+
+TEST_F(GroupLoad, ModelTypeAndUnitRules) {
+  struct Case {
+    const char* first;
+    int values;
+    int expectedModel;
+    char unit;
+  };
+  const Case cases[] = {
+      {"#2", 2, 2, 'C'}, {"ROOM", 1, 1, 'F'}, {"", 1, 1, 'C'},        {"#7", 1, 7, 'C'}, {"#7", 2, 9, 'f'},
+      {"#8", 1, 8, 'C'}, {"#8", 3, 10, 'C'},  {"#10  x", 3, 10, 'F'}, {"#0", 1, 0, 'C'}, {"#24", 2, 24, 'C'},
+  };
+  for (const Case& c : cases) {
+    resetGroupState();
+    const GroupLoadResult r = load(2, groupFileText(c.first, 100, c.values, rampValue, c.unit));
+    const GroupSlot& s = groupSlots[2];
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(r.status, GroupLoadResult::loaded);
+    EXPECT_EQ(s.deviceId, c.expectedModel);
+    EXPECT_EQ(s.unit, c.unit);
+    EXPECT_EQ(s.length, 100);
+    EXPECT_EQ(r.lastRecord, 100);
+    EXPECT_EQ(logNo, 'C');
+    const int type = LOGGER_TYPE[c.expectedModel];
+    EXPECT_EQ(fRhLogger, type == 1 || type == 3);
+    EXPECT_DOUBLE_EQ(s.temPtr[99], rampValue(0, 99));
+    if (type == 1) {
+      EXPECT_DOUBLE_EQ(s.rhPtr[99], rampValue(1, 99));
+    }
+    if (type == 3) {
+      EXPECT_DOUBLE_EQ(s.rhPtr[99], rampValue(2, 99));
+    }
+  }
+}
+
+TEST_F(GroupLoad, LayoutOffsetsFollowTheChannelLayout) {
+  struct Case {
+    int model;
+    int values;
+    std::ptrdiff_t tem, tem2, rh;
+    int capacity;
+  };
+  const Case cases[] = {
+      {1, 1, 64000, -1, -1, 16000},
+      {2, 2, 64000, -1, 128000, 8000},
+      {9, 2, 64000, 128000, -1, 8000},
+      {10, 3, 64000, 106664, 149328, 5333},
+  };
+  for (const Case& c : cases) {
+    load(0, groupFileText(format("#%d", c.model), 3, c.values, rampValue));
+    const GroupSlot& s = groupSlots[0];
+    SCOPED_TRACE(c.model);
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(s.rtcPtr), s.buffer->bytes);
+    EXPECT_EQ(offsetOf(s, s.temPtr), c.tem);
+    EXPECT_EQ(offsetOf(s, s.tem2Ptr), c.tem2);
+    EXPECT_EQ(offsetOf(s, s.rhPtr), c.rh);
+    EXPECT_EQ(s.capacity, c.capacity);
+  }
+}
+
+TEST_F(GroupLoad, ModelsOutsideTheTableLeaveTheSlotUntouched) {
+  load(4, groupFileText("#9", 10, 2, rampValue));
+  const GroupBuffer* buffer = groupSlots[4].buffer.get();
+  for (const char* first : {"#25", "#-1", "#99999999999999999999", "#1000"}) {
+    const GroupLoadResult r = load(4, groupFileText(first, 20, 1, rampValue));
+    EXPECT_EQ(r.status, GroupLoadResult::unknownModel) << first;
+    EXPECT_EQ(groupSlots[4].deviceId, 9) << first;
+    EXPECT_EQ(groupSlots[4].length, 10) << first;
+    EXPECT_EQ(groupSlots[4].buffer.get(), buffer) << first;
+  }
+  // "#" without a number keeps the slot's model.
+  load(4, groupFileText("#", 5, 2, rampValue));
+  EXPECT_EQ(groupSlots[4].deviceId, 9);
+  EXPECT_EQ(groupSlots[4].length, 5);
+}
+
+TEST_F(GroupLoad, EmptyAndHeaderOnlyFilesSetTheSlotUpEmpty) {
+  for (const std::string& text :
+       {std::string(), std::string("#2\r\n"), groupFileText("#2", 0, 2, rampValue)}) {
+    resetGroupState();
+    const GroupLoadResult r = load(1, text);
+    EXPECT_EQ(r.status, GroupLoadResult::loaded);
+    EXPECT_FALSE(r.readError);
+    EXPECT_EQ(groupSlots[1].length, 0);
+    EXPECT_NE(groupSlots[1].buffer, nullptr);
+    EXPECT_EQ(logNo, 'B');
+  }
+}
+
+TEST_F(GroupLoad, AFullThreeChannelSlotStopsAtItsCapacity) {
+  // One record more than the layout holds: the slot takes 5333 and nothing spills over.
+  load(7, groupFileText("#10", 5334, 3, rampValue));
+  const GroupSlot& s = groupSlots[7];
+  EXPECT_EQ(s.length, 5333);
+  EXPECT_DOUBLE_EQ(s.rhPtr[5332], rampValue(2, 5332));
+  EXPECT_DOUBLE_EQ(s.tem2Ptr[0], rampValue(1, 0));
+  EXPECT_DOUBLE_EQ(s.temPtr[5332], rampValue(0, 5332));
+}
+
+TEST_F(GroupLoad, RecordNumbersNamingNoPositionArePassedOver) {
+  std::string text = groupFileText("#10", 2, 3, rampValue);
+  for (const char* number : {"0", "-3", "5334", "16001", "1e3", "0x10", "+", "99999999999999999999"})
+    text += format("%s 2024-01-31 13:00:00  99.0  99.0  99.0\r\n", number);
+  text += "3 2024-01-31 13:01:00  1.5  2.5  3.5\r\n";
+  const GroupLoadResult r = load(0, text);
+  const GroupSlot& s = groupSlots[0];
+  EXPECT_EQ(s.length, 3);
+  EXPECT_EQ(r.lastRecord, 3);
+  EXPECT_DOUBLE_EQ(s.rhPtr[2], 3.5);
+}
+
+TEST_F(GroupLoad, ShortLinesAndJunkEndTheLoadKeepingWhatWasRead) {
+  struct Case {
+    std::string tail;
+    int length;
+  };
+  const Case cases[] = {
+      {"4 2024-01-31 13:00:00\r\n5 2024-01-31 13:01:00 1.0\r\n", 3},
+      {"4 2024-01-31 13:00:00 1.0\r\n", 3},  // a two-channel model needs two values
+      {std::string("\x01\xff\0junk\0\0", 11) + "\r\n", 3},
+      {std::string(500, 'x') + " 1 2 3\r\n", 3},
+      {std::string("4 2024-01-31 13:00:00 1.0 \0 2.0", 31) + "\r\n", 4},
+  };
+  for (const Case& c : cases) {
+    resetGroupState();
+    load(0, groupFileText("#9", 3, 2, rampValue) + c.tail);
+    EXPECT_EQ(groupSlots[0].length, c.length) << c.tail.size();
+  }
+}
+
+TEST_F(GroupLoad, AReadErrorEndsTheLoadAndKeepsTheRecordsBeforeIt) {
+  const GroupLoadResult r = load(3, groupFileText("#1", 50, 1, rampValue), 6 + 20);
+  EXPECT_TRUE(r.readError);
+  EXPECT_EQ(groupSlots[3].length, 20);
+  EXPECT_EQ(r.lastRecord, 20);
+  EXPECT_DOUBLE_EQ(groupSlots[3].temPtr[19], rampValue(0, 19));
+}
+
+TEST_F(GroupLoad, TheHumidityFlagStaysAndBuffersAreReused) {
+  load(0, groupFileText("#2", 200, 2, rampValue));
+  EXPECT_TRUE(fRhLogger);
+  const GroupBuffer* buffer = groupSlots[0].buffer.get();
+  load(1, groupFileText("#1", 10, 1, rampValue));
+  load(0, groupFileText("#1", 10, 1, rampValue));
+  EXPECT_TRUE(fRhLogger);
+  EXPECT_EQ(groupSlots[0].buffer.get(), buffer);
+  EXPECT_EQ(groupSlots[0].length, 10);
+  EXPECT_EQ(groupSlots[0].rhPtr, nullptr);
+}
+
+TEST_F(GroupLoad, RealFilesAreReadLineByLineCutAt78Characters) {
+  const std::string path = testing::TempDir() + "group-load-cut.txt";
+  std::string text = groupFileText("#1", 2, 1, rampValue);
+  text += "3 2024-01-31 13:00:00" + std::string(70, ' ') + "7.5\r\n4 2024-01-31 13:01:00 8.5\n";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  auto reader = openGroupFile(path);
+  ASSERT_NE(reader, nullptr);
+  // Line 9 loses its value to the cut: it has three fields and ends the load.
+  EXPECT_EQ(fillGroupSlot(0, *reader).lastRecord, 2);
+  EXPECT_EQ(openGroupFile(path + ".missing"), nullptr);
+  std::remove(path.c_str());
+}
+
+}  // namespace
