@@ -22,12 +22,11 @@ std::string BuildFileValStr(double value);
 std::string sampleRateText(int seconds);
 
 // The display form of a path: whole when shorter than 37 characters, else shortened around
-// its file name to at most 36 characters. `out` holds 37 bytes.
-void FileNamePrintOut(char* out, const char* path);
+// its file name to at most 36 characters. Characters, not bytes, are counted and cut.
 std::string fileNamePrintOut(const std::string& path);
 
-// A value field read back: "E" n gives 10000 + n; otherwise the number the text begins with
-// (0 for no number).
+// A value field read back: "E" n gives 10000 + n; otherwise the finite decimal number the
+// text begins with (0 for no number, for hexadecimal, infinities and NaN).
 double GetFileVal(const char* text);
 
 // The white-space-delimited words of a line.
