@@ -1,6 +1,7 @@
 #include "views/statistics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "files/data_file_format.h"
 #include "files/data_files.h"
@@ -40,14 +41,14 @@ struct Bins {
 Bins wholeBins;
 Bins cursorBins;
 
-// Values below 10000 of records [from, to): error records and absent channels stay out.
+// Finite values below 10000 of records [from, to): error records and absent channels stay out.
 int collect(int channel, int from, int to) {
   const double* values = channelValues(channel);
   if (values == nullptr) return 0;
   to = std::min({to, static_cast<int>(loggedData.loggedLength), static_cast<int>(loggedData.capacity)});
   int n = 0;
   for (int i = std::max(from, 0); i < to; ++i)
-    if (values[i] < kAbsentChannel) tmpValArray[n++] = values[i];
+    if (std::isfinite(values[i]) && values[i] < kAbsentChannel) tmpValArray[n++] = values[i];
   return n;
 }
 
