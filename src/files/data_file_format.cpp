@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "model/records.h"
 #include "platform/text/text.h"
@@ -18,8 +17,14 @@ std::string sampleRateText(int seconds) {
 }
 
 double GetFileVal(const char* text) {
-  if (text[0] == 'E') return 10000.0 + std::strtod(text + 1, nullptr);
-  return std::strtod(text, nullptr);
+  const std::string_view t(text);
+  double value = 0.0;
+  if (!t.empty() && t[0] == 'E') {
+    leadingDecimal(t.substr(1), value);
+    return 10000.0 + value;
+  }
+  leadingDecimal(t, value);
+  return value;
 }
 
 std::vector<std::string> splitWords(std::string_view line) {

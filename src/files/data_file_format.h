@@ -21,8 +21,8 @@ std::string BuildFileValStr(double value);
 // "HH:MM:SS" of a sample rate in seconds.
 std::string sampleRateText(int seconds);
 
-// A value field read back: "E" n gives 10000 + n; otherwise the number the text begins with
-// (0 for no number).
+// A value field read back: "E" n gives 10000 + n; otherwise the finite decimal number the
+// text begins with (0 for no number, for hexadecimal, infinities and NaN).
 double GetFileVal(const char* text);
 
 // The white-space-delimited words of a line.

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "views/cursors.h"
 #include "views/data_table.h"
 #include "views/main_chart.h"
 
@@ -97,7 +100,9 @@ void readRecords(const std::vector<std::string_view>& lines) {
     if (d.vTemPtr != nullptr) d.vTemPtr[p] = t1;
     if (d.vTem2Ptr != nullptr) d.vTem2Ptr[p] = t2;
     if (d.vRhPtr != nullptr) d.vRhPtr[p] = rh;
-    GetLogMaxMinVal(static_cast<float>(t1), static_cast<float>(t2), static_cast<float>(rh));
+    // The extremes are single precision: a larger number is held as the largest float.
+    auto single = [](double v) { return static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX)); };
+    GetLogMaxMinVal(single(t1), single(t2), single(rh));
     ++d.loggedLength;
   }
 }
@@ -127,10 +132,19 @@ int loadDataText(std::string_view content, const std::string& path) {
   readRecords(lines);
 
   sendUserMessage(format("%s: %4d %s.", wRetrieveFile, static_cast<int>(loggedData.loggedLength), wPoints));
+  // A chart window that starts past the records of this file would show none of them.
+  int offset = 0;
+  GetCtrlVal(idMonitor, mainctl::kChartOffset, offset);
+  if (offset >= loggedData.loggedLength) SetCtrlVal(idMonitor, mainctl::kChartOffset, 0);
+  // The redraw leaves the chart alone without records: nothing of the previous set may stay.
+  if (loggedData.loggedLength == 0) {
+    ClearTemperatureChart();
+    clearCursorReadouts();
+  }
   updateTemperatureChart();
   updateTable();
   sendUserMessage(msg4);
-  SetCtrlVal(idMonitor, mainctl::kMemoryStatus, "File name: " + fileNamePrintOut(path));
+  SetCtrlVal(idMonitor, mainctl::kMemoryStatus, "File name: " + FileNamePrintOut(path));
   replyFields.eId[0] = '\0';
   linkState.gFlag |= kFlagIdentified | kFlagMemoryRead;
   fileName = path;

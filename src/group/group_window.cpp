@@ -62,7 +62,7 @@ void loadGroupFile(int slot, const std::string& path) {
     return;
   }
   SetCtrlAttribute(idMonitors, groupctl::fileOf(slot), ATTR_LABEL_TEXT,
-                   format("%c  %s", logNo, fileNamePrintOut(path).c_str()));
+                   format("%c  %s", logNo, FileNamePrintOut(path).c_str()));
   updateMTempChart(false);
   if (r.readError)
     setStatus(

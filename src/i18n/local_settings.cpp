@@ -1,5 +1,6 @@
 #include "i18n/local_settings.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -51,10 +52,12 @@ void readGeneral(IniText ini) {
 }
 
 void readTableProcess(IniText ini) {
-  // A missing or unreadable number leaves the field as it was.
+  // A missing or unreadable number, or an infinite one, leaves the field as it was.
   double value = 0.0;
-  if (Ini_GetDouble(ini, sLocal.sectionName, "defaultHigh", &value) == 1) sLocal.defaultHigh = value;
-  if (Ini_GetDouble(ini, sLocal.sectionName, "defaultLow", &value) == 1) sLocal.defaultLow = value;
+  if (Ini_GetDouble(ini, sLocal.sectionName, "defaultHigh", &value) == 1 && std::isfinite(value))
+    sLocal.defaultHigh = value;
+  if (Ini_GetDouble(ini, sLocal.sectionName, "defaultLow", &value) == 1 && std::isfinite(value))
+    sLocal.defaultLow = value;
 }
 
 }  // namespace

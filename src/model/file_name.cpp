@@ -1,38 +1,38 @@
 #include "model/file_name.h"
 
-#include <cstring>
+#include <string_view>
 
-void FileNamePrintOut(char* out, const char* path) {
-  const std::size_t length = std::strlen(path);
-  if (length < 37) {
-    std::memcpy(out, path, length + 1);
-    return;
+namespace {
+
+// Lengths are counted in UTF-8 characters: a byte that continues a character (10xxxxxx)
+// does not count.
+bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t characters(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text) n += continues(c) ? 0 : 1;
+  return n;
+}
+
+std::string_view firstCharacters(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t seen = 0; end < text.size(); ++end) {
+    if (!continues(text[end]) && seen++ == count) break;
   }
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+std::string FileNamePrintOut(const std::string& path) {
+  if (characters(path) < 37) return path;
   // The file name is what follows the last backslash or slash (searched down to the second character).
-  std::size_t start = 0;
-  for (std::size_t i = length - 1; i >= 1; --i) {
-    if (path[i] == '\\' || path[i] == '/') {
-      start = i + 1;
-      break;
-    }
-  }
-  const char* name = path + start;
-  const std::size_t n = length - start;
-  if (n >= 33) {
-    std::memcpy(out, name, 29);
-    std::memcpy(out + 29, "...", 4);
-    return;
-  }
-  const std::size_t head = 32 - n;
-  const char separator = start > 0 ? path[start - 1] : '/';
-  std::memcpy(out, path, head);
-  std::memcpy(out + head, "...", 3);
-  out[head + 3] = separator;
-  std::memcpy(out + head + 4, name, n + 1);
+  const std::size_t separator = path.find_last_of("\\/");
+  const std::size_t start = separator == std::string::npos || separator == 0 ? 0 : separator + 1;
+  const std::string_view name = std::string_view(path).substr(start);
+  const std::size_t n = characters(name);
+  if (n >= 33) return std::string(firstCharacters(name, 29)) + "...";
+  const char mark = start > 0 ? path[start - 1] : '/';
+  return std::string(firstCharacters(path, 32 - n)) + "..." + mark + std::string(name);
 }
 
-std::string fileNamePrintOut(const std::string& path) {
-  char out[37];
-  FileNamePrintOut(out, path.c_str());
-  return out;
-}

@@ -7,6 +7,5 @@
 inline std::string fileName;
 
 // The display form of a path: whole when shorter than 37 characters, else shortened around
-// its file name to at most 36 characters. `out` holds 37 bytes.
-void FileNamePrintOut(char* out, const char* path);
-std::string fileNamePrintOut(const std::string& path);
+// its file name to at most 36 characters (counted in characters, never cutting one).
+std::string FileNamePrintOut(const std::string& path);

@@ -1,5 +1,6 @@
 #include "views/analysis.h"
 
+#include <algorithm>
 #include <cmath>
 
 void StdDev(const double* values, int n, double* mean, double* deviation) {
@@ -36,17 +37,19 @@ void MaxMin1D(const double* values, int n, double* max, int* maxIndex, double* m
 
 void Histogram(const double* values, int n, double base, double top, int* counts, double* axis,
                int intervals) {
-  if (intervals < 1 || !(top > base)) return;
+  if (intervals < 1) return;
   const double width = (top - base) / intervals;
+  const bool usable = std::isfinite(base) && std::isfinite(top) && std::isfinite(width) && width > 0.0;
   for (int k = 0; k < intervals; ++k) {
     counts[k] = 0;
-    axis[k] = base + (k + 0.5) * width;
+    axis[k] = usable ? base + (k + 0.5) * width : 0.0;
   }
+  if (!usable) return;
   for (int i = 0; i < n; ++i) {
     const double v = values[i];
     if (!(v >= base && v <= top)) continue;
-    int k = static_cast<int>((v - base) / width);
-    if (k >= intervals) k = intervals - 1;
-    ++counts[k];
+    // The position is bounded before it becomes an index.
+    const double position = std::clamp((v - base) / width, 0.0, static_cast<double>(intervals - 1));
+    ++counts[static_cast<int>(position)];
   }
 }

@@ -8,5 +8,7 @@ void StdDev(const double* values, int n, double* mean, double* deviation);
 void MaxMin1D(const double* values, int n, double* max, int* maxIndex, double* min, int* minIndex);
 // Splits [base, top] into `intervals` equal intervals and counts the values in each (a value
 // equal to top falls in the last interval; values outside are not counted). axis[i] is the
-// middle of interval i. Nothing is written when intervals < 1 or top <= base.
-void Histogram(const double* values, int n, double base, double top, int* counts, double* axis, int intervals);
+// middle of interval i. Nothing is written when intervals < 1; a range without a finite,
+// positive width counts nothing (every count and position 0).
+void Histogram(const double* values, int n, double base, double top, int* counts, double* axis,
+               int intervals);

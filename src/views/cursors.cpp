@@ -45,6 +45,14 @@ int readCursor(int cursor, int readout) {
 
 }  // namespace
 
+void clearCursorReadouts() {
+  SetCtrlVal(idMonitor, mainctl::kCursor1Readout, "");
+  SetCtrlVal(idMonitor, mainctl::kCursor2Readout, "");
+  // The window ends show what they show before any records: what they stand for.
+  SetCtrlVal(idMonitor, mainctl::kWindowFirst, format("[%s & %s", wDate, wTime));
+  SetCtrlVal(idMonitor, mainctl::kWindowLast, format("%s & %s]", wDate, wTime));
+}
+
 std::string BuildValStr(double value, const char* unit) {
   if (value > kAbsentChannel) return format("E%02d ", errorCodeOf(value));
   return format("%5.1f%s ", value, unit);

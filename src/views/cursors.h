@@ -10,6 +10,9 @@ inline int cursor2X = 0;
 // Reads both cursors, writes their readouts and the dates of the chart window, then
 // refreshes the table page.
 void updateCursorLocation();
+// Empties both readouts and puts the captions back in place of the window's dates, for a
+// chart without records.
+void clearCursorReadouts();
 // The readout of record `index` for a channel layout; rtcDate/rtcTime hold its date and time.
 std::string BuildCursorValstr(int loggerType, int index);
 // One value with its unit: "%5.1f%s " or, for an error record, "E" and the code and a blank.

@@ -131,7 +131,7 @@ void updatePanelTable() {
   for (int check : {tablectl::kHighCheck, tablectl::kLowCheck, tablectl::kErrCheck}) SetCtrlVal(t, check, 1);
   SetCtrlAttribute(t, tablectl::kHigh, ATTR_DIMMED, 0);
   SetCtrlAttribute(t, tablectl::kLow, ATTR_DIMMED, 0);
-  SetTableRangeTextColor(t, c, 4, 1, 6, kTablePageRows, 0x000000);
+  SetTableRangeTextColor(t, c, 4, 1, columns[type], kTablePageRows, 0x000000);
   SelectTableCell(t, c, 1, 1);
 }
 

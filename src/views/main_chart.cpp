@@ -99,8 +99,10 @@ void setLeftAxisScaling() {
   SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
   if (leftYScalMode == 0 || leftYScalMode == 1) {
     const int m = leftYScalMode;
-    const double low = std::trunc(loggedData.lpMinVal[m]);
-    const double high = std::trunc(loggedData.lpMaxVal[m] + 1.0);
+    // Whole units that hold both extremes; equal extremes still get one unit.
+    const double low = std::floor(loggedData.lpMinVal[m]);
+    double high = std::ceil(loggedData.lpMaxVal[m]);
+    if (!(high > low)) high = low + 1.0;
     SetAxisRange(idMonitor, mainctl::kChart, VAL_AUTOSCALE, 0, 0, VAL_MANUAL, low, high);
   } else {
     SetAxisRange(idMonitor, mainctl::kChart, VAL_AUTOSCALE, 0, 0, VAL_AUTOSCALE, 0, 0);

@@ -1,6 +1,7 @@
 #include "views/statistics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
@@ -40,14 +41,14 @@ struct Bins {
 Bins wholeBins;
 Bins cursorBins;
 
-// Values below 10000 of records [from, to): error records and absent channels stay out.
+// Finite values below 10000 of records [from, to): error records and absent channels stay out.
 int collect(int channel, int from, int to) {
   const double* values = channelValues(channel);
   if (values == nullptr) return 0;
   to = std::min({to, static_cast<int>(loggedData.loggedLength), static_cast<int>(loggedData.capacity)});
   int n = 0;
   for (int i = std::max(from, 0); i < to; ++i)
-    if (values[i] < kAbsentChannel) tmpValArray[n++] = values[i];
+    if (std::isfinite(values[i]) && values[i] < kAbsentChannel) tmpValArray[n++] = values[i];
   return n;
 }
 
@@ -99,7 +100,7 @@ int selectedChannel() {
 
 std::string whoAreYou() {
   if (replyFields.eId[0] != '\0') return format("%s: ID= %s", wStatistic, replyFields.eId);
-  return format("%s: FILE= %s", wStatistic, fileNamePrintOut(fileName).c_str());
+  return format("%s: FILE= %s", wStatistic, FileNamePrintOut(fileName).c_str());
 }
 
 void WholeChannelStatistic(int channel) {

@@ -19,7 +19,9 @@
 #include "panels/panel_handles.h"
 #include "model/records.h"
 #include "platform/paths/paths.h"
+#include "platform/ui/graph.h"
 #include "platform/ui/ui.h"
+#include "support/locale_scope.h"
 #include "support/program_folder.h"
 #include "views/views_state.h"
 
@@ -29,8 +31,8 @@ TEST(DataFileFormatTest, ValueFields) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{23.5, "  23.5"},     {100.0, " 100.0"}, {-5.25, "  -5.2"}, {10000.0, " 10000.0"},
-               {10003.0, " E03"},    {10003.9, " E03"}, {10005.0, " E05"}, {10123.0, " E123"}};
+  } cases[] = {{23.5, "  23.5"},  {100.0, " 100.0"}, {-5.25, "  -5.2"}, {10000.0, " 10000.0"},
+               {10003.0, " E03"}, {10003.9, " E03"}, {10005.0, " E05"}, {10123.0, " E123"}};
   for (const auto& c : cases) EXPECT_EQ(BuildFileValStr(c.value), c.text) << c.value;
   EXPECT_EQ(sampleRateText(90), "00:01:30");
   EXPECT_EQ(sampleRateText(3725), "01:02:05");
@@ -39,17 +41,55 @@ TEST(DataFileFormatTest, ValueFields) {
 TEST(DataFileFormatTest, PathsAreShortenedAroundTheFileName) {
   const std::string p36 = "/home/user/Documents/Velmo/a1234.txt";
   ASSERT_EQ(p36.size(), 36u);
-  EXPECT_EQ(fileNamePrintOut(p36), p36);
+  EXPECT_EQ(FileNamePrintOut(p36), p36);
   const std::string name12 = "abcd1234.txt";
   const std::string path37 = std::string(37 - 13, 'x') + "/" + name12;
   ASSERT_EQ(path37.size(), 37u);
-  EXPECT_EQ(fileNamePrintOut(path37), path37.substr(0, 20) + ".../" + name12);
-  EXPECT_EQ(fileNamePrintOut(path37).size(), 36u);
+  EXPECT_EQ(FileNamePrintOut(path37), path37.substr(0, 20) + ".../" + name12);
+  EXPECT_EQ(FileNamePrintOut(path37).size(), 36u);
   const std::string name40 = std::string(36, 'n') + ".txt";
-  EXPECT_EQ(fileNamePrintOut("/data/" + name40), name40.substr(0, 29) + "...");
+  EXPECT_EQ(FileNamePrintOut("/data/" + name40), name40.substr(0, 29) + "...");
   // A name of 32 characters leaves no room for the folder.
   const std::string name32 = std::string(28, 'm') + ".txt";
-  EXPECT_EQ(fileNamePrintOut("/some/long/folder/" + name32), ".../" + name32);
+  EXPECT_EQ(FileNamePrintOut("/some/long/folder/" + name32), ".../" + name32);
+}
+
+TEST(DataFileFormatTest, PathsAreShortenedByCharactersNotBytes) {
+  auto repeat = [](const std::string& unit, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += unit;
+    return out;
+  };
+  const std::string ae = "\xC3\xA4", e = "\xC3\xA9", o = "\xC3\xB6";  // a, e and o with marks
+  // 31 characters in 55 bytes: short enough to be shown whole.
+  const std::string fits = "/daten/" + repeat(ae, 20) + ".txt";
+  EXPECT_EQ(FileNamePrintOut(fits), fits);
+  // A name of 44 characters: its first 29 characters, whole, and the dots.
+  EXPECT_EQ(FileNamePrintOut("/daten/" + repeat(e, 40) + ".txt"), repeat(e, 29) + "...");
+  // A short name keeps 32 - 8 characters of the folder in front of it.
+  EXPECT_EQ(FileNamePrintOut("/" + repeat(o, 30) + "/data.txt"), "/" + repeat(o, 23) + ".../data.txt");
+  // A name of exactly 33 characters is cut like any longer one; 32 leave room for the dots.
+  const std::string name33 = std::string(29, 'k') + ".txt";
+  ASSERT_EQ(name33.size(), 33u);
+  EXPECT_EQ(FileNamePrintOut("/folder/" + name33), name33.substr(0, 29) + "...");
+  const std::string name32 = repeat(ae, 28) + ".txt";
+  EXPECT_EQ(FileNamePrintOut("/folder/" + name32), ".../" + name32);
+}
+
+TEST(DataFileFormatTest, AValueIsTheFiniteDecimalNumberItsTextBeginsWith) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"23.5", 23.5},    {"-3.1x", -3.1},  {"+2.5", 2.5},   {".5", 0.5},       {"-.25", -0.25},
+               {"7.", 7.0},       {"1e2", 100.0},   {"1e", 1.0},     {"2.5e+", 2.5},    {"abc", 0.0},
+               {"", 0.0},         {"-", 0.0},       {".", 0.0},      {"inf", 0.0},      {"-inf", 0.0},
+               {"Infinity", 0.0}, {"nan", 0.0},     {"-NaN", 0.0},   {"0x10", 0.0},     {"-1e999", 0.0},
+               {"1e999", 0.0},    {"E05", 10005.0}, {"E7", 10007.0}, {"Einf", 10000.0}, {"E0x10", 10000.0}};
+  for (const auto& c : cases) {
+    const double v = GetFileVal(c.text);
+    EXPECT_TRUE(std::isfinite(v)) << c.text;
+    EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+  }
 }
 
 TEST(DataFileFormatTest, ValuesHeaderWordsAndRates) {
@@ -62,10 +102,14 @@ TEST(DataFileFormatTest, ValuesHeaderWordsAndRates) {
     const char* line;
     bool ok;
     int seconds;
-  } rates[] = {{"Sample_Rate= 01:00:00", true, 3600}, {"Sample_Rate= 00:01:30", true, 90},
-               {"Sample_Rate= 60sec.", true, 60},     {"Sample_Rate=", false, 0},
-               {"Sample_Rate= xx", false, 0},         {"Sample_Rate= 12:3", false, 0},
-               {"Sample_Rate= 99999999999999:00:00", false, 0}, {"Sample_Rate= 00:-1:00", false, 0}};
+  } rates[] = {{"Sample_Rate= 01:00:00", true, 3600},
+               {"Sample_Rate= 00:01:30", true, 90},
+               {"Sample_Rate= 60sec.", true, 60},
+               {"Sample_Rate=", false, 0},
+               {"Sample_Rate= xx", false, 0},
+               {"Sample_Rate= 12:3", false, 0},
+               {"Sample_Rate= 99999999999999:00:00", false, 0},
+               {"Sample_Rate= 00:-1:00", false, 0}};
   for (const auto& r : rates) {
     int s = -1;
     EXPECT_EQ(parseSampleRate(r.line, s), r.ok) << r.line;
@@ -185,8 +229,89 @@ TEST_F(DataFileTest, SavedFilesLoadBackForEveryLayoutAndDateOrder) {
   }
 }
 
+TEST_F(DataFileTest, NumbersUseADecimalPointWhateverTheLocale) {
+  for (const char* name : kCommaLocales) {
+    LocaleScope locale(name);
+    ASSERT_TRUE(locale.active()) << name << " is missing: run ./scripts/install-deps";
+    SCOPED_TRACE(name);
+    EXPECT_EQ(BuildFileValStr(23.5), "  23.5");
+    EXPECT_DOUBLE_EQ(GetFileVal("23.5"), 23.5);
+    fill(9, 2);
+    loggedData.vTemPtr[0] = 23.5;
+    loggedData.vTem2Ptr[0] = -1.5;
+    const std::string path = folder.file("locale.txt");
+    ASSERT_TRUE(writeDataFile(path));
+    EXPECT_NE(read(path).find("  23.5  -1.5\r\n"), std::string::npos) << read(path);
+    clearLoggedData();
+    ASSERT_EQ(readDataFile(path), 0);
+    EXPECT_DOUBLE_EQ(loggedData.vTemPtr[0], 23.5);
+    EXPECT_DOUBLE_EQ(loggedData.vTem2Ptr[0], -1.5);
+  }
+}
+
+TEST_F(DataFileTest, NonFiniteAndNonDecimalValuesLoadAsZero) {
+  folder.write("odd.txt",
+               "   #9\r\nDate: x\r\nID= Y\r\nSample_Rate= 00:00:10\r\nTotal_Records= 4\r\nUnit: C\r\n"
+               "1 2024-01-01 00:00:00 inf -inf\r\n2 2024-01-01 00:00:10 nan 0x10\r\n"
+               "3 2024-01-01 00:00:20 -1e999 1e999\r\n4 2024-01-01 00:00:30 12.5abc E05\r\n");
+  ASSERT_EQ(readDataFile(folder.file("odd.txt")), 0);
+  ASSERT_EQ(loggedData.loggedLength, 4);
+  const double t1[] = {0.0, 0.0, 0.0, 12.5}, t2[] = {0.0, 0.0, 0.0, 10005.0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(loggedData.vTemPtr[i], t1[i]) << i;
+    EXPECT_DOUBLE_EQ(loggedData.vTem2Ptr[i], t2[i]) << i;
+  }
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_TRUE(std::isfinite(loggedData.lpMaxVal[c])) << c;
+    EXPECT_TRUE(std::isfinite(loggedData.lpMinVal[c])) << c;
+  }
+}
+
+TEST_F(DataFileTest, ALoadRenewsTheWholeChartEvenForFewOrNoRecords) {
+  auto chartPlots = [] {
+    int n = -1;
+    GetGraphPlotCount(idMonitor, mainctl::kChart, n);
+    return n;
+  };
+  auto text = [](int control) {
+    std::string t;
+    GetCtrlVal(idMonitor, control, t);
+    return t;
+  };
+  fill(1, 100);
+  ASSERT_TRUE(writeDataFile(folder.file("long.txt")));
+  fill(1, 10);
+  ASSERT_TRUE(writeDataFile(folder.file("short.txt")));
+  fill(1, 0);
+  ASSERT_TRUE(writeDataFile(folder.file("empty.txt")));
+
+  ASSERT_EQ(readDataFile(folder.file("long.txt")), 0);
+  ASSERT_EQ(SetCtrlVal(idMonitor, mainctl::kChartOffset, 50), 0);
+  ASSERT_EQ(readDataFile(folder.file("long.txt")), 0);
+  ASSERT_GT(chartPlots(), 0);
+  ASSERT_NE(text(mainctl::kCursor1Readout), "");
+
+  // The window of the long file starts past the end of the short one: it starts again at 0.
+  ASSERT_EQ(readDataFile(folder.file("short.txt")), 0);
+  int offset = -1;
+  GetCtrlVal(idMonitor, mainctl::kChartOffset, offset);
+  EXPECT_EQ(offset, 0);
+  EXPECT_GT(chartPlots(), 0);
+  EXPECT_EQ(text(mainctl::kWindowFirst).rfind("[2024-01-31 12:00:00", 0), 0u) << text(mainctl::kWindowFirst);
+
+  // No records: nothing of the previous file stays on the chart.
+  ASSERT_EQ(readDataFile(folder.file("long.txt")), 0);
+  ASSERT_GT(chartPlots(), 0);
+  ASSERT_EQ(readDataFile(folder.file("empty.txt")), 0);
+  EXPECT_EQ(loggedData.loggedLength, 0);
+  EXPECT_EQ(chartPlots(), 0);
+  for (int control : {mainctl::kCursor1Readout, mainctl::kCursor2Readout})
+    EXPECT_EQ(text(control), "") << control;
+}
+
 TEST_F(DataFileTest, HandWrittenFilesLoadAsFarAsTheyMakeSense) {
-  const std::string head = "Date: 2026-01-01\r\nID= X\r\nSample_Rate= 60sec.\r\nTotal_Records= 3\r\nUnit: F\r\n";
+  const std::string head =
+      "Date: 2026-01-01\r\nID= X\r\nSample_Rate= 60sec.\r\nTotal_Records= 3\r\nUnit: F\r\n";
   const struct {
     std::string content;
     int model;
@@ -197,11 +322,13 @@ TEST_F(DataFileTest, HandWrittenFilesLoadAsFarAsTheyMakeSense) {
       {"   #7\r\n" + head + "1 2024-01-01 00:00:00 20.0 30.0\r\n", 9, 1},
       {"   #8\r\n" + head + "1 2024-01-01 00:00:00 20.0 30.0 40.0\r\n", 10, 1},
       // Out of order and out of the store: the numbers name positions, the rest is passed over.
-      {"   #1\r\n" + head + "3 2024-01-01 00:02:00 22.0\r\n1 2024-01-01 00:00:00 20.0\r\n0 2024-01-01 00:00:00 1\r\n"
-                           "16001 2024-01-01 00:00:00 1\r\n2 2024-01-01 00:01:00 21.0\r\n",
+      {"   #1\r\n" + head +
+           "3 2024-01-01 00:02:00 22.0\r\n1 2024-01-01 00:00:00 20.0\r\n0 2024-01-01 00:00:00 1\r\n"
+           "16001 2024-01-01 00:00:00 1\r\n2 2024-01-01 00:01:00 21.0\r\n",
        1, 3},
       // A short line ends the records.
-      {"   #1\r\n" + head + "1 2024-01-01 00:00:00 20.0\r\n2 2024-01-01\r\n3 2024-01-01 00:02:00 22.0\r\n", 1, 1},
+      {"   #1\r\n" + head + "1 2024-01-01 00:00:00 20.0\r\n2 2024-01-01\r\n3 2024-01-01 00:02:00 22.0\r\n", 1,
+       1},
       {"", 1, 0},
       {std::string("\x01\x02#\xff\x00junk\n\n\n", 12) + std::string(300, '\xfe'), 1, 0},
   };
@@ -224,8 +351,9 @@ TEST_F(DataFileTest, HandWrittenFilesLoadAsFarAsTheyMakeSense) {
 TEST_F(DataFileTest, UnknownModelOrMissingFileChangesNothing) {
   fill(9, 10);
   linkState.gFlag = 0;
-  folder.write("unknown.txt", "   #99\r\nDate: x\r\nID= Y\r\nSample_Rate= 00:00:10\r\nTotal_Records= 1\r\nUnit: C\r\n"
-                              "1 2024-01-01 00:00:00 20.0\r\n");
+  folder.write("unknown.txt",
+               "   #99\r\nDate: x\r\nID= Y\r\nSample_Rate= 00:00:10\r\nTotal_Records= 1\r\nUnit: C\r\n"
+               "1 2024-01-01 00:00:00 20.0\r\n");
   EXPECT_EQ(readDataFile(folder.file("unknown.txt")), -2);
   EXPECT_EQ(readDataFile(folder.file("missing.txt")), -1);
   EXPECT_EQ(currDeviceId, 9);

@@ -114,7 +114,7 @@ TEST(GroupBridging, ErrorRecordsTakeTheNeighbouringMeasurement) {
 TEST_F(GroupPanel, AHumidityFileInSlotCShowsItsNameHumidityAxisAndLoadedNote) {
   EXPECT_EQ(rightAxisName(), "");
   const std::string path = loadSlot(2, groupFileText("#2", 100, 2, rampValue));
-  EXPECT_EQ(label(groupctl::fileOf(2)), "C  " + fileNamePrintOut(path));
+  EXPECT_EQ(label(groupctl::fileOf(2)), "C  " + FileNamePrintOut(path));
   EXPECT_EQ(text(groupctl::kStatusLine), std::string(msg4) + " C");
   EXPECT_EQ(rightAxisName(), "%RH");
   EXPECT_EQ(plots(), 4);  // temperature and humidity, each with its label

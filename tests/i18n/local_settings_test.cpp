@@ -67,6 +67,16 @@ TEST_F(LocalSettingsTest, MissingOrUnreadableLimitLeavesItsField) {
   EXPECT_TRUE(dialogs->records.empty());
 }
 
+TEST_F(LocalSettingsTest, InfiniteLimitsLeaveTheirFields) {
+  writeFile("local.ini", {"[General]", "Language File = English.lng", "[TableProcess]", "defaultHigh = Inf",
+                          "defaultLow = -Inf"});
+  sLocal.defaultHigh = 30.0;
+  sLocal.defaultLow = -5.5;
+  localized();
+  EXPECT_DOUBLE_EQ(sLocal.defaultHigh, 30.0);
+  EXPECT_DOUBLE_EQ(sLocal.defaultLow, -5.5);
+}
+
 TEST_F(LocalSettingsTest, NoLocalIniShowsError601AndTheMainPassThenError610) {
   localized();
   localMainWindow();

@@ -313,6 +313,31 @@ TEST_F(GraphTest, EachYAxisAutoscalesToItsPlotsOrKeepsAFixedRange) {
   EXPECT_EQ(g->yAxis2->range(), QCPRange(0, 100));
 }
 
+TEST_F(GraphTest, AxisRangeReadsBackTheModeAndRangeOfTheActiveAxis) {
+  SetCtrlAttribute(h, chart, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
+  ASSERT_EQ(SetAxisRange(h, chart, VAL_MANUAL, -2.5, 7.0, VAL_MANUAL, 0, 100), 0);
+  SetCtrlAttribute(h, chart, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
+  ASSERT_EQ(SetAxisRange(h, chart, VAL_NO_CHANGE, 0, 0, VAL_MANUAL, -6, 26), 0);
+  int xMode = -1, yMode = -1;
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  ASSERT_EQ(GetAxisRange(h, chart, xMode, xMin, xMax, yMode, yMin, yMax), 0);
+  EXPECT_EQ(xMode, VAL_MANUAL);
+  EXPECT_EQ(xMin, -2.5);
+  EXPECT_EQ(xMax, 7.0);
+  EXPECT_EQ(yMode, VAL_MANUAL);
+  EXPECT_EQ(yMin, -6.0);
+  EXPECT_EQ(yMax, 26.0);
+  SetCtrlAttribute(h, chart, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
+  ASSERT_EQ(GetAxisRange(h, chart, xMode, xMin, xMax, yMode, yMin, yMax), 0);
+  EXPECT_EQ(yMin, 0.0);
+  EXPECT_EQ(yMax, 100.0);
+  ASSERT_EQ(SetAxisRange(h, chart, VAL_AUTOSCALE, 0, 0, VAL_AUTOSCALE, 0, 0), 0);
+  ASSERT_EQ(GetAxisRange(h, chart, xMode, xMin, xMax, yMode, yMin, yMax), 0);
+  EXPECT_EQ(xMode, VAL_AUTOSCALE);
+  EXPECT_EQ(yMode, VAL_AUTOSCALE);
+  EXPECT_EQ(GetAxisRange(h, 25, xMode, xMin, xMax, yMode, yMin, yMax), UIE_BAD_CONTROL);
+}
+
 TEST_F(GraphTest, XAxisShowsPositionsPlusOffsetOrTheCustomLabels) {
   const std::vector<double> y = ramp(50, 20.0, 0.0);
   // As a redraw does: labels first (in record numbers), offset afterwards.

@@ -282,7 +282,7 @@ void PrintTo(const DoubleCase& c, std::ostream* os) { *os << '"' << c.text << '"
 
 class IniGetDoubleTest : public ::testing::TestWithParam<DoubleCase> {};
 
-TEST_P(IniGetDoubleTest, ConvertsWholeNumbersAndInfinities) {
+TEST_P(IniGetDoubleTest, ConvertsWholeDecimalNumbersAndTheNamedInfinities) {
   IniHandle ini = newIni();
   ASSERT_EQ(Ini_PutRawString(ini.get(), "S", "k", GetParam().text), 0);
   double value = -12345.0;
@@ -294,16 +294,18 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     IniTexts, IniGetDoubleTest,
-    ::testing::Values(DoubleCase{"30.5", 1, 30.5}, DoubleCase{"-10", 1, -10.0}, DoubleCase{"1e-07", 1, 1e-7},
-                      DoubleCase{" +2.5E3 ", 1, 2500.0}, DoubleCase{".5", 1, 0.5}, DoubleCase{"Inf", 1, inf},
-                      DoubleCase{"+Inf", 1, inf}, DoubleCase{"-Inf", 1, -inf}, DoubleCase{"+INF", 1, inf},
-                      DoubleCase{"-inf", 1, -inf}, DoubleCase{"1e999", 1, inf},
-                      DoubleCase{"1.5x", INI_ERR_INVALID_DOUBLE, 0},
-                      DoubleCase{"1,5", INI_ERR_INVALID_DOUBLE, 0},
-                      DoubleCase{"abc", INI_ERR_INVALID_DOUBLE, 0}, DoubleCase{"", INI_ERR_INVALID_DOUBLE, 0},
-                      DoubleCase{"+-1", INI_ERR_INVALID_DOUBLE, 0},
-                      DoubleCase{"Infx", INI_ERR_INVALID_DOUBLE, 0},
-                      DoubleCase{"1 2", INI_ERR_INVALID_DOUBLE, 0}));
+    ::testing::Values(
+        DoubleCase{"30.5", 1, 30.5}, DoubleCase{"-10", 1, -10.0}, DoubleCase{"1e-07", 1, 1e-7},
+        DoubleCase{" +2.5E3 ", 1, 2500.0}, DoubleCase{".5", 1, 0.5}, DoubleCase{"Inf", 1, inf},
+        DoubleCase{"+Inf", 1, inf}, DoubleCase{"-Inf", 1, -inf}, DoubleCase{"+INF", 1, inf},
+        DoubleCase{"-inf", 1, -inf}, DoubleCase{"1e999", INI_ERR_INVALID_DOUBLE, 0},
+        DoubleCase{"-1e999", INI_ERR_INVALID_DOUBLE, 0}, DoubleCase{"nan", INI_ERR_INVALID_DOUBLE, 0},
+        DoubleCase{"-NAN", INI_ERR_INVALID_DOUBLE, 0}, DoubleCase{"Infinity", INI_ERR_INVALID_DOUBLE, 0},
+        DoubleCase{"0x10", INI_ERR_INVALID_DOUBLE, 0}, DoubleCase{"0x1p3", INI_ERR_INVALID_DOUBLE, 0},
+        DoubleCase{"1.5x", INI_ERR_INVALID_DOUBLE, 0}, DoubleCase{"1,5", INI_ERR_INVALID_DOUBLE, 0},
+        DoubleCase{"abc", INI_ERR_INVALID_DOUBLE, 0}, DoubleCase{"", INI_ERR_INVALID_DOUBLE, 0},
+        DoubleCase{"+-1", INI_ERR_INVALID_DOUBLE, 0}, DoubleCase{"Infx", INI_ERR_INVALID_DOUBLE, 0},
+        DoubleCase{"1 2", INI_ERR_INVALID_DOUBLE, 0}));
 
 // ---- storing and writing ---------------------------------------------------------------------
 

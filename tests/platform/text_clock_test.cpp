@@ -6,6 +6,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/text/text.h"
+#include "support/locale_scope.h"
 
 TEST(TextCutTest, CopiesNeverOverrunAndCutAtCharacterBoundaries) {
   const struct {
@@ -54,4 +55,12 @@ TEST(ClockTest, FixedClockGivesTheTextsAndDelaysWithoutSleeping) {
   EXPECT_EQ(clock->delayCount(), 2);
   EXPECT_DOUBLE_EQ(clock->totalDelay(), 3.2);
   SetClockProvider(nullptr);
+}
+
+TEST(TextFormatTest, NumbersKeepTheirDecimalPointUnderACommaLocale) {
+  for (const char* name : kCommaLocales) {
+    LocaleScope locale(name);
+    ASSERT_TRUE(locale.active()) << name << " is missing: run ./scripts/install-deps";
+    EXPECT_EQ(format("%5.1f|%.1f|%g", 23.5, -0.25, 1.5), " 23.5|-0.2|1.5") << name;
+  }
 }

@@ -168,4 +168,28 @@ TEST_F(DataTable, ProcessingColoursTheMatchesAndCountsThemWithTheirStretches) {
   EXPECT_DOUBLE_EQ(tabHi, 30.0);
 }
 
+TEST_F(DataTable, ReopeningClearsTheMatchColoursOfEveryLayout) {
+  // Models with four, five, five and six columns.
+  for (int model : {1, 4, 9, 10}) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    fill(model, 5, [](int, int) { return 35.0; });
+    openTable();
+    process({0, 1, 30.0, 10.0, 1, 1, 1});
+    ASSERT_EQ(cellColor(4, 1), kMatchColor);
+    openTable();
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(cellColor(4, row), 0x000000) << "row " << row;
+  }
+}
+
+TEST_F(DataTable, OnlyValuesAbove10000AreErrorCodesAndTheCountersHaveTheirCaptions) {
+  const std::vector<double> values = {10000.0, 10000.5, 9999.9, 10012.0};
+  fill(1, 4, [&values](int, int i) { return values[i]; });
+  openTable();
+  const char* expected[] = {"10000.0", "E00", "9999.9", "E12"};
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(cell(4, row), expected[row - 1]) << "row " << row;
+  // The stretches show in one box, the records in the other, each under its own caption.
+  EXPECT_EQ(label(idTable, tablectl::kCounter), "Stretches");
+  EXPECT_EQ(label(idTable, tablectl::kUsage), "Records");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,30 @@ TEST_F(Statistics, NineValuesShowZerosAndTenComputeFiguresAndHistogram) {
   }
   // Both chart cursors on record 0: the cursor range is empty.
   expectZeros(kCursor, kCursorCount, kCursorHistogram);
+}
+
+TEST_F(Statistics, OnlyFiniteMeasurementsBelow10000CountAndTheHistogramAxesFitThem) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> values = kTen;
+  for (double odd : {-inf, inf, std::numeric_limits<double>::quiet_NaN(), 10000.0}) values.push_back(odd);
+  fill(1, static_cast<int>(values.size()), [&values](int, int i) { return values[i]; });
+  openStatistics();
+  change(kWholeIntervals, 5);
+  EXPECT_EQ(count(kWholeCount), 10);
+  EXPECT_DOUBLE_EQ(number(idStatistic, 3), 24.0);
+  EXPECT_DOUBLE_EQ(number(idStatistic, 4), 20.0);
+  EXPECT_NEAR(number(idStatistic, 5), 21.8, 1e-9);
+
+  // x from the minimum - 1 to the maximum + 1, y from 0 to the largest count + 1.
+  int xMode = -1, yMode = -1;
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  ASSERT_EQ(GetAxisRange(idStatistic, kWholeHistogram, xMode, xMin, xMax, yMode, yMin, yMax), 0);
+  EXPECT_EQ(xMode, VAL_MANUAL);
+  EXPECT_DOUBLE_EQ(xMin, 19.0);
+  EXPECT_DOUBLE_EQ(xMax, 25.0);
+  EXPECT_EQ(yMode, VAL_MANUAL);
+  EXPECT_DOUBLE_EQ(yMin, 0.0);
+  EXPECT_DOUBLE_EQ(yMax, 5.0);
 }
 
 TEST_F(Statistics, CursorRangeRunsFromTheSmallerCursorUpToTheLargerOne) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "views/analysis.h"
@@ -43,7 +45,8 @@ TEST(ChartRulesTest, CursorPositionsRoundOnlyWhatIsAlmostWhole) {
 TEST(TableRulesTest, PageStartsAtTheHundredAndStopsBeforeTheEnd) {
   const struct {
     int cursor, start;
-  } cases[] = {{0, 0}, {99, 0}, {12345, 12300}, {14999, 14900}, {15000, 15000}, {15678, 15000}, {15999, 15000}};
+  } cases[] = {{0, 0},         {99, 0},        {12345, 12300}, {14999, 14900},
+               {15000, 15000}, {15678, 15000}, {15999, 15000}};
   for (const auto& c : cases) EXPECT_EQ(tablePageStart(c.cursor), c.start) << c.cursor;
 }
 
@@ -71,9 +74,11 @@ TEST(TableRulesTest, MatchRuleForBothConditions) {
     double value;
     bool match;
   } cases[] = {
-      {&any, 30.0, true},  {&any, 10.0, true},  {&any, 29.95, false}, {&any, 10.05, false}, {&any, 35.0, true},
-      {&all, 20.0, true},  {&all, 25.0, true},  {&all, 22.0, true},   {&all, 19.9, false},  {&all, 25.1, false},
-      {&allDisjoint, 20.0, false}, {&allDisjoint, 35.0, false}, {&allDisjoint, 5.0, false},
+      {&any, 30.0, true},         {&any, 10.0, true},          {&any, 29.95, false},
+      {&any, 10.05, false},       {&any, 35.0, true},          {&all, 20.0, true},
+      {&all, 25.0, true},         {&all, 22.0, true},          {&all, 19.9, false},
+      {&all, 25.1, false},        {&allDisjoint, 20.0, false}, {&allDisjoint, 35.0, false},
+      {&allDisjoint, 5.0, false},
   };
   for (const auto& c : cases) EXPECT_EQ(valueMatches(*c.rule, c.value), c.match) << c.value;
 
@@ -137,6 +142,32 @@ TEST(AnalysisTest, MeanDeviationExtremesAndHistogram) {
   Histogram(edge, 3, 19.0, 25.0, counts, axis, 5);
   EXPECT_EQ(counts[4], 1);
   EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 0);
+}
+
+TEST(AnalysisTest, HistogramCountsOnlyFiniteValuesInsideAFiniteRange) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double values[] = {-inf, inf, nan, 20.0, 21.0, -1e308, 1e308};
+  int counts[3] = {-1, -1, -1};
+  double axis[3] = {};
+  Histogram(values, 7, 19.0, 22.0, counts, axis, 3);
+  EXPECT_EQ(counts[0], 0);
+  EXPECT_EQ(counts[1], 1);
+  EXPECT_EQ(counts[2], 1);
+  // A range without a finite width holds nothing.
+  for (const auto& [base, top] : {std::pair{-inf, 22.0}, std::pair{19.0, inf}, std::pair{nan, 22.0},
+                                  std::pair{-1e308, 1e308}, std::pair{5.0, 5.0}}) {
+    int emptied[3] = {-1, -1, -1};
+    Histogram(values, 7, base, top, emptied, axis, 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(emptied[k], 0) << base << " " << top;
+  }
+}
+
+TEST(TableRulesTest, TenThousandItselfIsNoErrorRecord) {
+  MatchRule errorsOnly;
+  errorsOnly.highEnabled = errorsOnly.lowEnabled = false;
+  EXPECT_FALSE(valueMatches(errorsOnly, 10000.0));
+  EXPECT_TRUE(valueMatches(errorsOnly, 10000.5));
 }
 
 }  // namespace

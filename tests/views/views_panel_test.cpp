@@ -112,6 +112,31 @@ TEST_F(MainChart, ScalingMenuSwitchesOnlyToAnotherItem) {
   EXPECT_EQ(chartPlots(), 4);
 }
 
+TEST_F(MainChart, FixedRangeRunsFromTheFloorOfTheMinimumToTheCeilingOfTheMaximum) {
+  const struct {
+    double low, high;  // temperature 1 extremes
+    double axisLow, axisHigh;
+  } cases[] = {{21.7, 25.3, 21, 26}, {-5.3, 2.0, -6, 2},   {-0.7, -0.2, -1, 0},
+               {-0.5, 0.4, -1, 1},   {20.0, 20.0, 20, 21}, {-3.0, -3.0, -3, -2}};
+  fLeftYScalEnable = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.low) + " " + std::to_string(c.high));
+    fill(9, 20, [&c](int ch, int i) { return ch == 0 ? (i == 0 ? c.low : c.high) : 18.0; });
+    leftYScalMode = 255;
+    for (int item : {scalemenu::kTemp, scalemenu::kTemp2, scalemenu::kAll})
+      SetMenuBarAttribute(scalMenuHandle, item, ATTR_CHECKED, item == scalemenu::kAll ? 1 : 0);
+    setWindow(0, 100);
+    ASSERT_EQ(FireMenuItem(scalMenuHandle, scalemenu::kTemp, idMonitor), 0);
+    int xMode = -1, yMode = -1;
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    ASSERT_EQ(GetAxisRange(idMonitor, mainctl::kChart, xMode, xMin, xMax, yMode, yMin, yMax), 0);
+    EXPECT_EQ(yMode, VAL_MANUAL);
+    EXPECT_DOUBLE_EQ(yMin, c.axisLow);
+    EXPECT_DOUBLE_EQ(yMax, c.axisHigh);
+    EXPECT_EQ(xMode, VAL_AUTOSCALE);
+  }
+}
+
 TEST_F(MainChart, ClickingTheTitleClearsTheDataAfterAskingWhenThereIsAny) {
   ASSERT_EQ(CtrlCallbackName(idMonitor, mainctl::kChartTitle), "tTitle1CallBack");
 

@@ -1,15 +1,14 @@
 #include "platform/ini/ini.h"
 
-#include <locale.h>
-
 #include <charconv>
-#include <cstdlib>
+#include <limits>
 #include <new>
 #include <string_view>
 
 #include "platform/ini/ini_file_io.h"
 #include "platform/ini/ini_store.h"
 #include "platform/ini/ini_syntax.h"
+#include "platform/text/text.h"
 
 using ini_detail::Item;
 using ini_detail::Section;
@@ -37,20 +36,20 @@ bool parseInt(std::string_view text, int& value) {
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// Numbers in these files always use a decimal point, whatever locale the user interface
-// has switched the C library to, so they are read in the "C" locale.
+// A decimal number with a decimal point whatever the locale, or one of the infinities
+// "Inf", "+Inf" and "-Inf" (letters in any case). Hexadecimal, NaN, "Infinity" and numbers
+// beyond the range of double are refused.
 bool parseDouble(std::string_view text, double& value) {
-  static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
   text = trimmed(text);
-  if (text.empty() || cLocale == locale_t{}) return false;
-  const std::string token(text);
-  char* end = nullptr;
-  // Like strtod, a number too large gives an infinity and one too small gives zero; both
-  // are kept rather than refused. strtod itself accepts "Inf" and "+Inf" in any case.
-  const double converted = ::strtod_l(token.c_str(), &end, cLocale);
-  if (end != token.c_str() + token.size()) return false;
-  value = converted;
-  return true;
+  std::string_view magnitude = text;
+  if (!magnitude.empty() && (magnitude.front() == '+' || magnitude.front() == '-'))
+    magnitude.remove_prefix(1);
+  if (equalsNoCase(magnitude, "Inf")) {
+    value = text.front() == '-' ? -std::numeric_limits<double>::infinity()
+                                : std::numeric_limits<double>::infinity();
+    return true;
+  }
+  return parseDecimal(text, value);
 }
 
 int putText(IniText handle, std::string_view section, std::string_view tag, std::string_view value) {

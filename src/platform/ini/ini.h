@@ -67,8 +67,9 @@ int Ini_GetPointerToRawString(IniText handle, const std::string& section, const 
 // digits that fit an int, with nothing else but surrounding white space ("12abc" is not).
 int Ini_GetInt(IniText handle, const std::string& section, const std::string& tag, int* value);
 // As Ini_GetInt (INI_ERR_INVALID_DOUBLE when not a number): the whole trimmed value must be
-// one number as strtod reads it in the "C" locale, which includes "+Inf", "Inf", "-Inf" in
-// any case. A number beyond the range of double gives an infinity or zero, as with strtod.
+// one decimal number with a decimal point (sign, digits, fraction, exponent), whatever the
+// locale, or "+Inf", "Inf", "-Inf" in any case. Hexadecimal, NaN, "Infinity" and numbers
+// beyond the range of double are not numbers.
 int Ini_GetDouble(IniText handle, const std::string& section, const std::string& tag, double* value);
 
 // Store a value as text ("%d", "%.16g", or the text as it is), creating the section when

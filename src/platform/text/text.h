@@ -16,5 +16,14 @@ std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes);
 // Case-insensitive comparison of ASCII letters (other bytes compared as they are).
 bool equalsNoCase(std::string_view a, std::string_view b);
 
-// printf-style formatting into a std::string.
+// printf-style formatting into a std::string. Numbers are written as in the "C" locale (a
+// decimal point, no grouping), whatever locale the desktop has given the C library.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The decimal number `text` begins with: an optional sign, digits with an optional decimal
+// point, and an optional exponent ("e", an optional sign, digits). Hexadecimal, infinities and
+// NaN are no numbers, nor is a number beyond the range of double. Returns the number of
+// characters it takes (0 when `text` begins with no number, and `value` is then 0).
+std::size_t leadingDecimal(std::string_view text, double& value);
+// True when the whole of `text` is one such number.
+bool parseDecimal(std::string_view text, double& value);

@@ -63,6 +63,10 @@ int GetGraphPlotCount(int panel, int control, int& count);  // plots and texts h
 // Scaling of the x axis and of the active y axis; a manual range needs min < max.
 int SetAxisRange(int panel, int control, int xMode, double xMin, double xMax, int yMode, double yMin,
                  double yMax);
+// Reads back the scaling mode (VAL_MANUAL or VAL_AUTOSCALE) and range of the x axis and of
+// the active y axis. The range of an autoscaled axis is the one of the last drawing.
+int GetAxisRange(int panel, int control, int& xMode, double& xMin, double& xMax, int& yMode, double& yMin,
+                 double& yMax);
 // The value the x axis shows at plot position 0.
 int SetGraphXOffset(int panel, int control, double offset);
 // Custom x-axis labels, at axis values as shown (offset included); SetXLabelMode chooses

@@ -138,6 +138,22 @@ int SetAxisRange(int panel, int control, int xMode, double xMin, double xMax, in
   return 0;
 }
 
+int GetAxisRange(int panel, int control, int& xMode, double& xMin, double& xMax, int& yMode, double& yMin,
+                 double& yMax) {
+  int status = 0;
+  Control* c = nullptr;
+  GraphControl* g = graphOf(panel, control, status, &c);
+  if (g == nullptr) return status;
+  auto read = [g](const QCPAxis* axis, int& mode, double& lo, double& hi) {
+    mode = g->axisAutoscale(axis) ? VAL_AUTOSCALE : VAL_MANUAL;
+    lo = axis->range().lower;
+    hi = axis->range().upper;
+  };
+  read(g->xAxis, xMode, xMin, xMax);
+  read(c->activeYAxis == VAL_RIGHT_YAXIS ? g->yAxis2 : g->yAxis, yMode, yMin, yMax);
+  return 0;
+}
+
 int SetGraphXOffset(int panel, int control, double offset) {
   int status = 0;
   GraphControl* g = graphOf(panel, control, status);
