@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "files/data_files.h"
+#include "files/print_report.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_windows.h"
 #include "link/link.h"
@@ -56,6 +57,7 @@ void registerAllCallbacks() {
   registerDataTableCallbacks();
   registerStatisticsCallbacks();
   registerDataFileCallbacks();
+  registerPrintCallbacks();
 }
 
 int startMonitor() {
