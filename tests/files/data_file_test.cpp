@@ -15,9 +15,9 @@
 #include "i18n/local_strings.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
+#include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
-#include "model/records.h"
 #include "platform/paths/paths.h"
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
@@ -29,8 +29,8 @@ TEST(DataFileFormatTest, ValueFields) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{23.5, "  23.5"},     {100.0, " 100.0"}, {-5.25, "  -5.2"}, {10000.0, " 10000.0"},
-               {10003.0, " E03"},    {10003.9, " E03"}, {10005.0, " E05"}, {10123.0, " E123"}};
+  } cases[] = {{23.5, "  23.5"},  {100.0, " 100.0"}, {-5.25, "  -5.2"}, {10000.0, " 10000.0"},
+               {10003.0, " E03"}, {10003.9, " E03"}, {10005.0, " E05"}, {10123.0, " E123"}};
   for (const auto& c : cases) EXPECT_EQ(BuildFileValStr(c.value), c.text) << c.value;
   EXPECT_EQ(sampleRateText(90), "00:01:30");
   EXPECT_EQ(sampleRateText(3725), "01:02:05");
@@ -62,10 +62,14 @@ TEST(DataFileFormatTest, ValuesHeaderWordsAndRates) {
     const char* line;
     bool ok;
     int seconds;
-  } rates[] = {{"Sample_Rate= 01:00:00", true, 3600}, {"Sample_Rate= 00:01:30", true, 90},
-               {"Sample_Rate= 60sec.", true, 60},     {"Sample_Rate=", false, 0},
-               {"Sample_Rate= xx", false, 0},         {"Sample_Rate= 12:3", false, 0},
-               {"Sample_Rate= 99999999999999:00:00", false, 0}, {"Sample_Rate= 00:-1:00", false, 0}};
+  } rates[] = {{"Sample_Rate= 01:00:00", true, 3600},
+               {"Sample_Rate= 00:01:30", true, 90},
+               {"Sample_Rate= 60sec.", true, 60},
+               {"Sample_Rate=", false, 0},
+               {"Sample_Rate= xx", false, 0},
+               {"Sample_Rate= 12:3", false, 0},
+               {"Sample_Rate= 99999999999999:00:00", false, 0},
+               {"Sample_Rate= 00:-1:00", false, 0}};
   for (const auto& r : rates) {
     int s = -1;
     EXPECT_EQ(parseSampleRate(r.line, s), r.ok) << r.line;
@@ -186,7 +190,8 @@ TEST_F(DataFileTest, SavedFilesLoadBackForEveryLayoutAndDateOrder) {
 }
 
 TEST_F(DataFileTest, HandWrittenFilesLoadAsFarAsTheyMakeSense) {
-  const std::string head = "Date: 2026-01-01\r\nID= X\r\nSample_Rate= 60sec.\r\nTotal_Records= 3\r\nUnit: F\r\n";
+  const std::string head =
+      "Date: 2026-01-01\r\nID= X\r\nSample_Rate= 60sec.\r\nTotal_Records= 3\r\nUnit: F\r\n";
   const struct {
     std::string content;
     int model;
@@ -197,11 +202,13 @@ TEST_F(DataFileTest, HandWrittenFilesLoadAsFarAsTheyMakeSense) {
       {"   #7\r\n" + head + "1 2024-01-01 00:00:00 20.0 30.0\r\n", 9, 1},
       {"   #8\r\n" + head + "1 2024-01-01 00:00:00 20.0 30.0 40.0\r\n", 10, 1},
       // Out of order and out of the store: the numbers name positions, the rest is passed over.
-      {"   #1\r\n" + head + "3 2024-01-01 00:02:00 22.0\r\n1 2024-01-01 00:00:00 20.0\r\n0 2024-01-01 00:00:00 1\r\n"
-                           "16001 2024-01-01 00:00:00 1\r\n2 2024-01-01 00:01:00 21.0\r\n",
+      {"   #1\r\n" + head +
+           "3 2024-01-01 00:02:00 22.0\r\n1 2024-01-01 00:00:00 20.0\r\n0 2024-01-01 00:00:00 1\r\n"
+           "16001 2024-01-01 00:00:00 1\r\n2 2024-01-01 00:01:00 21.0\r\n",
        1, 3},
       // A short line ends the records.
-      {"   #1\r\n" + head + "1 2024-01-01 00:00:00 20.0\r\n2 2024-01-01\r\n3 2024-01-01 00:02:00 22.0\r\n", 1, 1},
+      {"   #1\r\n" + head + "1 2024-01-01 00:00:00 20.0\r\n2 2024-01-01\r\n3 2024-01-01 00:02:00 22.0\r\n", 1,
+       1},
       {"", 1, 0},
       {std::string("\x01\x02#\xff\x00junk\n\n\n", 12) + std::string(300, '\xfe'), 1, 0},
   };
@@ -224,8 +231,9 @@ TEST_F(DataFileTest, HandWrittenFilesLoadAsFarAsTheyMakeSense) {
 TEST_F(DataFileTest, UnknownModelOrMissingFileChangesNothing) {
   fill(9, 10);
   linkState.gFlag = 0;
-  folder.write("unknown.txt", "   #99\r\nDate: x\r\nID= Y\r\nSample_Rate= 00:00:10\r\nTotal_Records= 1\r\nUnit: C\r\n"
-                              "1 2024-01-01 00:00:00 20.0\r\n");
+  folder.write("unknown.txt",
+               "   #99\r\nDate: x\r\nID= Y\r\nSample_Rate= 00:00:10\r\nTotal_Records= 1\r\nUnit: C\r\n"
+               "1 2024-01-01 00:00:00 20.0\r\n");
   EXPECT_EQ(readDataFile(folder.file("unknown.txt")), -2);
   EXPECT_EQ(readDataFile(folder.file("missing.txt")), -1);
   EXPECT_EQ(currDeviceId, 9);
