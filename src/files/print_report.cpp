@@ -139,6 +139,15 @@ std::string reportLine(int index) {
 }
 
 void reportAll() {
+  // The event loop runs during a long report: a second press of the button waits for it.
+  static bool running = false;
+  if (running) return;
+  running = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{running};
+
   const int held = std::min<int>(loggedData.loggedLength, loggedData.capacity);
   ReportRange range;
   do {
