@@ -25,7 +25,10 @@ class DialogPrinter : public PrinterProvider {
       const std::string folder = MakePathname(GetDocumentsDir(), "Velmo");
       MakeDir(folder);
       printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QString::fromStdString(MakePathname(folder, title + ".pdf")));
+      std::string name = title + ".pdf";
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return c == '/' || c == '\\'; }, '_');
+      printer.setOutputFileName(QString::fromStdString(MakePathname(folder, name)));
     }
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(QString::fromStdString(title));
