@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "files/data_files.h"
+#include "files/print_report.h"
 #include "group/group_chart.h"
 #include "group/group_window.h"
 #include "i18n/local_settings.h"
@@ -63,6 +64,7 @@ void registerAllCallbacks() {
   registerStatisticsCallbacks();
   registerDataFileCallbacks();
   registerGroupCallbacks();
+  registerPrintCallbacks();
 }
 
 int startMonitor() {

@@ -75,3 +75,20 @@ inline constexpr const ModelFacts (&MODEL_FACTS)[kModelCount] = model_facts_tabl
 
 // The facts of a model index; an index outside the table (from a file) is treated as index 1.
 constexpr const ModelFacts& modelFacts(int index) { return MODEL_FACTS[validModelIndex(index) ? index : 1]; }
+
+// The column titles of the printed record report.
+enum class ReportColumns { none, air, airExt, t1T2, airRh, airExtRh };
+
+namespace report_columns_table {
+using enum ReportColumns;
+// By model index 0..24; the two indexes that are never identified print no titles.
+constexpr ReportColumns kReportColumns[kModelCount] = {
+    none,     air,  none, air,    airRh,    air,   air,   air,   air,    airExt,   airExtRh, t1T2,  airExt,
+    airExtRh, t1T2, air,  airExt, airExtRh, airRh, airRh, airRh, airExt, airExtRh, airExtRh, airRh,
+};
+}  // namespace report_columns_table
+
+// The report's column titles of a model index; an index outside the table prints none.
+constexpr ReportColumns reportColumns(int index) {
+  return validModelIndex(index) ? report_columns_table::kReportColumns[index] : ReportColumns::none;
+}

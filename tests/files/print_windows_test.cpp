@@ -1,0 +1,71 @@
+// The chart and the statistics window printed to PDF files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "files/print_fixture.h"
+#include "views/main_chart.h"
+
+namespace {
+
+TEST_F(Printing, ChartPrintsWithItsAxisLabelsAsText) {
+  fill(1, 60, [](int, int i) { return 20.0 + i / 10.0; });
+  updateTemperatureChart();
+  ProcessSystemEvents();
+  const std::string pdf = folder.file("chart.pdf");
+  printer->answer(pdf);
+  FireCtrlEvent(idMonitor, mainctl::kPrintGraph, EVENT_COMMIT);
+
+  ASSERT_EQ(pdfPages(pdf), 1);
+  const std::string text = run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  // The tick labels of both axes and the axis name are text, not part of a picture.
+  EXPECT_NE(text.find("10   20   30   40   50   60"), std::string::npos) << text;
+  for (const char* word : {"20", "25", "Temperature"}) EXPECT_NE(text.find(word), std::string::npos) << word;
+  EXPECT_EQ(run("pdfimages -list '" + pdf + "' 2>/dev/null | tail -n +3"), "");
+  EXPECT_TRUE(folder.dialogs->messageTitles().empty());
+}
+
+TEST_F(Printing, StatisticsWindowPrintsAsOnePicture) {
+  fill(1, 60, [](int, int i) { return 20.0 + i / 10.0; });
+  FireCtrlEvent(idMonitor, mainctl::kStatistics, EVENT_COMMIT);
+  ProcessSystemEvents();
+  const std::string pdf = folder.file("statistics.pdf");
+  printer->answer(pdf);
+  FireCtrlEvent(idStatistic, statctl::kPrint, EVENT_COMMIT);
+
+  ASSERT_EQ(pdfPages(pdf), 1);
+  const std::string images = run("pdfimages -list '" + pdf + "' 2>/dev/null | tail -n +3");
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 1) << images;
+  EXPECT_NE(images.find(" image "), std::string::npos) << images;
+  EXPECT_EQ(pdfLines(pdf), std::vector<std::string>{});
+  EXPECT_TRUE(folder.dialogs->messageTitles().empty());
+}
+
+TEST_F(Printing, WindowPrintsCancelledOrFailing) {
+  fill(1, 10, [](int, int) { return 20.0; });
+  FireCtrlEvent(idMonitor, mainctl::kStatistics, EVENT_COMMIT);
+  const struct {
+    const char* name;
+    int panel;
+    int control;
+  } windows[] = {{"chart", idMonitor, mainctl::kPrintGraph}, {"statistics", idStatistic, statctl::kPrint}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.name);
+    folder.dialogs->records.clear();
+    // Nothing chosen: silence.
+    printer->answer("");
+    FireCtrlEvent(w.panel, w.control, EVENT_COMMIT);
+    EXPECT_TRUE(folder.dialogs->messageTitles().empty());
+    // A file that cannot be written: the warning box.
+    printer->answer(folder.file("missing/window.pdf"));
+    FireCtrlEvent(w.panel, w.control, EVENT_COMMIT);
+    EXPECT_EQ(folder.dialogs->messageTitles(), std::vector<std::string>{warn7});
+    EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{warn20});
+  }
+  EXPECT_EQ(printer->titles.size(), 4u);
+}
+
+}  // namespace
