@@ -113,7 +113,7 @@ std::vector<std::string> reportHeader(const std::string& printDate, const std::s
   if (!id.empty())
     lines.push_back(" ID=" + id + " \t\t\t\t\t\t" + printDate + " " + printTime);
   else
-    lines.push_back(" File: " + fileNamePrintOut(fileName) + ";\t\t" + printDate + " " + printTime);
+    lines.push_back(" File: " + FileNamePrintOut(fileName) + ";\t\t" + printDate + " " + printTime);
   lines.push_back("\tSample Rate=" + sampleRateText(r.eSampleRate) + "\tUnit=" + std::string(1, r.eUnit) +
                   "\t " + std::to_string(r.eLength) + " Records");
   lines.emplace_back();

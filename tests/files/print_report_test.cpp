@@ -147,7 +147,7 @@ TEST_F(Printing, HeaderNamesTheLoadedFile) {
   const std::string pdf = folder.file("file.pdf");
   printReport({"2"}, pdf);
   const std::vector<std::string> expected = {
-      " File: " + fileNamePrintOut(file) + ";  12-14-2026 09:05:03",
+      " File: " + FileNamePrintOut(file) + ";  12-14-2026 09:05:03",
       " Sample Rate=00:01:00 Unit=F  2 Records",
       " INDEX    DATE    TIME   Air",
       " ===== ========== ======== =====",
