@@ -1,5 +1,9 @@
 #include "app/program_state.h"
 
+#include "config/config_state.h"
 #include "views/views_state.h"
 
-void resetProgramState() { resetViewsState(); }
+void resetProgramState() {
+  resetViewsState();
+  resetConfigState();
+}

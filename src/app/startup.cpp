@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/main_window.h"
+#include "config/logger_settings.h"
 #include "files/data_files.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_windows.h"
@@ -56,6 +57,7 @@ void registerAllCallbacks() {
   registerDataTableCallbacks();
   registerStatisticsCallbacks();
   registerDataFileCallbacks();
+  registerConfigCallbacks();
 }
 
 int startMonitor() {
