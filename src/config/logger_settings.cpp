@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/calibration.h"
+#include "config/clock_and_id.h"
 #include "config/config_state.h"
 #include "config/config_texts.h"
 #include "config/settings_file.h"
@@ -29,7 +30,6 @@ namespace {
 using namespace setloggerctl;
 
 constexpr int kWhite = 0xFFFFFF;
-constexpr int kYellow = 0xFFFF00;
 constexpr const char* kPointsLabels[] = {"1000", "2000", "4000", "8000", "12000", "16000"};
 
 const char* startModeWord(int code) {
@@ -219,25 +219,36 @@ int cSetLoggerCallBack(int, int, int event, void*, int, int) {
 
 namespace {
 
-int cOkLogCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+// Reads and checks the logging settings into LoggerParams; the refusal's text, or nullptr.
+// Fields read before a refusal stay stored.
+const char* readLoggingSettings() {
   LoggerParams& p = loggerParams;
   p.lpSamplePoints = static_cast<char>(value(kPoints));
   const int rate = sampleRateSeconds(value(kHours), value(kMinutes), value(kSeconds));
-  if (rate == 0) return refusal(warn18), 0;
+  if (rate == 0) return warn18;
   p.lpSampleRate = rate;
   p.lpStartMode = static_cast<char>(value(kStartMode));
   if (p.lpStartMode == 0) {
     copyTextCut(p.lpDate, sizeof p.lpDate, text(kStartDate));
     copyTextCut(p.lpTime, sizeof p.lpTime, text(kStartTime));
     const int r = rtc2CRtc(p.lpDate, p.lpTime, &p.lpSchedule);
-    if (r == -1) return refusal(warn12), 0;
-    if (r == -2) return refusal(warn13), 0;
+    if (r == -1) return warn12;
+    if (r == -2) return warn13;
   } else {
     p.lpSchedule = p.lpStartMode == 9 ? 20u : static_cast<std::uint32_t>(p.lpStartMode);
   }
-  if (keepShownLimits()) return refusal(warn14), 0;
+  if (keepShownLimits()) return warn14;
   p.lpUnit = static_cast<char>(value(kUnit));
+  return nullptr;
+}
+
+int cOkLogCallBack(int, int, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  if (const char* refused = readLoggingSettings()) {
+    refusal(refused);
+    return 0;
+  }
+  LoggerParams& p = loggerParams;
   const bool alarm =
       convertAlarmLimits(currDeviceId, p.lpUnit, p.lpTmpHigh, p.lpTmpLow, p.lpHighLimit, p.lpLowLimit);
   // New logging settings restart the logger's logging: its records are gone afterwards.
@@ -249,21 +260,20 @@ int cOkLogCallBack(int, int, int event, void*, int, int) {
   return 0;
 }
 
-int closeWindow(int event) {
+int closeWindow() {
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagSettingsClock);
   HidePanel(idSetLogger);
-  (void)event;
   return 0;
 }
 
 int cCancelLogCallBack(int, int, int event, void*, int, int) {
-  return event == EVENT_COMMIT ? closeWindow(event) : 0;
+  return event == EVENT_COMMIT ? closeWindow() : 0;
 }
 int cLogExitCallBack(int, int, int event, void*, int, int) {
-  return event == EVENT_COMMIT ? closeWindow(event) : 0;
+  return event == EVENT_COMMIT ? closeWindow() : 0;
 }
 int pSetLoggerCallBack(int, int, int event, void*, int, int) {
-  return event == EVENT_CLOSE ? closeWindow(event) : 0;
+  return event == EVENT_CLOSE ? closeWindow() : 0;
 }
 
 int sStartModeCallBack(int, int, int event, void*, int, int) {
@@ -296,75 +306,6 @@ int sUnitCallBack(int, int, int event, void*, int, int) {
   return 0;
 }
 
-// The clock fields: a click or typing stops them following the PC clock.
-int sRealClockFieldCallBack(int, int, int event, void*, int, int) {
-  if (event == EVENT_LEFT_CLICK || event == EVENT_VAL_CHANGED)
-    linkState.gFlag &= static_cast<std::uint8_t>(~kFlagSettingsClock);
-  if (event == EVENT_VAL_CHANGED) {
-    SetCtrlAttribute(idSetLogger, kLoggerDate, ATTR_TEXT_BGCOLOR, kYellow);
-    SetCtrlAttribute(idSetLogger, kLoggerTime, ATTR_TEXT_BGCOLOR, kYellow);
-  }
-  return 0;
-}
-
-int cOkClockCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
-  LoggerParams& p = loggerParams;
-  copyTextCut(p.lpRDate, sizeof p.lpRDate, text(kLoggerDate));
-  copyTextCut(p.lpRTime, sizeof p.lpRTime, text(kLoggerTime));
-  const int r = rtc2CRtc(p.lpRDate, p.lpRTime, &p.rtcValue);
-  if (r == -1) return refusal(warn12), 0;
-  if (r == -2) return refusal(warn13), 0;
-  SetCtrlAttribute(idSetLogger, kLoggerDate, ATTR_TEXT_BGCOLOR, kWhite);
-  SetCtrlAttribute(idSetLogger, kLoggerTime, ATTR_TEXT_BGCOLOR, kWhite);
-  linkState.keyClock = 1;
-  return 0;
-}
-
-int cCancelClockCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
-  linkState.gFlag |= kFlagSettingsClock;
-  SetCtrlAttribute(idSetLogger, kLoggerDate, ATTR_TEXT_BGCOLOR, kWhite);
-  SetCtrlAttribute(idSetLogger, kLoggerTime, ATTR_TEXT_BGCOLOR, kWhite);
-  return 0;
-}
-
-// The identifier and the sleep mode travel together; false when the identifier is refused.
-bool requestIdentifier() {
-  const std::string id = text(kIdentifier);
-  if (!identifierAcceptable(id)) {
-    refusal(kIdentifierRefused);
-    return false;
-  }
-  loggerParams.lpSleep = static_cast<char>(value(kSleep) != 0 ? 1 : 0);
-  copyTextCut(loggerParams.lpSetId, sizeof loggerParams.lpSetId, id);
-  SetCtrlAttribute(idSetLogger, kIdentifier, ATTR_TEXT_BGCOLOR, kWhite);
-  linkState.keySetId = 1;
-  return true;
-}
-
-int cOkIdCallBack(int, int, int event, void*, int, int) {
-  if (event == EVENT_COMMIT && requestIdentifier()) sendUserMessage(msg11);
-  return 0;
-}
-
-int cSleepModeCallBack(int, int, int event, void*, int, int) {
-  if (event == EVENT_COMMIT) requestIdentifier();
-  return 0;
-}
-
-int sIdCallBack(int, int, int event, void*, int, int) {
-  if (event == EVENT_VAL_CHANGED) SetCtrlAttribute(idSetLogger, kIdentifier, ATTR_TEXT_BGCOLOR, kYellow);
-  return 0;
-}
-
-int cCancelIdCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
-  SetCtrlVal(idSetLogger, kIdentifier, "--------");
-  SetCtrlAttribute(idSetLogger, kIdentifier, ATTR_TEXT_BGCOLOR, kWhite);
-  return 0;
-}
-
 int nothing(int, int, int, void*, int, int) { return 0; }
 
 }  // namespace
@@ -382,15 +323,8 @@ void registerLoggerSettingsCallbacks() {
   RegisterCallback("sAlarmLimitCallBack", nothing);
   RegisterCallback("cOkLogCallBack", cOkLogCallBack);
   RegisterCallback("cCancelLogCallBack", cCancelLogCallBack);
-  RegisterCallback("sRealDateCallBack", sRealClockFieldCallBack);
-  RegisterCallback("sRealTimeCallBack", sRealClockFieldCallBack);
-  RegisterCallback("cOkClockCallBack", cOkClockCallBack);
-  RegisterCallback("cCancelClockCallBack", cCancelClockCallBack);
-  RegisterCallback("cSleepModeCallBack", cSleepModeCallBack);
-  RegisterCallback("sIdCallBack", sIdCallBack);
-  RegisterCallback("cOkIdCallBack", cOkIdCallBack);
-  RegisterCallback("cCancelIdCallBack", cCancelIdCallBack);
   RegisterCallback("cLogExitCallBack", cLogExitCallBack);
+  registerClockAndIdCallbacks();
 }
 
 void registerConfigCallbacks() {
