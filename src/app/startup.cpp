@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/main_window.h"
+#include "config/logger_settings.h"
 #include "files/data_files.h"
 #include "files/print_report.h"
 #include "group/group_chart.h"
@@ -65,6 +66,7 @@ void registerAllCallbacks() {
   registerDataFileCallbacks();
   registerGroupCallbacks();
   registerPrintCallbacks();
+  registerConfigCallbacks();
 }
 
 int startMonitor() {

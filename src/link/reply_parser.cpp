@@ -4,6 +4,9 @@
 #include <climits>
 #include <cstring>
 
+#include "config/calibration.h"
+#include "config/logger_settings.h"
+#include "config/settings_file.h"
 #include "i18n/local_strings.h"
 #include "model/datetime.h"
 #include "model/device_model.h"
@@ -88,6 +91,7 @@ void readRecord() {
 
 void readCalibration() {
   LoggerParams& p = loggerParams;
+  const bool forDisplay = linkState.keyTempCali == 4;
   if (modelFacts(currDeviceId).calibration == Calibration::temperature) {
     for (int& d : p.tempCaliData) d = isNumber();
   } else if (modelFacts(currDeviceId).calibration == Calibration::humidity) {
@@ -95,6 +99,7 @@ void readCalibration() {
     isString(p.rhCaliSstr);
   }
   linkState.keyTempCali = 0;
+  calibrationReplyArrived(forDisplay);
 }
 
 void readStatus() {
@@ -219,8 +224,12 @@ void eiPaser() {
     switch (replyFields.eCmd) {
       case 'i': {
         readIdentification();
-        // A change of model refreshes the logger settings window and its stored settings
-        // once that window is part of the program.
+        // Another model offers other choices: the settings window shows them and its stored
+        // settings.
+        if (prevDeviceId != currDeviceId) {
+          updatePanelLogSetting();
+          RecallLogSetting();
+        }
         break;
       }
       case 'm': readMemoryStatus(); break;

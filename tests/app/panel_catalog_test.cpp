@@ -36,40 +36,6 @@ std::set<std::string> callbackNames(const std::string& form) {
   return names;
 }
 
-// Windows whose callbacks the program does not build yet; this list only shrinks.
-const std::set<std::string> kNotBuiltYet = {
-    "cCaliStartCallBack",
-    "cCancelClockCallBack",
-    "cCancelIdCallBack",
-    "cCancelLogCallBack",
-    "cLogExitCallBack",
-    "cOkClockCallBack",
-    "cOkIdCallBack",
-    "cOkLogCallBack",
-    "cOkRhCaliCallBack",
-    "cOkTempCaliCallBack",
-    "cRefreshRhCaliCallBack",
-    "cRefreshTempCaliCallBack",
-    "cRhCaliExitCallBack",
-    "cSetLoggerCallBack",
-    "cSleepModeCallBack",
-    "cTempCaliExitCallBack",
-    "pRhCaliCallBack",
-    "pSetLoggerCallBack",
-    "pTempCaliCallBack",
-    "sAlarmChannelCallBack",
-    "sAlarmLimitCallBack",
-    "sIdCallBack",
-    "sRealDateCallBack",
-    "sRealTimeCallBack",
-    "sSamplePointsCallBack",
-    "sSampleRateCallBack",
-    "sStartDateCallBack",
-    "sStartModeCallBack",
-    "sStartTimeCallBack",
-    "sUnitCallBack",
-};
-
 TEST(PanelCatalog, EveryIdOfEveryPanelHeaderExistsOnItsLoadedPanel) {
   for (const PanelCatalogEntry& panel : panelCatalog()) {
     SCOPED_TRACE(panel.name);
@@ -102,10 +68,8 @@ TEST(PanelCatalog, HeadersListTheCallbacksTheirFormsBindAndTheProgramRegistersTh
     bound.insert(names.begin(), names.end());
   }
   EXPECT_EQ(listed, bound) << "panel headers and forms name different callbacks";
-  for (const std::string& name : bound) {
-    if (kNotBuiltYet.count(name) != 0) continue;
+  for (const std::string& name : bound)
     EXPECT_TRUE(CallbackRegistered(name) || MenuCallbackRegistered(name)) << name << " is not registered";
-  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The program as far as the link reaches: the views' windows and records, the port opened
 // as start-up opens it, and the link's callbacks.
 
+#include "config/logger_settings.h"
 #include "link/link.h"
 #include "link/port_settings.h"
 #include "link/port_startup.h"
@@ -11,6 +12,7 @@
 
 inline int startLinkLayer() {
   registerLinkCallbacks();
+  registerConfigCallbacks();
   registerPortSettingsCallbacks();
   if (startViewsLayer([] { startLinkPort(); }) < 0) return -1;
   linkInit();

@@ -109,7 +109,9 @@ TEST(Configuration, SettingsChangeWhatTheLoggerReports) {
   Session s(smallLogger());
   const std::string start = std::to_string(at("2025-06-01 00:00:00"));
   expectAcknowledgement(s.send("S 120 F " + start + " 3"), 's');
-  EXPECT_EQ(s.send("M"), "m 10 120 F 2FCE 5480\r");
+  // New settings restart logging: the records are gone.
+  EXPECT_EQ(s.send("M"), "m 0 120 F 2FCE 5480\r");
+  EXPECT_EQ(s.send("D"), ">\r");
   EXPECT_EQ(s.sim.memory().pointsCode, 3);
 
   expectAcknowledgement(s.send("J ROOM1 1"), 'j');
@@ -134,7 +136,7 @@ TEST(Configuration, OldFirmwareReadsClockValuesWithinItsBlock) {
   const uint32_t start = at("2025-06-01 00:00:00") - at("2024-01-01 00:00:00");
   expectAcknowledgement(s.send("S 60 C " + std::to_string(start) + " 3"), 's');
   EXPECT_EQ(s.sim.memory().firstTime, at("2025-06-01 00:00:00"));
-  EXPECT_EQ(s.send("M"), "m 10 60 C 02A9 9780\r");  // reported block-relative again
+  EXPECT_EQ(s.send("M"), "m 0 60 C 02A9 9780\r");  // reported block-relative again
 
   const uint32_t clock = at("2025-03-01 10:00:00") - at("2024-01-01 00:00:00");
   const int64_t sentAt = s.now;
@@ -179,6 +181,29 @@ TEST(Configuration, CalibrationIsRememberedAndReadBack) {
   Session none(smallLogger("53270"));
   EXPECT_EQ(none.send("r"), "");
   EXPECT_EQ(none.send("R 1 2 3 4 5"), "");
+}
+
+TEST(Configuration, FaultsOfTheConfigurationCommands) {
+  LoggerConfig c = smallLogger("53240");
+  c.faults.caliMismatch = true;
+  Session temperature(c);
+  expectAcknowledgement(temperature.send("R 586 500 400 300 134"), 'w');
+  const std::string back = temperature.send("r");
+  EXPECT_NE(back, "r 586 500 400 300 134\r>\r") << "stores other values than written";
+  EXPECT_EQ(back.rfind("r ", 0), 0u) << back;
+
+  c = smallLogger("53265");
+  c.faults.caliMismatch = true;
+  Session humidity(c);
+  expectAcknowledgement(humidity.send("R -1.5 5"), 'w');
+  EXPECT_NE(humidity.send("r"), "r -1.5 5\r>\r");
+
+  c = smallLogger();
+  c.faults.settingsUnanswered = true;
+  Session silent(c);
+  EXPECT_EQ(silent.send("S 60 C 20 3"), "");
+  EXPECT_EQ(silent.sim.memory().pointsCode, -1) << "and keeps its settings";
+  expectAcknowledgement(silent.send("A 1 2 3 4"), 'a');
 }
 
 TEST(Configuration, MalformedCommandsGetNoAnswer) {

@@ -60,7 +60,11 @@ TEST(Options, EveryOptionIsRead) {
                                  "7",
                                  "--fault",
                                  "late-stop",
-                                 "2"});
+                                 "2",
+                                 "--fault",
+                                 "cali-mismatch",
+                                 "--fault",
+                                 "settings-unanswered"});
   ASSERT_EQ(p.error, "");
   const Options& o = p.options;
   EXPECT_EQ(o.linkPath, "/tmp/logger");
@@ -82,6 +86,7 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(f.stopEarly, 6);
   EXPECT_EQ(f.unplugAfter, 7);
   EXPECT_EQ(f.lateStop, 2);
+  EXPECT_TRUE(f.caliMismatch && f.settingsUnanswered);
   EXPECT_FALSE(o.help);
 }
 

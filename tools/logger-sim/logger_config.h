@@ -19,6 +19,8 @@ struct Faults {
   int stopEarly = -1;        // the stream stops after this many records; -1: all of them
   int unplugAfter = -1;      // the line goes away after this many records; -1: never
   int lateStop = 0;          // records still sent after a stop
+  bool caliMismatch = false;    // stores other calibration values than those written
+  bool settingsUnanswered = false;  // takes no settings command and answers none
 };
 
 // Pause between the two parts of a line under the partial-line fault: longer than the

@@ -38,6 +38,7 @@ LoggerSim::LoggerSim(LoggerConfig config, RecordSource records, uint32_t clockAt
       tx_(config_.baud),
       clockBase_(clockAtStart) {
   memory_.id = config_.id;
+  memory_.records = config_.records;
   memory_.rate = config_.rate;
   memory_.unit = config_.unit;
   memory_.firstTime = config_.firstTime;
@@ -152,7 +153,7 @@ std::string LoggerSim::noiseLine() {
 }
 
 std::string LoggerSim::memoryLine() const {
-  const int values = config_.records * valuesPerRecord(modelIndex_);
+  const int values = memory_.records * valuesPerRecord(modelIndex_);
   const uint32_t first = blockClock_ ? toBlockRelative(memory_.firstTime) : memory_.firstTime;
   char text[96];
   std::snprintf(text, sizeof text, "m %d %s %c %04X %04X", values,
@@ -183,7 +184,7 @@ void LoggerSim::handleLine(const std::string& line, int64_t nowMs) {
       }
       return;
     case 'D':
-      if (config_.records == 0) return reply(">", nowMs);
+      if (memory_.records == 0) return reply(">", nowMs);
       return startStream(nowMs);
     case 'Q': return stopStream(nowMs);
     case 'S': return setSampling(words, nowMs);
@@ -198,7 +199,7 @@ void LoggerSim::handleLine(const std::string& line, int64_t nowMs) {
 
 void LoggerSim::startStream(int64_t nowMs) {
   const Faults& f = config_.faults;
-  int count = config_.records + f.extraRecords;
+  int count = memory_.records + f.extraRecords;
   if (f.stopEarly >= 0) count = std::min(count, f.stopEarly);
   if (streaming_) note("   download restarted");
   streaming_ = true;
@@ -226,6 +227,7 @@ void LoggerSim::endStream(int64_t nowMs) {
 }
 
 void LoggerSim::setSampling(const std::vector<std::string>& args, int64_t nowMs) {
+  if (config_.faults.settingsUnanswered) return reject("the settings command is ignored (fault)");
   if (args.size() != 4) return reject("the settings command takes rate, unit, schedule and points");
   const auto rate = wholeNumber(args[0], 1, 65535);
   const auto schedule = wholeNumber(args[2], 0, 0xFFFFFFFFL);
@@ -238,6 +240,7 @@ void LoggerSim::setSampling(const std::vector<std::string>& args, int64_t nowMs)
   memory_.unit = unit[0];
   memory_.pointsCode = static_cast<int>(*points);
   memory_.schedule = static_cast<uint32_t>(*schedule);
+  memory_.records = 0;  // logging restarts: the stored records are gone
   // Schedules 1 to 20 are start modes the logger runs by itself: logging starts now.
   // Anything else is the start time.
   const uint32_t now = clockAt(nowMs);
@@ -295,6 +298,11 @@ void LoggerSim::writeCalibration(const std::vector<std::string>& args, int64_t n
       break;
   }
   memory_.calibration = args;
+  // A faulty logger keeps something else: each value with a digit 1 appended.
+  if (config_.faults.caliMismatch) {
+    for (std::string& value : memory_.calibration) value = value.empty() ? "1" : value + "1";
+    note("   stored other calibration values (fault)");
+  }
   // Not "r": a line starting with r reads as a calibration reply and acknowledges nothing.
   reply("w ok", nowMs);
 }

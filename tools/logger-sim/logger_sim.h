@@ -21,6 +21,7 @@ namespace loggersim {
 struct LoggerMemory {
   std::string id;
   int sleep = 0;
+  int records = 0;  // per channel; new logging settings restart logging with none
   std::optional<int> rate;
   char unit = 'C';
   uint32_t firstTime = 0;  // absolute clock value

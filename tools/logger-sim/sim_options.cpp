@@ -78,6 +78,8 @@ bool parseFault(ArgReader& in, Faults& f, std::string& error) {
   if (*name == "stop-early") return count(f.stopEarly);
   if (*name == "unplug-after") return count(f.unplugAfter);
   if (*name == "late-stop") return count(f.lateStop);
+  if (*name == "cali-mismatch") return f.caliMismatch = true;
+  if (*name == "settings-unanswered") return f.settingsUnanswered = true;
   error = "unknown fault \"" + *name + "\" (see --help)";
   return false;
 }
@@ -289,6 +291,8 @@ Faults, each one --fault NAME, repeatable and combinable:
   --fault extra-records N    stream N records more than the memory status announced
   --fault stop-early N       stream only N records, then fall silent
   --fault late-stop N        keep sending N records after a stop ("Q")
+  --fault cali-mismatch      store other calibration values than those written
+  --fault settings-unanswered  ignore the logging settings command ("S"), answer nothing
   --fault unplug-after N     close the pseudo-terminal and exit after N records of a
                              stream, as if the cable were pulled
 

@@ -1,0 +1,3 @@
+#include "config/config_state.h"
+
+void resetConfigState() { currAlarmChannel = 0; }

@@ -1,0 +1,12 @@
+#pragma once
+// The last confirmed logging settings per model, in "VelmoSetting.ini" in the program's
+// folder: one section "#<model index>" of thirteen keys.
+
+#include <string>
+
+// "VelmoSetting.ini" in the program's folder.
+std::string settingsFilePath();
+// Stores the window's logging settings for the current model; the file is replaced whole.
+void SaveLogSetting2File();
+// Puts the settings stored for the current model back into the window and the alarm limits.
+void RecallLogSetting();

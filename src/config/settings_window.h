@@ -1,0 +1,9 @@
+#pragma once
+// Small steps on the logger settings window shared by its callbacks and the settings file.
+
+// Selects the ring item holding `value`; false when the ring has none.
+bool selectRingValue(int control, int value);
+// Shows a channel's limits in the two limit fields.
+void showLimitsOf(int channel);
+// Reads the start-mode ring into lpStartMode; the start date and time are dimmed unless it is 0.
+void followStartMode();

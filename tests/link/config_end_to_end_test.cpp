@@ -1,0 +1,279 @@
+// Logger settings and calibration end to end: the settings and calibration windows driven
+// as a user drives them, the link sending to the logger simulator on a pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "config/logger_settings.h"
+#include "i18n/local_strings.h"
+#include "link/link_layer.h"
+#include "model/datetime.h"
+#include "model/device_table.h"
+#include "panels/calibration_panels.h"
+#include "panels/logger_settings_panel.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
+#include "platform/ui/ui.h"
+#include "support/logger_sim_process.h"
+#include "support/program_folder.h"
+#include "views/views_state.h"
+
+namespace {
+
+using namespace setloggerctl;
+
+class ConfigEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { resetViewsState(); }
+  void TearDown() override {
+    stopLinkLayer();
+    ProcessSystemEvents();
+    sim.stop();
+  }
+
+  // The simulator as COM1, the monitor against it, the logger identified.
+  void startWith(std::vector<std::string> args, bool handshake = true) {
+    if (!LoggerSimProcess::available()) GTEST_SKIP() << "velmo-logger-sim is not built";
+    args.insert(args.end(), {"--baud", "115200"});
+    const std::string link = folder.file("logger");
+    ASSERT_TRUE(sim.start(link, std::move(args), folder.file("sim.log")));
+    folder.mapPorts({{1, link}});
+    ASSERT_EQ(startLinkLayer(), 0);
+    folder.dialogs->records.clear();
+    if (handshake) {
+      ASSERT_TRUE(tickUntil([] { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }, 60));
+    }
+  }
+
+  static void tick() {
+    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(15);
+    do {
+      ProcessSystemEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < end);
+  }
+
+  template <class Done>
+  static bool tickUntil(Done done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) tick();
+    return done();
+  }
+
+  // Ticks until every request is sent and answered.
+  static void settle() {
+    tickUntil(
+        [] {
+          const LinkState& l = linkState;
+          return l.sendCmdChar == 0 && !l.keySetId && !l.keyClock && !l.keySetAlarm && !l.keySetting &&
+                 !l.keyTempCali;
+        },
+        200);
+    for (int i = 0; i < 3; ++i) tick();
+  }
+
+  // The command lines the simulator received, in order.
+  std::vector<std::string> commandsSeen() const {
+    std::ifstream log(folder.file("sim.log"));
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(log, line)) {
+      const std::size_t at = line.find("<- ");
+      if (at != std::string::npos) out.push_back(line.substr(at + 3));
+    }
+    return out;
+  }
+
+  bool saw(const std::string& command) const {
+    const std::vector<std::string> seen = commandsSeen();
+    return std::find(seen.begin(), seen.end(), command) != seen.end();
+  }
+
+  static std::string text(int panel, int control) {
+    std::string t;
+    GetCtrlVal(panel, control, t);
+    return t;
+  }
+
+  static void choose(int control, int value) {
+    int count = 0;
+    GetNumListItems(idSetLogger, control, count);
+    for (int i = 0; i < count; ++i) {
+      int v = 0;
+      GetValueFromIndex(idSetLogger, control, i, v);
+      if (v == value) {
+        SetCtrlIndex(idSetLogger, control, i);
+        FireCtrlEvent(idSetLogger, control, EVENT_VAL_CHANGED);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no item " << value;
+  }
+
+  static void openSettings() { FireCtrlEvent(idMonitor, mainctl::kSetLogger, EVENT_COMMIT); }
+
+  // Interval 1 minute, start mode 20, Celsius, channel 0 limits 30.5 / -5; OK.
+  static void confirmLogging() {
+    SetCtrlVal(idSetLogger, kHours, 0);
+    SetCtrlVal(idSetLogger, kMinutes, 1);
+    SetCtrlVal(idSetLogger, kSeconds, 0);
+    choose(kStartMode, 20);
+    choose(kUnit, 'C');
+    SetCtrlVal(idSetLogger, kHighAlarm, 30.5);
+    SetCtrlVal(idSetLogger, kLowAlarm, -5.0);
+    FireCtrlEvent(idSetLogger, kLogOk, EVENT_COMMIT);
+  }
+
+  ProgramFolder folder;
+  LoggerSimProcess sim;
+};
+
+TEST_F(ConfigEndToEnd, OkSendsAlarmThenSettingsAndTheAcknowledgementHidesTheWindow) {
+  struct Case {
+    const char* model;
+    const char* alarm;
+    const char* settings;
+  } cases[] = {
+      {"5343", "A 305 -50", "S 60 C 20 3"},                  // one channel
+      {"5356", "A 305 -50 300 100", "S 60 C 20 3"},          // two temperatures
+      {"5359", "A 305 -50 300 100 300 100", "S 60 C 20 5"},  // both temperatures and humidity
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    startWith({"--model", c.model});
+    openSettings();
+    ASSERT_TRUE(PanelVisible(idSetLogger));
+    confirmLogging();
+    settle();
+    const std::vector<std::string> seen = commandsSeen();
+    const auto a = std::find(seen.begin(), seen.end(), c.alarm);
+    const auto s = std::find(seen.begin(), seen.end(), c.settings);
+    ASSERT_NE(a, seen.end());
+    ASSERT_NE(s, seen.end());
+    EXPECT_LT(a, s) << "the alarm limits go first";
+    EXPECT_FALSE(PanelVisible(idSetLogger)) << "the acknowledged settings close the window";
+    EXPECT_TRUE(folder.dialogs->records.empty());
+    EXPECT_EQ(text(idMonitor, mainctl::kStatusLine), msg9);
+    TearDown();
+    resetViewsState();
+  }
+}
+
+TEST_F(ConfigEndToEnd, UnansweredSettingsKeepTheWindowOpenWithAWarning) {
+  startWith({"--model", "5356", "--fault", "settings-unanswered"});
+  openSettings();
+  confirmLogging();
+  settle();
+  EXPECT_TRUE(saw("A 305 -50 300 100"));
+  EXPECT_TRUE(saw("S 60 C 20 3"));
+  EXPECT_TRUE(PanelVisible(idSetLogger));
+  EXPECT_EQ(folder.dialogs->messageTitles(), std::vector<std::string>{warn9});
+  EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{warn16});
+}
+
+TEST_F(ConfigEndToEnd, AnotherModelReportedByIdentificationRefreshesTheOpenWindow) {
+  startWith({"--model", "5359"}, false);
+  folder.write("VelmoSetting.ini", "[#10]\r\nPOINTS = 2\r\nRate_Sec = 9\r\n\r\n");
+  currDeviceId = 6;
+  cSetLoggerCallBack(idMonitor, mainctl::kSetLogger, EVENT_COMMIT, nullptr, 0, 0);
+  int count = 0;
+  GetNumListItems(idSetLogger, kPoints, count);
+  ASSERT_EQ(count, 4);
+  ASSERT_TRUE(tickUntil([] { return currDeviceId == 10; }, 40));
+  GetNumListItems(idSetLogger, kPoints, count);
+  EXPECT_EQ(count, 6);
+  GetNumListItems(idSetLogger, kAlarmChannel, count);
+  EXPECT_EQ(count, 3);
+  int points = -1, seconds = -1;
+  GetCtrlIndex(idSetLogger, kPoints, points);
+  GetCtrlVal(idSetLogger, kSeconds, seconds);
+  EXPECT_EQ(points, 2) << "the settings stored for the new model";
+  EXPECT_EQ(seconds, 9);
+}
+
+TEST_F(ConfigEndToEnd, ClockAndIdentifierReachTheLogger) {
+  startWith({"--model", "5356"});
+  openSettings();
+  SetCtrlVal(idSetLogger, kIdentifier, "ROOM9");
+  SetCtrlVal(idSetLogger, kSleep, 1);
+  FireCtrlEvent(idSetLogger, kIdOk, EVENT_COMMIT);
+  FireCtrlEvent(idSetLogger, kLoggerDate, EVENT_LEFT_CLICK);
+  SetCtrlVal(idSetLogger, kLoggerDate, "2027-01-02");
+  SetCtrlVal(idSetLogger, kLoggerTime, "03:04:05");
+  tick();
+  EXPECT_EQ(text(idSetLogger, kLoggerDate), "2027-01-02") << "the clicked field no longer follows the PC";
+  FireCtrlEvent(idSetLogger, kClockOk, EVENT_COMMIT);
+  settle();
+  std::uint32_t clock = 0;
+  ASSERT_EQ(rtc2CRtc("2027-01-02", "03:04:05", &clock), 0);
+  EXPECT_TRUE(saw("J ROOM9 1"));
+  EXPECT_TRUE(saw("C " + std::to_string(clock)));
+  EXPECT_TRUE(folder.dialogs->records.empty());
+  EXPECT_TRUE(PanelVisible(idSetLogger)) << "only the logging settings close the window";
+}
+
+struct CaliCase {
+  const char* model;
+  bool mismatch;
+};
+
+TEST_F(ConfigEndToEnd, TemperatureCalibrationRoundTrip) {
+  for (const CaliCase c : {CaliCase{"53240", false}, CaliCase{"53240", true}}) {
+    SCOPED_TRACE(c.mismatch);
+    std::vector<std::string> args{"--model", c.model};
+    if (c.mismatch) args.insert(args.end(), {"--fault", "cali-mismatch"});
+    startWith(args);
+    openSettings();
+    FireCtrlEvent(idSetLogger, kCaliStart, EVENT_COMMIT);
+    ASSERT_TRUE(tickUntil([] { return PanelVisible(idTempCali); }, 40));
+    int d1 = 0, d2 = 0, d3 = 0;
+    GetCtrlVal(idTempCali, tempcalictl::kD1, d1);
+    GetCtrlVal(idTempCali, tempcalictl::kD2, d2);
+    GetCtrlVal(idTempCali, tempcalictl::kD3, d3);
+    EXPECT_EQ(d1, 1000);
+    EXPECT_EQ(d2, 2000);
+    EXPECT_EQ(d3, 3000);
+    SetCtrlVal(idTempCali, tempcalictl::kD1, 500);
+    SetCtrlVal(idTempCali, tempcalictl::kD2, 400);
+    SetCtrlVal(idTempCali, tempcalictl::kD3, 300);
+    FireCtrlEvent(idTempCali, tempcalictl::kSet, EVENT_COMMIT);
+    settle();
+    EXPECT_TRUE(saw("R 586 500 400 300 134"));
+    EXPECT_EQ(text(idMonitor, mainctl::kStatusLine), c.mismatch ? warn17 : msg16);
+    TearDown();
+    resetViewsState();
+  }
+}
+
+TEST_F(ConfigEndToEnd, HumidityCalibrationRoundTrip) {
+  for (const CaliCase c : {CaliCase{"53265", false}, CaliCase{"53265", true}}) {
+    SCOPED_TRACE(c.mismatch);
+    std::vector<std::string> args{"--model", c.model};
+    if (c.mismatch) args.insert(args.end(), {"--fault", "cali-mismatch"});
+    startWith(args);
+    openSettings();
+    FireCtrlEvent(idSetLogger, kCaliStart, EVENT_COMMIT);
+    ASSERT_TRUE(tickUntil([] { return PanelVisible(idRhCali); }, 40));
+    EXPECT_EQ(text(idRhCali, rhcalictl::kZero), "0.0");
+    EXPECT_EQ(text(idRhCali, rhcalictl::kSpan), "10.0");
+    // Refused entries send nothing.
+    SetCtrlVal(idRhCali, rhcalictl::kZero, "0.5");
+    FireCtrlEvent(idRhCali, rhcalictl::kSet, EVENT_COMMIT);
+    EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{warn19});
+    EXPECT_EQ(linkState.keyTempCali, 0);
+    SetCtrlVal(idRhCali, rhcalictl::kZero, "-1.5");
+    SetCtrlVal(idRhCali, rhcalictl::kSpan, "5");
+    FireCtrlEvent(idRhCali, rhcalictl::kSet, EVENT_COMMIT);
+    settle();
+    EXPECT_TRUE(saw("R -1.5 5"));
+    EXPECT_EQ(text(idMonitor, mainctl::kStatusLine), c.mismatch ? warn17 : msg16);
+    TearDown();
+    resetViewsState();
+  }
+}
+
+}  // namespace
