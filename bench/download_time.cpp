@@ -5,8 +5,8 @@
 // end-of-download detection, and the ratio the download reaches.
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
-#include "model/records.h"
 #include "platform/paths/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"

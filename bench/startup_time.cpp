@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
     std::printf("run %2d: %.1f ms\n", run + 1, elapsed);
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("start-up to the first tick: median %.1f ms over %d runs (target <= 300 ms)\n", ms[ms.size() / 2],
-              runs);
+  std::printf("start-up to the first tick: median %.1f ms over %d runs (target <= 300 ms)\n",
+              ms[ms.size() / 2], runs);
   close(master);
   close(slave);
   std::filesystem::remove_all(folder);

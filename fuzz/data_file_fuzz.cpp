@@ -10,19 +10,18 @@
 
 #include "files/data_files.h"
 #include "model/device_table.h"
+#include "model/records.h"
+#include "offscreen_program.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "panels/statistics_panel.h"
 #include "panels/table_panel.h"
-#include "model/records.h"
-#include "offscreen_program.h"
 #include "platform/ui/ui.h"
 #include "views/cursors.h"
 #include "views/data_table.h"
 #include "views/table_state.h"
 
 namespace {
-
 
 int itemCount(int panel, int control) {
   int count = 0;

@@ -27,7 +27,8 @@ int cAutoCallBack(int panel, int control, int event, void* callbackData, int eve
 int cOkCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int cCancelCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int sPortNoCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int sLineSettingCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int sLineSettingCallBack(int panel, int control, int event, void* callbackData, int eventData1,
+                         int eventData2);
 int cUseDeviceCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
 void registerPortSettingsCallbacks();

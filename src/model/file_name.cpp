@@ -35,4 +35,3 @@ std::string FileNamePrintOut(const std::string& path) {
   const char mark = start > 0 ? path[start - 1] : '/';
   return std::string(firstCharacters(path, 32 - n)) + "..." + mark + std::string(name);
 }
-

@@ -42,7 +42,6 @@ void setStartUpValues() {
   loggedData.loggedLength = 0;
 }
 
-
 void startRecordStore() {
   loggedData.ldPtr = obtainRecordStore();
   ValPtrInit(currDeviceId);

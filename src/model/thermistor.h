@@ -4,7 +4,8 @@
 // Thermistor resistance in ohms at -40 °C to +90 °C in steps of 5 °C.
 extern const int resTable[27];
 
-// Temperature of a resistance, for unit 'C', 'F' or 'K' (single precision, as the logger's maker computes it).
+// Temperature of a resistance, for unit 'C', 'F' or 'K' (single precision, as the logger's maker computes
+// it).
 float res2Temp(double resistance, char unit);
 // Resistance in ohms of a temperature in 'C' or 'F' (or 'f'); temperatures outside the table
 // give the resistance of its nearest end.

@@ -14,9 +14,12 @@ void ChannelUsage(int channel);
 int cDataTableCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int pTableCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int cTableExitCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int cTableProcessCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int sTableHiEnableCallback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int sTableLowEnableCallback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int cTableProcessCallBack(int panel, int control, int event, void* callbackData, int eventData1,
+                          int eventData2);
+int sTableHiEnableCallback(int panel, int control, int event, void* callbackData, int eventData1,
+                           int eventData2);
+int sTableLowEnableCallback(int panel, int control, int event, void* callbackData, int eventData1,
+                            int eventData2);
 int sTableErrorEnableCallback(int panel, int control, int event, void* callbackData, int eventData1,
                               int eventData2);
 

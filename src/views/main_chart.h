@@ -7,7 +7,8 @@ void updateTemperatureChart();
 void ClearTemperatureChart();
 
 int mDataChartCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int sChartOffsetCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int sChartOffsetCallBack(int panel, int control, int event, void* callbackData, int eventData1,
+                         int eventData2);
 int sChartGainCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int tTitle1CallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int sXLabelCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

@@ -14,14 +14,20 @@ void updatePanelStatistic();
 // "<Statistic>: ID= <identifier>", or the data file's name when no logger is named.
 std::string whoAreYou();
 
-int cStatisticsCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int cStatisticsCallBack(int panel, int control, int event, void* callbackData, int eventData1,
+                        int eventData2);
 int pStatisticCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int cStatisticExitCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int cStatisticExitCallBack(int panel, int control, int event, void* callbackData, int eventData1,
+                           int eventData2);
 int sStatisticChannelCallBack(int panel, int control, int event, void* callbackData, int eventData1,
                               int eventData2);
-int sStatisticRange1CallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int sStatisticRange2CallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int mHistogram1Callback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int mHistogram2Callback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int sStatisticRange1CallBack(int panel, int control, int event, void* callbackData, int eventData1,
+                             int eventData2);
+int sStatisticRange2CallBack(int panel, int control, int event, void* callbackData, int eventData1,
+                             int eventData2);
+int mHistogram1Callback(int panel, int control, int event, void* callbackData, int eventData1,
+                        int eventData2);
+int mHistogram2Callback(int panel, int control, int event, void* callbackData, int eventData1,
+                        int eventData2);
 
 void registerStatisticsCallbacks();

@@ -31,4 +31,3 @@ void setTableDefaults() {
   tabColor = 0x990000;
   SetCtrlVal(idTable, tablectl::kColor, tabColor);
 }
-

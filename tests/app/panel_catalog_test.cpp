@@ -17,8 +17,8 @@
 namespace {
 
 // The form files, found from the source tree this test was built from.
-const char* const kForms[] = {"data_table", "group_files", "logger_settings", "message", "monitor",
-                              "port_settings", "rh_cali", "scale_menu", "statistics", "temp_cali"};
+const char* const kForms[] = {"data_table",    "group_files", "logger_settings", "message",    "monitor",
+                              "port_settings", "rh_cali",     "scale_menu",      "statistics", "temp_cali"};
 
 std::string formText(const std::string& name) {
   std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/resources/ui/" + name + ".ui");
@@ -64,7 +64,8 @@ TEST(PanelCatalog, HeadersListTheCallbacksTheirFormsBindAndTheProgramRegistersTh
   std::set<std::string> bound;
   for (const char* form : kForms) {
     const std::set<std::string> names = callbackNames(formText(form));
-    EXPECT_FALSE(std::string(form) != "message" && names.empty()) << form << ".ui has no callbacks: not read?";
+    EXPECT_FALSE(std::string(form) != "message" && names.empty())
+        << form << ".ui has no callbacks: not read?";
     bound.insert(names.begin(), names.end());
   }
   EXPECT_EQ(listed, bound) << "panel headers and forms name different callbacks";

@@ -7,21 +7,21 @@
 #include <utility>
 
 #include "app/main_window.h"
-#include "model/main_panel.h"
-#include "panels/logger_settings_panel.h"
+#include "app/program_state.h"
 #include "app/startup.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "model/chart_window.h"
 #include "model/device_table.h"
+#include "model/main_panel.h"
+#include "model/records.h"
+#include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
-#include "model/records.h"
 #include "platform/ini/ini.h"
 #include "platform/serial/rs232.h"
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
-#include "app/program_state.h"
 #include "support/pseudo_terminal.h"
 #include "views/table_state.h"
 
@@ -99,7 +99,8 @@ TEST_F(StartupTest, MainWindowIsTitledCaptionedAndShowsTheClockWithLoggerCommand
   EXPECT_EQ(ctrlText(idMonitor, mainctl::kPcDate), "2026-12-14");
   EXPECT_EQ(ctrlText(idMonitor, mainctl::kPcTime), "09:05:06");
   EXPECT_EQ(dimmed(idMonitor, mainctl::kSetLogger), 1);
-  for (int control : {setloggerctl::kLogOk, setloggerctl::kClockOk, setloggerctl::kIdOk}) EXPECT_EQ(dimmed(idSetLogger, control), 1) << control;
+  for (int control : {setloggerctl::kLogOk, setloggerctl::kClockOk, setloggerctl::kIdOk})
+    EXPECT_EQ(dimmed(idSetLogger, control), 1) << control;
 
   int rows = 0;
   GetCtrlAttribute(idTable, tablectl::kTable, ATTR_NUM_ROWS, rows);
@@ -232,9 +233,13 @@ TEST_F(StartupTest, LoggerCommandsFollowEnableAndModel24KeepsTheSettingsCommandD
   SetCtrlAttribute(idSetLogger, setloggerctl::kCaliCaption, ATTR_DIMMED, 0);
   SetLoggerEnable();
   EXPECT_EQ(dimmed(idMonitor, mainctl::kSetLogger), 0);
-  for (int control : {setloggerctl::kLogOk, setloggerctl::kClockOk, setloggerctl::kIdOk, setloggerctl::kCaliStart}) EXPECT_EQ(dimmed(idSetLogger, control), 0) << control;
+  for (int control :
+       {setloggerctl::kLogOk, setloggerctl::kClockOk, setloggerctl::kIdOk, setloggerctl::kCaliStart})
+    EXPECT_EQ(dimmed(idSetLogger, control), 0) << control;
   SetLoggerDisable();
-  for (int control : {setloggerctl::kLogOk, setloggerctl::kClockOk, setloggerctl::kIdOk, setloggerctl::kCaliStart}) EXPECT_EQ(dimmed(idSetLogger, control), 1) << control;
+  for (int control :
+       {setloggerctl::kLogOk, setloggerctl::kClockOk, setloggerctl::kIdOk, setloggerctl::kCaliStart})
+    EXPECT_EQ(dimmed(idSetLogger, control), 1) << control;
 
   // Calibration start stays as it is while calibration is not offered (its caption dimmed).
   SetCtrlAttribute(idSetLogger, 31, ATTR_DIMMED, 1);

@@ -10,20 +10,20 @@
 #include <sstream>
 #include <thread>
 
-#include "link/link_layer.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
+#include "link/link_layer.h"
 #include "model/device_table.h"
+#include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
-#include "model/records.h"
 #include "platform/serial/rs232.h"
 #include "platform/ui/graph.h"
 #include "platform/ui/ui.h"
 #include "support/logger_sim_process.h"
 #include "support/program_folder.h"
-#include "views/views_state.h"
 #include "support/pseudo_terminal.h"
+#include "views/views_state.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 class LinkEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetViewsState();
-  }
+  void SetUp() override { resetViewsState(); }
   void TearDown() override {
     stopLinkLayer();
     ProcessSystemEvents();

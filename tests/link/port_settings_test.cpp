@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "model/main_panel.h"
-#include "link/link_layer.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
+#include "link/link_layer.h"
 #include "link/port_settings.h"
+#include "model/main_panel.h"
+#include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
-#include "model/records.h"
 #include "platform/ini/ini.h"
 #include "platform/serial/rs232.h"
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
-#include "views/views_state.h"
 #include "support/pseudo_terminal.h"
+#include "views/views_state.h"
 
 namespace {
 

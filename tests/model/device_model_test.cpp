@@ -6,10 +6,10 @@
 #include <string>
 
 #include "model/device_model.h"
+#include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "panels/scale_menu.h"
-#include "model/records.h"
 #include "platform/ui/ui.h"
 
 namespace {

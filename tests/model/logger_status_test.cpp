@@ -10,10 +10,10 @@
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
 #include "model/logger_status.h"
-#include "panels/monitor_panel.h"
-#include "panels/panel_handles.h"
 #include "model/records.h"
 #include "model/thermistor.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
 #include "platform/ui/ui.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "views/main_chart.h"
 #include "views/data_table_fixture.h"
+#include "views/main_chart.h"
 
 namespace {
 

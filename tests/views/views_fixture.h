@@ -9,26 +9,26 @@
 #include <functional>
 #include <string>
 
-#include "support/views_layer.h"
-#include "views/views_state.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "model/chart_window.h"
 #include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/device_table.h"
+#include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "panels/scale_menu.h"
 #include "panels/statistics_panel.h"
 #include "panels/table_panel.h"
-#include "model/records.h"
 #include "platform/ui/graph.h"
 #include "platform/ui/table.h"
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
+#include "support/views_layer.h"
 #include "views/cursors.h"
 #include "views/table_state.h"
+#include "views/views_state.h"
 
 class ViewsPanel : public ::testing::Test {
  protected:

@@ -8,18 +8,18 @@
 namespace loggersim {
 
 struct Faults {
-  bool noAnswer = false;     // reads every command, answers none
-  bool garbled = false;      // a line of noise bytes before every line sent
-  bool crlf = false;         // lines end with CR LF instead of CR
-  bool partial = false;      // every line goes out in two parts with a pause between them
-  bool unsolicited = false;  // records start after the first status query, without a download
-  bool promptOnly = false;   // answers every command with the prompt alone
-  bool memoryJunk = false;   // answers the memory status request with a line that is none
-  int extraRecords = 0;      // records streamed beyond the count announced
-  int stopEarly = -1;        // the stream stops after this many records; -1: all of them
-  int unplugAfter = -1;      // the line goes away after this many records; -1: never
-  int lateStop = 0;          // records still sent after a stop
-  bool caliMismatch = false;    // stores other calibration values than those written
+  bool noAnswer = false;            // reads every command, answers none
+  bool garbled = false;             // a line of noise bytes before every line sent
+  bool crlf = false;                // lines end with CR LF instead of CR
+  bool partial = false;             // every line goes out in two parts with a pause between them
+  bool unsolicited = false;         // records start after the first status query, without a download
+  bool promptOnly = false;          // answers every command with the prompt alone
+  bool memoryJunk = false;          // answers the memory status request with a line that is none
+  int extraRecords = 0;             // records streamed beyond the count announced
+  int stopEarly = -1;               // the stream stops after this many records; -1: all of them
+  int unplugAfter = -1;             // the line goes away after this many records; -1: never
+  int lateStop = 0;                 // records still sent after a stop
+  bool caliMismatch = false;        // stores other calibration values than those written
   bool settingsUnanswered = false;  // takes no settings command and answers none
 };
 

@@ -70,7 +70,9 @@ int DeleteFile(const std::string& path) {
   return std::filesystem::remove(path, ec) && !ec ? 0 : -1;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content) { return ini_detail::readWholeFile(path, content); }
+bool ReadWholeFile(const std::string& path, std::string& content) {
+  return ini_detail::readWholeFile(path, content);
+}
 
 bool ReplaceFileWhole(const std::string& path, const std::string& content) {
   return ini_detail::replaceFile(path, content);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLocale>
 #include <QUrl>
 #include <vector>
 
@@ -25,6 +26,9 @@ int InitUserInterface(int& argc, char** argv) {
   auto* app = new QApplication(storedArgc, storedArgv);
   // Windows close only when the program says so (close boxes are events of their panel).
   app->setQuitOnLastWindowClosed(false);
+  // Numeric fields show and take numbers with ".", as every file and readout of the program
+  // does, whatever the desktop's language.
+  QLocale::setDefault(QLocale::c());
   return 0;
 }
 
