@@ -135,6 +135,8 @@ TextReport::~TextReport() {
   if (job_ && job_->painter.isActive()) job_->painter.end();
 }
 
+constexpr const char* kReportFamily = "DejaVu Sans Mono";
+
 int TextReport::open(const std::string& title, int pointSize, int tabInterval, std::string& error) {
   job_ = std::make_unique<Job>();
   const int result = startJob(job_->printer, job_->painter, title, error);
@@ -142,7 +144,10 @@ int TextReport::open(const std::string& title, int pointSize, int tabInterval, s
     job_.reset();
     return result;
   }
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // The report's font is the same on every machine the program installs on (the installer
+  // brings DejaVu), so its pages break at the same records; the desktop's fixed font otherwise.
+  QFont font = QFontDatabase::hasFamily(kReportFamily) ? QFont(kReportFamily)
+                                                       : QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
   font.setPointSize(pointSize);
