@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "platform/clock/clock.h"
 #include "platform/paths/paths.h"
+#include "platform/serial/rs232.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
 
@@ -54,6 +55,9 @@ inline bool startOffscreenProgram(const char* name) {
   SetDocumentsDirOverride(programFolder);
   SetDialogProvider(std::make_shared<SilentDialogs>());
   SetClockProvider(std::make_shared<FixedClock>(LocalTime{2026, 12, 14, 9, 5, 3}));
+  // The system's serial devices are listed once per run of the port numbering otherwise,
+  // which costs far more than the input under test.
+  SetSerialDeviceLister([] { return std::vector<SerialDeviceInfo>{}; });
   return startMonitor() == 0;
 }
 

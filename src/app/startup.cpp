@@ -67,6 +67,7 @@ void registerAllCallbacks() {
   registerGroupCallbacks();
   registerPrintCallbacks();
   registerConfigCallbacks();
+  setRecordSaver(saveRecords);
 }
 
 int startMonitor() {

@@ -242,6 +242,8 @@ const char* readLoggingSettings() {
   return nullptr;
 }
 
+RecordSaver recordSaver = nullptr;
+
 int cOkLogCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   if (const char* refused = readLoggingSettings()) {
@@ -252,7 +254,12 @@ int cOkLogCallBack(int, int, int event, void*, int, int) {
   const bool alarm =
       convertAlarmLimits(currDeviceId, p.lpUnit, p.lpTmpHigh, p.lpTmpLow, p.lpHighLimit, p.lpLowLimit);
   // New logging settings restart the logger's logging: its records are gone afterwards.
-  if ((linkState.gFlag & kFlagUnsaved) && ConfirmPopup(warn9, kUnsavedBeforeSettings) != 1) return 0;
+  if (linkState.gFlag & kFlagUnsaved) {
+    const int answer =
+        GenericMessagePopup(warn9, kUnsavedBeforeSettings, {wSaveFile, kSendWithoutSaving, cmdCancel});
+    if (answer == 3) return 0;
+    if (answer == 1 && (recordSaver == nullptr || !recordSaver())) return 0;
+  }
   if (alarm) linkState.keySetAlarm = 1;
   linkState.keySetting = 1;
   SaveLogSetting2File();
@@ -331,3 +338,5 @@ void registerConfigCallbacks() {
   registerLoggerSettingsCallbacks();
   registerCalibrationCallbacks();
 }
+
+void setRecordSaver(RecordSaver saver) { recordSaver = saver; }

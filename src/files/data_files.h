@@ -15,6 +15,10 @@ bool chooseDataFile(const std::string& title, const std::string& fileSpec, int b
 // Writes the six header lines and every record to `path`, whole or not at all.
 bool writeDataFile(const std::string& path);
 
+// The save a user runs with Save File: the file dialog, the overwrite question, the file
+// written whole and the unsaved mark cleared. False when nothing was saved.
+bool saveRecords();
+
 // Loads a data file into the record store. 0 on success; -1 when it cannot be opened; -2 when
 // its model index is outside the model table (nothing changed in both cases).
 int readDataFile(const std::string& path);

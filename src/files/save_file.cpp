@@ -66,19 +66,24 @@ std::string todayFileName() {
 
 bool writeDataFile(const std::string& path) { return ReplaceFileWhole(path, fileContent()); }
 
-int cSaveFileCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+bool saveRecords() {
   std::string path;
-  if (!chooseDataFile(wSaveFile, todayFileName(), VAL_SAVE_BUTTON, path)) return 0;
+  if (!chooseDataFile(wSaveFile, todayFileName(), VAL_SAVE_BUTTON, path)) return false;
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, path);
   if (FileExists(path) && ConfirmPopup(warn9, format("%s %s %s", warn21, path.c_str(), warn22)) != 1)
-    return 0;
+    return false;
   // Written beside the target and renamed over it: a failed save leaves an old file whole.
   if (!writeDataFile(path)) {
     MessagePopup(warn6, path);
-    return 0;
+    return false;
   }
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
   sendUserMessage(msg5);
+  return true;
+}
+
+int cSaveFileCallBack(int, int, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  saveRecords();
   return 0;
 }

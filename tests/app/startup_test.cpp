@@ -18,6 +18,8 @@
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
+#include "panels/port_settings_panel.h"
+#include "panels/statistics_panel.h"
 #include "platform/ini/ini.h"
 #include "platform/serial/rs232.h"
 #include "platform/ui/ui.h"
@@ -58,8 +60,8 @@ int dimmed(int panel, int control) {
 void savePortState(const std::string& path, int port, int baud) {
   const int panel = LoadPanel(0, kPanelFile, kResSetting);
   ASSERT_GT(panel, 0);
-  SetCtrlVal(panel, 3, port);
-  SetCtrlVal(panel, 4, baud);
+  SetCtrlVal(panel, settingctl::kPortNo, port);
+  SetCtrlVal(panel, settingctl::kBaudRate, baud);
   ASSERT_EQ(SavePanelState(panel, path, 1), 0);
   DiscardPanel(panel);
 }
@@ -242,14 +244,14 @@ TEST_F(StartupTest, LoggerCommandsFollowEnableAndModel24KeepsTheSettingsCommandD
     EXPECT_EQ(dimmed(idSetLogger, control), 1) << control;
 
   // Calibration start stays as it is while calibration is not offered (its caption dimmed).
-  SetCtrlAttribute(idSetLogger, 31, ATTR_DIMMED, 1);
+  SetCtrlAttribute(idSetLogger, setloggerctl::kCaliCaption, ATTR_DIMMED, 1);
   SetLoggerEnable();
-  EXPECT_EQ(dimmed(idSetLogger, 32), 1);
+  EXPECT_EQ(dimmed(idSetLogger, setloggerctl::kCaliStart), 1);
 
   currDeviceId = 24;
   SetLoggerEnable();
   EXPECT_EQ(dimmed(idMonitor, mainctl::kSetLogger), 1);
-  EXPECT_EQ(dimmed(idSetLogger, 16), 0);
+  EXPECT_EQ(dimmed(idSetLogger, setloggerctl::kLogOk), 0);
 }
 
 TEST_F(StartupTest, UnitCaptionsFollowTheUnitLetter) {
@@ -272,8 +274,8 @@ TEST_F(StartupTest, UnitCaptionsFollowTheUnitLetter) {
     std::string axis;
     GetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YNAME, axis);
     EXPECT_EQ(axis, c.axis) << c.unit;
-    EXPECT_EQ(label(idStatistic, 18), c.degree) << c.unit;
-    EXPECT_EQ(label(idStatistic, 21), c.degree) << c.unit;
+    EXPECT_EQ(label(idStatistic, statctl::kPositionWhole), c.degree) << c.unit;
+    EXPECT_EQ(label(idStatistic, statctl::kPositionCursor), c.degree) << c.unit;
   }
 }
 
@@ -289,7 +291,7 @@ TEST_F(StartupTest, ExitButtonQuitsAndSavesOnlyALoadedPortSettingsWindow) {
 
   ResetQuitRequest();
   idSetting = LoadPanel(0, kPanelFile, kResSetting);
-  SetCtrlVal(idSetting, 3, 5);
+  SetCtrlVal(idSetting, settingctl::kPortNo, 5);
   FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_COMMIT);
   EXPECT_TRUE(QuitRequested());
   EXPECT_TRUE(folder.has("Velmo.ini"));

@@ -185,21 +185,50 @@ TEST_F(ConfigPanel, ClockRefusesABadDateAndFollowsThePcUntilClicked) {
   EXPECT_TRUE(linkState.gFlag & kFlagSettingsClock);
 }
 
+int savesAsked = 0;
+bool saveSucceeds = false;
+bool testSaver() {
+  ++savesAsked;
+  return saveSucceeds;
+}
+
 TEST_F(ConfigPanel, UnsavedRecordsAreNotLostUnawares) {
-  for (int answer : {0, 1}) {
-    SCOPED_TRACE(answer);
+  // Save / Send without saving / Cancel, and whether the save worked.
+  const struct {
+    int button;
+    bool saved;
+    bool sent;
+    int saves;
+  } cases[] = {{3, false, false, 0}, {2, false, true, 0}, {1, false, false, 1}, {1, true, true, 1}};
+  setRecordSaver(testSaver);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.button) + (c.saved ? " saved" : ""));
     linkState = LinkState{};
     linkState.gFlag = kFlagUnsaved;
+    folder.remove("VelmoSetting.ini");
     folder.dialogs->records.clear();
-    folder.dialogs->answerConfirm(answer);
+    folder.dialogs->choiceButtons.clear();
+    folder.dialogs->answerChoice(c.button);
+    savesAsked = 0;
+    saveSucceeds = c.saved;
     open(9);
     FireCtrlEvent(idSetLogger, kLogOk, EVENT_COMMIT);
     ASSERT_EQ(folder.dialogs->records.size(), 1u);
-    EXPECT_EQ(folder.dialogs->records[0].kind, ScriptedDialogs::Kind::Confirm);
-    EXPECT_EQ(linkState.keySetting, answer);
-    EXPECT_EQ(linkState.keySetAlarm, answer);
-    EXPECT_EQ(folder.has("VelmoSetting.ini"), answer == 1);
+    EXPECT_EQ(folder.dialogs->records[0].kind, ScriptedDialogs::Kind::Choice);
+    ASSERT_EQ(folder.dialogs->choiceButtons.size(), 1u);
+    EXPECT_EQ(folder.dialogs->choiceButtons[0].size(), 3u);
+    EXPECT_EQ(savesAsked, c.saves);
+    EXPECT_EQ(linkState.keySetting, c.sent ? 1 : 0);
+    EXPECT_EQ(linkState.keySetAlarm, c.sent ? 1 : 0);
+    EXPECT_EQ(folder.has("VelmoSetting.ini"), c.sent);
   }
+  // Saved records ask nothing.
+  linkState = LinkState{};
+  folder.dialogs->records.clear();
+  FireCtrlEvent(idSetLogger, kLogOk, EVENT_COMMIT);
+  EXPECT_TRUE(folder.dialogs->records.empty());
+  EXPECT_EQ(linkState.keySetting, 1);
+  setRecordSaver(nullptr);
 }
 
 TEST_F(ConfigPanel, CancelHidesTheWindowAndStopsTheClock) {

@@ -364,7 +364,7 @@ TEST_F(DataFileTest, UnknownModelOrMissingFileChangesNothing) {
 
   // Through the command: a clear message naming the file.
   folder.dialogs->answerFile(folder.file("unknown.txt"));
-  FireCtrlEvent(idMonitor, 2, EVENT_COMMIT);
+  FireCtrlEvent(idMonitor, mainctl::kRetrieveFile, EVENT_COMMIT);
   ASSERT_EQ(folder.dialogs->messageTitles().size(), 1u);
   EXPECT_EQ(folder.dialogs->messageTitles()[0], "File Open Error!");
   EXPECT_NE(folder.dialogs->messageTexts()[0].find(folder.file("unknown.txt")), std::string::npos);
@@ -378,7 +378,7 @@ TEST_F(DataFileTest, SaveAsksBeforeReplacingAndClearsTheUnsavedMark) {
 
   folder.dialogs->answerFile(path);
   folder.dialogs->answerConfirm(0);
-  FireCtrlEvent(idMonitor, 3, EVENT_COMMIT);
+  FireCtrlEvent(idMonitor, mainctl::kSaveFile, EVENT_COMMIT);
   EXPECT_EQ(read(path), "old");
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
   ASSERT_EQ(folder.dialogs->fileRequests.size(), 1u);
@@ -388,7 +388,7 @@ TEST_F(DataFileTest, SaveAsksBeforeReplacingAndClearsTheUnsavedMark) {
 
   folder.dialogs->answerFile(path);
   folder.dialogs->answerConfirm(1);
-  FireCtrlEvent(idMonitor, 3, EVENT_COMMIT);
+  FireCtrlEvent(idMonitor, mainctl::kSaveFile, EVENT_COMMIT);
   EXPECT_EQ(read(path).rfind("   #1\r\n", 0), 0u);
   EXPECT_FALSE(linkState.gFlag & kFlagUnsaved);
   std::string status;
@@ -405,7 +405,7 @@ TEST_F(DataFileTest, FailedSaveLeavesTheOldFileAndTheUnsavedMark) {
   for (const std::string& path : {folder.file("busy.txt"), folder.file("plain") + "/new.txt"}) {
     folder.dialogs->answerFile(path);
     folder.dialogs->answerConfirm(1);
-    FireCtrlEvent(idMonitor, 3, EVENT_COMMIT);
+    FireCtrlEvent(idMonitor, mainctl::kSaveFile, EVENT_COMMIT);
     ASSERT_FALSE(folder.dialogs->messageTitles().empty());
     EXPECT_EQ(folder.dialogs->messageTitles().back(), "Save failed");
     EXPECT_EQ(folder.dialogs->messageTexts().back(), path);

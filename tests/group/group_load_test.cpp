@@ -147,7 +147,7 @@ TEST_F(GroupLoad, ShortLinesAndJunkEndTheLoadKeepingWhatWasRead) {
   const Case cases[] = {
       {"4 2024-01-31 13:00:00\r\n5 2024-01-31 13:01:00 1.0\r\n", 3},
       {"4 2024-01-31 13:00:00 1.0\r\n", 3},  // a two-channel model needs two values
-      {std::string("\x01\xff\0junk\0\0", 11) + "\r\n", 3},
+      {std::string("\x01\xff\0junk\0\0", 9) + "\r\n", 3},
       {std::string(500, 'x') + " 1 2 3\r\n", 3},
       {std::string("4 2024-01-31 13:00:00 1.0 \0 2.0", 31) + "\r\n", 4},
   };

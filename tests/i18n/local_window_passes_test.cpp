@@ -6,8 +6,12 @@
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
 #include "local_test_folder.h"
+#include "panels/group_panel.h"
+#include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
+#include "panels/statistics_panel.h"
+#include "panels/table_panel.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -98,18 +102,18 @@ class LocalWindowPassesTest : public LocalFolderTest {
 TEST_F(LocalWindowPassesTest, LoggerSettingsPassRebuildsTheStartModeRingEachTime) {
   const std::vector<std::pair<std::string, int>> expected = {{"Now", 20}, {"At time", 0}, {"Key", 1}};
   localLoggerSetWindow();
-  EXPECT_EQ(ringItems(idSetLogger, 8), expected);
+  EXPECT_EQ(ringItems(idSetLogger, setloggerctl::kStartMode), expected);
   localLoggerSetWindow();
-  EXPECT_EQ(ringItems(idSetLogger, 8), expected);
+  EXPECT_EQ(ringItems(idSetLogger, setloggerctl::kStartMode), expected);
   EXPECT_TRUE(dialogs->records.empty());
 
   std::string text;
   EXPECT_EQ(GetPanelAttribute(idSetLogger, ATTR_TITLE, text), 0);
   EXPECT_EQ(text, "Setup");
   EXPECT_STREQ(wUnit1, "deg C");
-  EXPECT_EQ(labelOf(idSetLogger, 16), "Okay");
-  EXPECT_EQ(labelOf(idSetLogger, 29), "Drop");
-  EXPECT_EQ(GetCtrlAttribute(idSetLogger, 24, ATTR_ON_TEXT, text), 0);
+  EXPECT_EQ(labelOf(idSetLogger, setloggerctl::kLogOk), "Okay");
+  EXPECT_EQ(labelOf(idSetLogger, setloggerctl::kIdCancel), "Drop");
+  EXPECT_EQ(GetCtrlAttribute(idSetLogger, setloggerctl::kSleep, ATTR_ON_TEXT, text), 0);
   EXPECT_EQ(text, "Asleep");
 }
 
@@ -117,11 +121,11 @@ TEST_F(LocalWindowPassesTest, TablePassKeepsTwoConditionsAndLabelsTheGoButton) {
   const std::vector<std::pair<std::string, int>> expected = {{"All", 0}, {"Any", 1}};
   localTableWindow();
   localTableWindow();
-  EXPECT_EQ(ringItems(idTable, 7), expected);
-  EXPECT_EQ(labelOf(idTable, 7), "Rule");
-  EXPECT_EQ(labelOf(idTable, 4), "Run");
+  EXPECT_EQ(ringItems(idTable, tablectl::kCondition), expected);
+  EXPECT_EQ(labelOf(idTable, tablectl::kCondition), "Rule");
+  EXPECT_EQ(labelOf(idTable, tablectl::kGo), "Run");
   std::string heading;
-  EXPECT_EQ(GetTableColumnAttribute(idTable, 2, 2, ATTR_LABEL_TEXT, heading), 0);
+  EXPECT_EQ(GetTableColumnAttribute(idTable, tablectl::kTable, 2, ATTR_LABEL_TEXT, heading), 0);
   EXPECT_EQ(heading, "Day");
   EXPECT_TRUE(dialogs->records.empty());
 }
@@ -129,25 +133,25 @@ TEST_F(LocalWindowPassesTest, TablePassKeepsTwoConditionsAndLabelsTheGoButton) {
 TEST_F(LocalWindowPassesTest, StatisticsPassLabelsBothColumnsAndTheHistogram) {
   localStatisticWindow();
   EXPECT_STREQ(wHistogramT, "T hist");
-  EXPECT_EQ(labelOf(idStatistic, 20), "T hist");
-  EXPECT_EQ(labelOf(idStatistic, 3), "Max");
-  EXPECT_EQ(labelOf(idStatistic, 8), "Max");
+  EXPECT_EQ(labelOf(idStatistic, statctl::kHistogramWhole), "T hist");
+  EXPECT_EQ(labelOf(idStatistic, statctl::kMaxWhole), "Max");
+  EXPECT_EQ(labelOf(idStatistic, statctl::kMaxCursor), "Max");
 }
 
 TEST_F(LocalWindowPassesTest, GroupPassShowsTheNotesWordInPlaceOfTheVersionLine) {
   std::string line;
-  EXPECT_EQ(GetCtrlVal(idMonitors, 28, line), 0);
+  EXPECT_EQ(GetCtrlVal(idMonitors, groupctl::kStatusLine, line), 0);
   EXPECT_EQ(line, "V 3.0");
   localGroupFilesWindow();
-  EXPECT_EQ(GetCtrlVal(idMonitors, 28, line), 0);
+  EXPECT_EQ(GetCtrlVal(idMonitors, groupctl::kStatusLine, line), 0);
   EXPECT_EQ(line, "Pick files");
-  EXPECT_EQ(labelOf(idMonitors, 30), "From");
+  EXPECT_EQ(labelOf(idMonitors, groupctl::kOffset), "From");
   std::string name;
-  SetCtrlAttribute(idMonitors, 19, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
-  EXPECT_EQ(GetCtrlAttribute(idMonitors, 19, ATTR_YNAME, name), 0);
+  SetCtrlAttribute(idMonitors, groupctl::kChart, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
+  EXPECT_EQ(GetCtrlAttribute(idMonitors, groupctl::kChart, ATTR_YNAME, name), 0);
   EXPECT_EQ(name, "Right");
-  SetCtrlAttribute(idMonitors, 19, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
-  EXPECT_EQ(GetCtrlAttribute(idMonitors, 19, ATTR_YNAME, name), 0);
+  SetCtrlAttribute(idMonitors, groupctl::kChart, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
+  EXPECT_EQ(GetCtrlAttribute(idMonitors, groupctl::kChart, ATTR_YNAME, name), 0);
   EXPECT_EQ(name, "Left");
   EXPECT_TRUE(dialogs->records.empty());
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "panels/statistics_panel.h"
+
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -55,10 +57,10 @@ TEST_F(Statistics, NineValuesShowZerosAndTenComputeFiguresAndHistogram) {
   fill(1, static_cast<int>(kTen.size()), [](int, int i) { return kTen[i]; });
   openStatistics();
   EXPECT_EQ(count(kWholeCount), 10) << "error records are not counted";
-  EXPECT_DOUBLE_EQ(number(idStatistic, 3), 24.0);
-  EXPECT_DOUBLE_EQ(number(idStatistic, 4), 20.0);
-  EXPECT_NEAR(number(idStatistic, 5), 21.8, 1e-9);
-  EXPECT_NEAR(number(idStatistic, 6), 1.72, 0.006);  // population deviation, sqrt(2.96)
+  EXPECT_DOUBLE_EQ(number(idStatistic, statctl::kMaxWhole), 24.0);
+  EXPECT_DOUBLE_EQ(number(idStatistic, statctl::kMinWhole), 20.0);
+  EXPECT_NEAR(number(idStatistic, statctl::kMeanWhole), 21.8, 1e-9);
+  EXPECT_NEAR(number(idStatistic, statctl::kStdDevWhole), 1.72, 0.006);  // population deviation, sqrt(2.96)
   EXPECT_EQ(plots(idStatistic, kWholeHistogram), 1);
 
   // Five intervals over 19..25, 1.2 wide: 4, 1, 1, 1, 3 values; the cursor reads an
@@ -87,9 +89,9 @@ TEST_F(Statistics, OnlyFiniteMeasurementsBelow10000CountAndTheHistogramAxesFitTh
   openStatistics();
   change(kWholeIntervals, 5);
   EXPECT_EQ(count(kWholeCount), 10);
-  EXPECT_DOUBLE_EQ(number(idStatistic, 3), 24.0);
-  EXPECT_DOUBLE_EQ(number(idStatistic, 4), 20.0);
-  EXPECT_NEAR(number(idStatistic, 5), 21.8, 1e-9);
+  EXPECT_DOUBLE_EQ(number(idStatistic, statctl::kMaxWhole), 24.0);
+  EXPECT_DOUBLE_EQ(number(idStatistic, statctl::kMinWhole), 20.0);
+  EXPECT_NEAR(number(idStatistic, statctl::kMeanWhole), 21.8, 1e-9);
 
   // x from the minimum - 1 to the maximum + 1, y from 0 to the largest count + 1.
   int xMode = -1, yMode = -1;
@@ -112,8 +114,9 @@ TEST_F(Statistics, CursorRangeRunsFromTheSmallerCursorUpToTheLargerOne) {
   ASSERT_EQ(cursor2X, 40);
   openStatistics();
   EXPECT_EQ(count(kCursorCount), 60);
-  EXPECT_DOUBLE_EQ(number(idStatistic, 8), 20.99) << "record 100 itself is not in the range";
-  EXPECT_DOUBLE_EQ(number(idStatistic, 9), 20.40);
+  EXPECT_DOUBLE_EQ(number(idStatistic, statctl::kMaxCursor), 20.99)
+      << "record 100 itself is not in the range";
+  EXPECT_DOUBLE_EQ(number(idStatistic, statctl::kMinCursor), 20.40);
   EXPECT_EQ(count(kWholeCount), 200);
   EXPECT_EQ(plots(idStatistic, kCursorHistogram), 1);
 
@@ -136,20 +139,20 @@ TEST_F(Statistics, ChannelChoiceRecomputesAndLabelsTheReadouts) {
   moveCursor(2, 15);
   openStatistics();
   EXPECT_EQ(label(idStatistic, kWholeHistogram), wHistogramT);
-  EXPECT_DOUBLE_EQ(number(idStatistic, 3), 21.9);
+  EXPECT_DOUBLE_EQ(number(idStatistic, statctl::kMaxWhole), 21.9);
 
   change(kChannel, 2);
   for (int control : {kWholePosition, kCursorPosition}) EXPECT_EQ(label(idStatistic, control), "%");
   for (int control : {kWholeHistogram, kCursorHistogram}) EXPECT_EQ(label(idStatistic, control), wHistogramR);
-  EXPECT_DOUBLE_EQ(number(idStatistic, 3), 59.0);
-  EXPECT_DOUBLE_EQ(number(idStatistic, 8), 54.0);
+  EXPECT_DOUBLE_EQ(number(idStatistic, statctl::kMaxWhole), 59.0);
+  EXPECT_DOUBLE_EQ(number(idStatistic, statctl::kMaxCursor), 54.0);
   // Either interval count recomputes the humidity.
   loggedData.vRhPtr[19] = 70.0;
   loggedData.vRhPtr[14] = 64.0;
   change(kWholeIntervals, 4);
-  EXPECT_DOUBLE_EQ(number(idStatistic, 3), 70.0);
+  EXPECT_DOUBLE_EQ(number(idStatistic, statctl::kMaxWhole), 70.0);
   change(kCursorIntervals, 4);
-  EXPECT_DOUBLE_EQ(number(idStatistic, 8), 64.0);
+  EXPECT_DOUBLE_EQ(number(idStatistic, statctl::kMaxCursor), 64.0);
 
   // Temperature readouts are labelled with the unit letter's word.
   const struct {

@@ -1,11 +1,13 @@
 #include "platform/ui/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/paths/paths.h"
 
@@ -29,6 +31,22 @@ class QtDialogs : public DialogProvider {
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? 1 : 0;
+  }
+
+  int choose(const std::string& title, const std::string& question,
+             const std::vector<std::string>& buttons) override {
+    QMessageBox box(QMessageBox::Question, q(title), q(question), QMessageBox::NoButton, activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    std::vector<QAbstractButton*> added;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const bool last = i + 1 == buttons.size();
+      added.push_back(box.addButton(q(buttons[i]), last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    }
+    if (!added.empty()) box.setEscapeButton(added.back());
+    box.exec();
+    for (std::size_t i = 0; i < added.size(); ++i)
+      if (box.clickedButton() == added[i]) return static_cast<int>(i) + 1;
+    return static_cast<int>(buttons.size());
   }
 
   int prompt(const std::string& title, const std::string& text, std::string& answer, int maxLength) override {
@@ -94,6 +112,11 @@ int ConfirmPopup(const std::string& title, const std::string& question) {
   return Dialogs().confirm(title, question);
 }
 
+int GenericMessagePopup(const std::string& title, const std::string& question,
+                        const std::vector<std::string>& buttons) {
+  return Dialogs().choose(title, question, buttons);
+}
+
 int PromptPopup(const std::string& title, const std::string& text, std::string& answer, int maxLength) {
   return Dialogs().prompt(title, text, answer, maxLength);
 }
@@ -113,6 +136,16 @@ int ScriptedDialogs::confirm(const std::string& title, const std::string& questi
   if (confirms.empty()) return 0;
   const int answer = confirms.front();
   confirms.pop_front();
+  return answer;
+}
+
+int ScriptedDialogs::choose(const std::string& title, const std::string& question,
+                            const std::vector<std::string>& buttons) {
+  records.push_back({Kind::Choice, title, question});
+  choiceButtons.push_back(buttons);
+  if (choices.empty()) return static_cast<int>(buttons.size());
+  const int answer = choices.front();
+  choices.pop_front();
   return answer;
 }
 

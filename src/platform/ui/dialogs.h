@@ -35,6 +35,12 @@ class DialogProvider {
   virtual int selectFile(const FileSelectRequest& request, std::string& path) = 0;
   // 1 with `chosen` filled (0xRRGGBB), 0 when cancelled.
   virtual int chooseColor(int initial, int& chosen) = 0;
+  // A question with its own buttons: the number (from 1) of the one pressed; the close box or
+  // Escape answers the last one, which is always the way out.
+  virtual int choose(const std::string& title, const std::string& question,
+                     const std::vector<std::string>& buttons) {
+    return confirm(title, question) == 1 ? 1 : static_cast<int>(buttons.size());
+  }
 };
 
 // Replaces the provider; the program installs the Qt one at start-up.
@@ -46,11 +52,13 @@ int MessagePopup(const std::string& title, const std::string& text);
 int ConfirmPopup(const std::string& title, const std::string& question);
 int PromptPopup(const std::string& title, const std::string& text, std::string& answer, int maxLength);
 int FileSelectPopupEx(const FileSelectRequest& request, std::string& path);
+int GenericMessagePopup(const std::string& title, const std::string& question,
+                        const std::vector<std::string>& buttons);
 
 // Records every dialog and answers from queues; an empty queue answers "no"/cancel.
 class ScriptedDialogs : public DialogProvider {
  public:
-  enum class Kind { Message, Confirm, Prompt, FileSelect, Color };
+  enum class Kind { Message, Confirm, Prompt, FileSelect, Color, Choice };
   struct Record {
     Kind kind;
     std::string title;
@@ -62,12 +70,15 @@ class ScriptedDialogs : public DialogProvider {
   int prompt(const std::string& title, const std::string& text, std::string& answer, int maxLength) override;
   int selectFile(const FileSelectRequest& request, std::string& path) override;
   int chooseColor(int initial, int& chosen) override;
+  int choose(const std::string& title, const std::string& question,
+             const std::vector<std::string>& buttons) override;
 
   void answerConfirm(int yes) { confirms.push_back(yes); }
   void answerPrompt(const std::string& answer) { prompts.push_back(answer); }
   // `path` empty answers "cancelled"; otherwise existing or new by whether the file exists.
   void answerFile(const std::string& path) { files.push_back(path); }
   void answerColor(int color) { colors.push_back(color); }
+  void answerChoice(int button) { choices.push_back(button); }
 
   std::vector<Record> records;
   std::vector<FileSelectRequest> fileRequests;
@@ -75,6 +86,8 @@ class ScriptedDialogs : public DialogProvider {
   std::deque<std::string> prompts;
   std::deque<std::string> files;
   std::deque<int> colors;
+  std::deque<int> choices;
+  std::vector<std::vector<std::string>> choiceButtons;  // the buttons of every question asked
 
   // Titles of the message pop-ups shown so far, in order.
   std::vector<std::string> messageTitles() const;
