@@ -22,7 +22,7 @@ class UnsavedBeforeSettings : public ::testing::Test {
   void SetUp() override {
     resetProgramState();
     ResetQuitRequest();
-      ASSERT_EQ(startMonitor(), 0);
+    ASSERT_EQ(startMonitor(), 0);
     folder.dialogs->records.clear();
     loggedData.loggedLength = 2;
     loggedData.rtcPtr[0] = 0;
