@@ -53,8 +53,7 @@ void updateUnit(char unit) {
 }
 
 void getDisplayControlSetting() {
-  const int dataNum = loggerDataNum(currDeviceId);
-  const int limit = dataNum == 3 ? 5333 : dataNum == 2 ? 8000 : 16000;
+  const int limit = channelCapacity(currDeviceId);
   GetCtrlVal(idMonitor, mainctl::kChartOffset, chartOffset);
   GetCtrlVal(idMonitor, mainctl::kChartGain, chartGain);
   if (chartOffset + chartGain >= limit) chartGain = limit - chartOffset;

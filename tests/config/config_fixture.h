@@ -23,6 +23,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
+#include "support/ring_choice.h"
 
 class ConfigPanel : public ::testing::Test {
  protected:
@@ -52,20 +53,7 @@ class ConfigPanel : public ::testing::Test {
   }
 
   // The user picks the ring item holding `value`.
-  static void choose(int control, int value) {
-    int count = 0;
-    GetNumListItems(idSetLogger, control, count);
-    for (int i = 0; i < count; ++i) {
-      int v = 0;
-      GetValueFromIndex(idSetLogger, control, i, v);
-      if (v == value) {
-        SetCtrlIndex(idSetLogger, control, i);
-        FireCtrlEvent(idSetLogger, control, EVENT_VAL_CHANGED);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no item " << value << " in control " << control;
-  }
+  static void choose(int control, int value) { chooseRingValue(idSetLogger, control, value); }
 
   static std::vector<int> ringValues(int control) {
     int count = 0;

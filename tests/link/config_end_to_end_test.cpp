@@ -10,7 +10,7 @@
 
 #include "config/logger_settings.h"
 #include "i18n/local_strings.h"
-#include "link/link_layer.h"
+#include "link/simulated_link_fixture.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
 #include "panels/calibration_panels.h"
@@ -20,48 +20,22 @@
 #include "platform/ui/ui.h"
 #include "support/logger_sim_process.h"
 #include "support/program_folder.h"
+#include "support/ring_choice.h"
 #include "views/views_state.h"
 
 namespace {
 
 using namespace setloggerctl;
 
-class ConfigEndToEnd : public ::testing::Test {
+class ConfigEndToEnd : public SimulatedLinkTest {
  protected:
-  void SetUp() override { resetViewsState(); }
-  void TearDown() override {
-    stopLinkLayer();
-    ProcessSystemEvents();
-    sim.stop();
-  }
-
   // The simulator as COM1, the monitor against it, the logger identified.
   void startWith(std::vector<std::string> args, bool handshake = true) {
-    if (!LoggerSimProcess::available()) GTEST_SKIP() << "velmo-logger-sim is not built";
     args.insert(args.end(), {"--baud", "115200"});
-    const std::string link = folder.file("logger");
-    ASSERT_TRUE(sim.start(link, std::move(args), folder.file("sim.log")));
-    folder.mapPorts({{1, link}});
-    ASSERT_EQ(startLinkLayer(), 0);
-    folder.dialogs->records.clear();
+    startSimulator(std::move(args));
     if (handshake) {
       ASSERT_TRUE(tickUntil([] { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }, 60));
     }
-  }
-
-  static void tick() {
-    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(15);
-    do {
-      ProcessSystemEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } while (std::chrono::steady_clock::now() < end);
-  }
-
-  template <class Done>
-  static bool tickUntil(Done done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i) tick();
-    return done();
   }
 
   // Ticks until every request is sent and answered.
@@ -76,18 +50,6 @@ class ConfigEndToEnd : public ::testing::Test {
     for (int i = 0; i < 3; ++i) tick();
   }
 
-  // The command lines the simulator received, in order.
-  std::vector<std::string> commandsSeen() const {
-    std::ifstream log(folder.file("sim.log"));
-    std::vector<std::string> out;
-    std::string line;
-    while (std::getline(log, line)) {
-      const std::size_t at = line.find("<- ");
-      if (at != std::string::npos) out.push_back(line.substr(at + 3));
-    }
-    return out;
-  }
-
   bool saw(const std::string& command) const {
     const std::vector<std::string> seen = commandsSeen();
     return std::find(seen.begin(), seen.end(), command) != seen.end();
@@ -99,20 +61,7 @@ class ConfigEndToEnd : public ::testing::Test {
     return t;
   }
 
-  static void choose(int control, int value) {
-    int count = 0;
-    GetNumListItems(idSetLogger, control, count);
-    for (int i = 0; i < count; ++i) {
-      int v = 0;
-      GetValueFromIndex(idSetLogger, control, i, v);
-      if (v == value) {
-        SetCtrlIndex(idSetLogger, control, i);
-        FireCtrlEvent(idSetLogger, control, EVENT_VAL_CHANGED);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no item " << value;
-  }
+  static void choose(int control, int value) { chooseRingValue(idSetLogger, control, value); }
 
   static void openSettings() { FireCtrlEvent(idMonitor, mainctl::kSetLogger, EVENT_COMMIT); }
 
@@ -127,9 +76,6 @@ class ConfigEndToEnd : public ::testing::Test {
     SetCtrlVal(idSetLogger, kLowAlarm, -5.0);
     FireCtrlEvent(idSetLogger, kLogOk, EVENT_COMMIT);
   }
-
-  ProgramFolder folder;
-  LoggerSimProcess sim;
 };
 
 TEST_F(ConfigEndToEnd, OkSendsAlarmThenSettingsAndTheAcknowledgementHidesTheWindow) {

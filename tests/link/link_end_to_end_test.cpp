@@ -12,7 +12,7 @@
 
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
-#include "link/link_layer.h"
+#include "link/simulated_link_fixture.h"
 #include "model/device_table.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
@@ -27,66 +27,11 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-class LinkEndToEndTest : public ::testing::Test {
+class LinkEndToEndTest : public SimulatedLinkTest {
  protected:
-  void SetUp() override { resetViewsState(); }
-  void TearDown() override {
-    stopLinkLayer();
-    ProcessSystemEvents();
-    sim.stop();
-  }
-
-  // Starts the simulator as COM1 and the monitor against it.
-  void startWith(std::vector<std::string> args) {
-    if (!LoggerSimProcess::available()) GTEST_SKIP() << "velmo-logger-sim is not built";
-    const std::string link = folder.file("logger");
-    ASSERT_TRUE(sim.start(link, std::move(args), folder.file("sim.log")));
-    folder.mapPorts({{1, link}});
-    ASSERT_EQ(startLinkLayer(), 0);
-    ASSERT_TRUE(ComIsOpen(1));
-    folder.dialogs->records.clear();  // the port search at start-up
-  }
-
-  // Lets bytes arrive for `ms` milliseconds of real time.
-  static void pump(int ms) {
-    const auto end = SteadyClock::now() + std::chrono::milliseconds(ms);
-    do {
-      ProcessSystemEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } while (SteadyClock::now() < end);
-  }
-
-  // One timer tick of the main window, with time for the answer to arrive.
-  static void tick(int ms = 15) {
-    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
-    pump(ms);
-  }
-
-  // Ticks until `done` holds, at most `limit` ticks; true when it held.
-  template <class Done>
-  static bool tickUntil(Done done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      tick();
-    }
-    return done();
-  }
+  void startWith(std::vector<std::string> args) { startSimulator(std::move(args)); }
 
   bool handshakeDone() const { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }
-
-  // The commands the simulator received, in order.
-  std::vector<std::string> commandsSeen() const {
-    std::ifstream log(folder.file("sim.log"));
-    std::vector<std::string> out;
-    std::string line;
-    while (std::getline(log, line)) {
-      const std::size_t at = line.find("<- ");
-      if (at != std::string::npos) out.push_back(line.substr(at + 3));
-    }
-    return out;
-  }
 
   std::string statusLine() const {
     std::string s;
@@ -121,9 +66,6 @@ class LinkEndToEndTest : public ::testing::Test {
     FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
     ASSERT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0; }, 3000));
   }
-
-  ProgramFolder folder;
-  LoggerSimProcess sim;
 };
 
 TEST_F(LinkEndToEndTest, HandshakeIdentifiesTheLoggerAndShowsItsMemory) {
@@ -361,9 +303,10 @@ TEST_F(SilentLinkTest, EndOfDownloadLeavesAPartLineForItsRestAndDoesNotWait) {
   pump(20);
   double longest = 0;
   for (int i = 0; i < 40 && linkState.fDownloadNow; ++i) {
-    const auto begin = SteadyClock::now();
+    const auto begin = std::chrono::steady_clock::now();
     FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
-    longest = std::max(longest, std::chrono::duration<double>(SteadyClock::now() - begin).count());
+    longest =
+        std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     pump(5);
   }
   ASSERT_EQ(linkState.fDownloadNow, 0);

@@ -1,0 +1,82 @@
+#pragma once
+// The link as far as it reaches, started against the logger simulator on a pseudo-terminal
+// mapped as COM1, with the timer ticks driven by the test.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/link_layer.h"
+#include "model/records.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
+#include "platform/serial/rs232.h"
+#include "platform/ui/ui.h"
+#include "support/logger_sim_process.h"
+#include "support/program_folder.h"
+#include "views/views_state.h"
+
+class SimulatedLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetViewsState(); }
+  void TearDown() override {
+    stopLinkLayer();
+    ProcessSystemEvents();
+    sim.stop();
+  }
+
+  // Starts the simulator as COM1 and the monitor's link against it.
+  void startSimulator(std::vector<std::string> args) {
+    if (!LoggerSimProcess::available()) GTEST_SKIP() << "velmo-logger-sim is not built";
+    const std::string link = folder.file("logger");
+    ASSERT_TRUE(sim.start(link, std::move(args), folder.file("sim.log")));
+    folder.mapPorts({{1, link}});
+    ASSERT_EQ(startLinkLayer(), 0);
+    ASSERT_TRUE(ComIsOpen(1));
+    folder.dialogs->records.clear();  // the port search at start-up
+  }
+
+  // Lets bytes arrive for `ms` milliseconds of real time.
+  static void pump(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+      ProcessSystemEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < end);
+  }
+
+  // One timer tick of the main window, with time for the answer to arrive.
+  static void tick(int ms = 15) {
+    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
+    pump(ms);
+  }
+
+  // Ticks until `done` holds, at most `limit` ticks; true when it held.
+  template <class Done>
+  static bool tickUntil(Done done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      tick();
+    }
+    return done();
+  }
+
+  // The command lines the simulator received, in order.
+  std::vector<std::string> commandsSeen() const {
+    std::ifstream log(folder.file("sim.log"));
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(log, line)) {
+      const std::size_t at = line.find("<- ");
+      if (at != std::string::npos) out.push_back(line.substr(at + 3));
+    }
+    return out;
+  }
+
+  ProgramFolder folder;
+  LoggerSimProcess sim;
+};
