@@ -74,7 +74,7 @@ int cCancelClockCallBack(int, int, int event, void*, int, int) {
 bool requestIdentifier() {
   const std::string id = text(kIdentifier);
   if (!identifierAcceptable(id)) {
-    refusal(kIdentifierRefused);
+    refusal(identifierRefusedText());
     return false;
   }
   loggerParams.lpSleep = static_cast<char>(value(kSleep) != 0 ? 1 : 0);

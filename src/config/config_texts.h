@@ -1,8 +1,16 @@
 #pragma once
-// Refusals of the settings window that the language file has no text for.
+// Refusals and prompts of the settings window that the string store has no text for: looked
+// up in the language file's [MoreTexts] section, English when a file has no translation.
 
-constexpr const char* kIdentifierRefused =
-    "The identifier must be one word of 1 to 11 letters, digits or signs, without blanks.";
-constexpr const char* kUnsavedBeforeSettings =
-    "Downloaded records are not saved yet, and new logging settings clear the logger's memory.";
-constexpr const char* kSendWithoutSaving = "Send without saving";
+#include "i18n/more_texts.h"
+
+inline const char* identifierRefusedText() {
+  return moreText("IdentifierRefused",
+                  "The identifier must be one word of 1 to 11 letters, digits or signs, without blanks.");
+}
+inline const char* unsavedBeforeSettingsText() {
+  return moreText(
+      "UnsavedBeforeSettings",
+      "Downloaded records are not saved yet, and new logging settings clear the logger's memory.");
+}
+inline const char* sendWithoutSavingText() { return moreText("SendWithoutSaving", "Send without saving"); }

@@ -255,8 +255,8 @@ int cOkLogCallBack(int, int, int event, void*, int, int) {
       convertAlarmLimits(currDeviceId, p.lpUnit, p.lpTmpHigh, p.lpTmpLow, p.lpHighLimit, p.lpLowLimit);
   // New logging settings restart the logger's logging: its records are gone afterwards.
   if (linkState.gFlag & kFlagUnsaved) {
-    const int answer =
-        GenericMessagePopup(warn9, kUnsavedBeforeSettings, {wSaveFile, kSendWithoutSaving, cmdCancel});
+    const int answer = GenericMessagePopup(warn9, unsavedBeforeSettingsText(),
+                                           {wSaveFile, sendWithoutSavingText(), cmdCancel});
     if (answer == 3) return 0;
     if (answer == 1 && (recordSaver == nullptr || !recordSaver())) return 0;
   }

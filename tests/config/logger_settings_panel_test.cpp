@@ -161,7 +161,7 @@ TEST_F(ConfigPanel, IdentifierIsOneWordOfElevenCharacters) {
       EXPECT_EQ(text(idMonitor, mainctl::kStatusLine), msg11);
     } else {
       EXPECT_STREQ(loggerParams.lpSetId, "");
-      EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{kIdentifierRefused});
+      EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{identifierRefusedText()});
     }
   }
 }
