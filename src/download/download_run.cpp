@@ -268,7 +268,8 @@ DownloadReport Run::execute() {
 DownloadExit classifyDownload(const DownloadFacts& f) {
   if (!f.identified || !f.recordsAsked) return DownloadExit::noLogger;
   if (f.stoppedOnLimit) return DownloadExit::ok;
-  if (f.portLost || f.received < f.expected) return DownloadExit::endedEarly;
+  // A port that goes away after the last record has taken nothing.
+  if (f.received < f.expected) return DownloadExit::endedEarly;
   return DownloadExit::ok;
 }
 
