@@ -63,3 +63,110 @@ TEST_F(DownloadEndToEndTest, EveryChannelLayoutIsWrittenAndLoadsInTheMonitorWith
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DownloadEndToEndTest, AFaultOfEachKindEndsWithItsExitStatusAndKeepsWhatArrived) {
+  const struct {
+    std::vector<std::string> sim;
+    std::vector<std::string> options;
+    DownloadExit exit;
+    int written;  // -1: no file
+    const char* message;
+  } cases[] = {
+      {{"--fault", "garbled"}, {}, DownloadExit::ok, 30, "30 records written"},
+      {{"--fault", "crlf"}, {}, DownloadExit::ok, 30, "30 records written"},
+      {{"--fault", "unsolicited"}, {}, DownloadExit::ok, 30, "30 records written"},
+      {{"--fault", "extra-records", "5"}, {}, DownloadExit::ok, 35, "35 records written"},
+      {{"--fault", "late-stop", "5"}, {"--stop-after", "10"}, DownloadExit::ok, 10, "10 records written"},
+      {{"--fault", "stop-early", "12"}, {}, DownloadExit::endedEarly, 12, "fell silent): 12 of 30 records"},
+      {{"--fault", "unplug-after", "12"}, {}, DownloadExit::endedEarly, 12, "went away): 12 of 30 records"},
+      {{"--fault", "no-answer"}, {}, DownloadExit::noLogger, -1, "no logger answered"},
+      {{"--fault", "prompt-only"}, {}, DownloadExit::noLogger, -1, "no logger answered"},
+      {{"--fault", "memory-junk"}, {}, DownloadExit::noLogger, -1, "did not complete its identification"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sim[1]);
+    std::vector<std::string> args = {"--model", "5341", "--records", "30"};
+    args.insert(args.end(), c.sim.begin(), c.sim.end());
+    startSimulator(args);
+    const std::string path = folder.file("out.txt");
+    folder.remove("out.txt");
+    std::vector<std::string> options = {"--out", path};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    const DownloadReport report = download(options);
+    EXPECT_EQ(report.exit, c.exit);
+    EXPECT_NE(report.message.find(c.message), std::string::npos) << report.message;
+    if (c.written < 0) {
+      EXPECT_FALSE(folder.has("out.txt"));
+    } else {
+      EXPECT_EQ(report.written, c.written);
+      EXPECT_EQ(recordLines(path), c.written);
+    }
+    sim.stop();
+  }
+}
+
+TEST_F(DownloadEndToEndTest, APortThatCannotBeOpenedEndsWithItsOwnStatus) {
+  // COM5 maps to a device that does not exist (the program folder's VelmoPorts.ini).
+  const ParsedDownloadOptions parsed =
+      parseDownloadOptions({"--port", "COM5", "--out", folder.file("x.txt")});
+  ASSERT_EQ(parsed.error, "");
+  const DownloadReport report = runDownload(parsed.options, err, out);
+  EXPECT_EQ(report.exit, DownloadExit::noPort);
+  EXPECT_EQ(report.message.rfind("COM5: ", 0), 0u) << report.message;
+  EXPECT_FALSE(folder.has("x.txt"));
+}
+
+TEST_F(DownloadEndToEndTest, AFileThatCannotBeWrittenLeavesNothingBehind) {
+  startSimulator({"--model", "5341", "--records", "10"});
+  const std::string path = folder.file("no-such-folder/out.txt");
+  const DownloadReport report = download({"--out", path});
+  EXPECT_EQ(report.exit, DownloadExit::writeFailed);
+  EXPECT_NE(report.message.find(path), std::string::npos) << report.message;
+  EXPECT_FALSE(std::filesystem::exists(folder.file("no-such-folder")));
+}
+
+TEST_F(DownloadEndToEndTest, CsvHasAHeaderRowAndOneRowPerRecord) {
+  startSimulator({"--model", "53265", "--records", "12", "--error-every", "5"});
+  const std::string path = folder.file("out.csv");
+  const DownloadReport report = download({"--out", path, "--csv"});
+  ASSERT_EQ(report.exit, DownloadExit::ok) << report.message;
+  std::ifstream in(path);
+  std::vector<std::string> rows;
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[0], "Record,Date Time,Temperature 1 (°C),Humidity (%RH),Error\r");
+  EXPECT_EQ(rows[1].rfind("1,20", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[1][12], 'T') << rows[1];
+  // The fifth record carries an error code in place of one of its values.
+  EXPECT_NE(rows[5].find(",,"), std::string::npos) << rows[5];
+  EXPECT_NE(rows[5].find(",E0"), std::string::npos) << rows[5];
+}
+
+TEST_F(DownloadEndToEndTest, IdentifyPrintsTheMemoryLineAndDownloadsNothing) {
+  startSimulator({"--model", "5359", "--id", "ROOM7", "--records", "25", "--rate", "90"});
+  const DownloadReport report = download({"--identify"});
+  EXPECT_EQ(report.exit, DownloadExit::ok) << report.message;
+  EXPECT_EQ(out.str(), "75 Records, Rate=00:01:30, Unit=C\n");
+  EXPECT_NE(err.str().find("ID=ROOM7"), std::string::npos);
+  const std::vector<std::string> seen = commandsSeen();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "D"), 0);
+}
+
+TEST_F(DownloadEndToEndTest, SetClockSetsTheLoggersClockToThePcs) {
+  // The program folder's clock stands at 2026-12-14 09:05:03; an old firmware counts its clock
+  // within three-year blocks.
+  for (const char* version : {"2.4", "2.1"}) {
+    SCOPED_TRACE(version);
+    startSimulator({"--model", "5341", "--version", version});
+    const DownloadReport report = download({"--set-clock"});
+    EXPECT_EQ(report.exit, DownloadExit::ok) << report.message;
+    std::ifstream log(folder.file("sim.log"));
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("clock set to 2026-12-14 09:05:03"), std::string::npos) << text;
+    sim.stop();
+  }
+}
+
+}  // namespace

@@ -33,7 +33,8 @@ struct StoredRecords {
     r.tenths.resize(channels.size());
     for (int i = 0; i < d.loggedLength; ++i) {
       r.times.push_back(d.rtcPtr[i]);
-      for (std::size_t c = 0; c < channels.size(); ++c) r.tenths[c].push_back(std::llround(channels[c][i] * 10));
+      for (std::size_t c = 0; c < channels.size(); ++c)
+        r.tenths[c].push_back(std::llround(channels[c][i] * 10));
     }
     return r;
   }

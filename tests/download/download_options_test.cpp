@@ -39,22 +39,22 @@ TEST(DownloadOptionsTest, ValidCommandLines) {
 
 TEST(DownloadOptionsTest, WrongCommandLinesAreRefusedWithAReason) {
   const std::vector<std::vector<std::string>> cases = {
-      {},                                          // no port
-      {"--port"},                                  // no value
-      {"--port", "COM0"},                          // outside 1..16
-      {"--port", "COM17"},                         //
-      {"--port", "COM1x"},                         //
-      {"--port", "ttyUSB0"},                       // neither COMn nor a path
-      {"--port", "COM1", "--baud", "0x2580"},      // only decimal numbers
-      {"--port", "COM1", "--baud", "-9600"},       //
-      {"--port", "COM1", "--baud", "9600.5"},      //
-      {"--port", "COM1", "--stop-after", "0"},     //
-      {"--port", "COM1", "--stop-after", "inf"},   //
-      {"--port", "COM1", "--out", ""},             //
-      {"--port", "COM1", "--csv=yes"},             // a flag takes no value
-      {"--port", "COM1", "--identify", "--csv"},   // identifying downloads nothing
+      {},                                         // no port
+      {"--port"},                                 // no value
+      {"--port", "COM0"},                         // outside 1..16
+      {"--port", "COM17"},                        //
+      {"--port", "COM1x"},                        //
+      {"--port", "ttyUSB0"},                      // neither COMn nor a path
+      {"--port", "COM1", "--baud", "0x2580"},     // only decimal numbers
+      {"--port", "COM1", "--baud", "-9600"},      //
+      {"--port", "COM1", "--baud", "9600.5"},     //
+      {"--port", "COM1", "--stop-after", "0"},    //
+      {"--port", "COM1", "--stop-after", "inf"},  //
+      {"--port", "COM1", "--out", ""},            //
+      {"--port", "COM1", "--csv=yes"},            // a flag takes no value
+      {"--port", "COM1", "--identify", "--csv"},  // identifying downloads nothing
       {"--port", "COM1", "--set-clock", "--out", "x.txt"},
-      {"--port", "COM1", "--verbose"},             // unknown
+      {"--port", "COM1", "--verbose"},  // unknown
   };
   for (const auto& args : cases) {
     std::string line;
@@ -65,8 +65,8 @@ TEST(DownloadOptionsTest, WrongCommandLinesAreRefusedWithAReason) {
 
 TEST(DownloadOptionsTest, HelpNamesEveryOptionAndExitStatus) {
   const std::string help = downloadHelpText();
-  for (const char* option :
-       {"--port", "--baud", "--out", "--csv", "--stop-after", "--quiet", "--identify", "--set-clock", "--help"})
+  for (const char* option : {"--port", "--baud", "--out", "--csv", "--stop-after", "--quiet", "--identify",
+                             "--set-clock", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   for (int code = 0; code <= 6; ++code)
     EXPECT_NE(help.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
@@ -87,7 +87,7 @@ TEST(DownloadExitTest, TheExitStatusFollowsWhatTheLinkSaw) {
       {{true, true, false, false, 100, 99}, DownloadExit::endedEarly},
       {{true, true, true, false, 100, 40}, DownloadExit::endedEarly},
       {{true, true, true, false, 100, 100}, DownloadExit::ok},  // the port went away after the last record
-      {{true, true, false, true, 100, 30}, DownloadExit::ok},          // --stop-after
+      {{true, true, false, true, 100, 30}, DownloadExit::ok},   // --stop-after
   };
   for (const Case& c : cases)
     EXPECT_EQ(classifyDownload(c.facts), c.exit)
