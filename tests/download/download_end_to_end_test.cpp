@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "download/download_fixture.h"
 #include "files/data_files.h"
 #include "model/device_table.h"
 #include "model/records.h"
 #include "platform/paths/paths.h"
+#include "support/pseudo_terminal.h"
 
 namespace {
 
@@ -167,6 +170,49 @@ TEST_F(DownloadEndToEndTest, SetClockSetsTheLoggersClockToThePcs) {
     EXPECT_NE(text.find("clock set to 2026-12-14 09:05:03"), std::string::npos) << text;
     sim.stop();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A logger that identifies itself and reports its memory but never acknowledges a new clock.
+class ClockDeafLogger {
+ public:
+  ClockDeafLogger()
+      : thread_([this] {
+          std::string pending;
+          while (!stop_) {
+            pending += terminal.received();
+            for (std::size_t cr; (cr = pending.find('\r')) != std::string::npos;) {
+              const std::string command = pending.substr(0, cr);
+              pending.erase(0, cr + 1);
+              if (command == "I") terminal.send("i DEAF1 5341\r");
+              if (command == "M") terminal.send("m 10 60 C 0000 0000\r");
+              if (command == "t") terminal.send("t 0\r>\r");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        }) {}
+  ~ClockDeafLogger() {
+    stop_ = true;
+    thread_.join();
+  }
+
+  PseudoTerminal terminal;
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+TEST_F(DownloadEndToEndTest, AClockTheLoggerDoesNotAcknowledgeEndsWithItsOwnStatus) {
+  ClockDeafLogger logger;
+  ASSERT_TRUE(logger.terminal.ok());
+  link = logger.terminal.slavePath();
+  const DownloadReport report = download({"--set-clock"});
+  EXPECT_EQ(report.exit, DownloadExit::clockRefused);
+  EXPECT_EQ(report.message, link + ": the logger did not acknowledge the new clock");
 }
 
 }  // namespace

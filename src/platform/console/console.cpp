@@ -23,15 +23,15 @@ int InitConsoleApplication(int& argc, char** argv) {
   return 0;
 }
 
-void WaitForEvents(int maxMs) {
+void WaitForEvents(int ms) {
   if (QCoreApplication::instance() == nullptr) {
-    QThread::msleep(static_cast<unsigned long>(maxMs));
+    QThread::msleep(static_cast<unsigned long>(ms));
     return;
   }
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // Serial bytes arrive as socket notifications: a short sleep between passes is enough for a
   // line at any baud rate the loggers use, and keeps the loop off the processor.
-  QThread::msleep(static_cast<unsigned long>(maxMs));
+  QThread::msleep(static_cast<unsigned long>(ms));
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -7,8 +7,8 @@
 // program runs where no display exists. 0 on success (also when one already runs).
 int InitConsoleApplication(int& argc, char** argv);
 
-// Handles the pending events, waiting up to `maxMs` milliseconds for the first one.
-void WaitForEvents(int maxMs);
+// Handles the pending events, sleeps `ms` milliseconds and handles what came meanwhile.
+void WaitForEvents(int ms);
 
 // Milliseconds of a steady clock (never set back), for pacing loops.
 long long SteadyMilliseconds();
