@@ -59,7 +59,7 @@ class Run {
   }
   void observe();
   void showLogger();
-  void showProgress();
+  void showProgress(bool last = false);
   bool handshakeDone() const { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }
   int expectedRecords() const;
 
@@ -78,6 +78,7 @@ class Run {
   long long nextTick_ = 0;
   bool loggerShown_ = false;
   int progressShown_ = -1;
+  int tenthShown_ = 0;
   bool stopAsked_ = false;
 };
 
@@ -127,12 +128,20 @@ void Run::showLogger() {
   err_.flush();
 }
 
-void Run::showProgress() {
-  if (o_.quiet || !facts_.recordsAsked || loggedData.loggedLength == progressShown_) return;
-  progressShown_ = loggedData.loggedLength;
-  err_ << "\r"
+void Run::showProgress(bool last) {
+  const int n = loggedData.loggedLength;
+  if (o_.quiet || !facts_.recordsAsked || n == progressShown_) return;
+  if (!pacing_.progressInPlace) {
+    // Each tenth of the records announced, and the count at the end.
+    const int tenth = facts_.expected > 0 ? n * 10 / facts_.expected : 0;
+    if (!last && (n == 0 || tenth == tenthShown_)) return;
+    tenthShown_ = tenth;
+  }
+  progressShown_ = n;
+  err_ << (pacing_.progressInPlace ? "\r" : "")
        << downloadText("Progress", "Downloading: %1 of %2 records",
-                       {std::to_string(progressShown_), std::to_string(facts_.expected)});
+                       {std::to_string(n), std::to_string(facts_.expected)})
+       << (pacing_.progressInPlace ? "" : "\n");
   err_.flush();
 }
 
@@ -199,7 +208,8 @@ DownloadReport Run::download() {
   // that never stops sending.
   constexpr int kMostTicks = 1 << 20;
   tickUntil([] { return linkState.fDownloadNow == 0; }, kMostTicks);
-  if (progressShown_ >= 0) err_ << "\n";
+  showProgress(true);
+  if (pacing_.progressInPlace && progressShown_ >= 0) err_ << "\n";
   facts_.received = loggedData.loggedLength;
   if (facts_.expected == 0) facts_.expected = expectedRecords();
   DownloadReport report;

@@ -31,6 +31,8 @@ struct DownloadReport {
 
 struct DownloadPacing {
   int tickMs = 100;  // the monitor's timer interval
+  // A terminal shows one progress line rewritten in place; a log gets a line per tenth.
+  bool progressInPlace = false;
 };
 
 // Runs the command line's action. Progress and facts go to `err` (unless quiet), the memory

@@ -1,5 +1,7 @@
 // velmo-download: reads a logger's records on a serial port without a window.
 
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,7 +22,9 @@ int main(int argc, char** argv) {
     return exitStatus(DownloadExit::usage);
   }
   InitConsoleApplication(argc, argv);
-  const DownloadReport report = runDownload(parsed.options, std::cerr, std::cout);
+  DownloadPacing pacing;
+  pacing.progressInPlace = isatty(STDERR_FILENO) == 1;
+  const DownloadReport report = runDownload(parsed.options, std::cerr, std::cout, pacing);
   if (report.exit != DownloadExit::ok)
     std::cerr << "velmo-download: " << report.message << "\n";
   else if (!parsed.options.quiet && !report.message.empty())
