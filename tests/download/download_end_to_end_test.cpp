@@ -149,7 +149,10 @@ TEST_F(DownloadEndToEndTest, CsvHasAHeaderRowAndOneRowPerRecord) {
 
 TEST_F(DownloadEndToEndTest, IdentifyPrintsTheMemoryLineAndDownloadsNothing) {
   startSimulator({"--model", "5359", "--id", "ROOM7", "--records", "25", "--rate", "90"});
-  const DownloadReport report = download({"--identify"});
+  // A port number finds its device through VelmoPorts.ini of the program's folder.
+  folder.mapPorts({{3, link}});
+  const DownloadReport report =
+      runDownload(parseDownloadOptions({"--port", "COM3", "--identify"}).options, err, out);
   EXPECT_EQ(report.exit, DownloadExit::ok) << report.message;
   EXPECT_EQ(out.str(), "75 Records, Rate=00:01:30, Unit=C\n");
   EXPECT_NE(err.str().find("ID=ROOM7"), std::string::npos);
