@@ -73,8 +73,9 @@ void readMemoryStatus() {
 
 void readRecord() {
   LinkState& l = linkState;
-  if (!l.fDownloadNow) {
-    // Records nobody asked for: stop the logger's stream.
+  // Records nobody asked for: stop the logger's stream. While a download still has its request
+  // pending ("D" not sent yet, its handshake running) they are no part of it either.
+  if (!l.fDownloadNow || l.keyStart) {
     l.keyEnd = 1;
     l.fEndCnt = 20;
     return;

@@ -110,12 +110,17 @@ void updateId() {
   sendUserMessage(msg1);
 }
 
+std::string memoryStatusText() {
+  const ReplyFields& r = replyFields;
+  const int rate = r.eSampleRate;
+  return format("%d %s, %s=%02d:%02d:%02d, %s=%c", r.eLength, wRecords, wRate, rate / 3600, rate % 3600 / 60,
+                rate % 60, wUnit, r.eUnit);
+}
+
 void updateSchedule() {
   linkState.gFlag |= kFlagMemoryRead;
   ReplyFields& r = replyFields;
-  const int rate = r.eSampleRate;
-  const std::string text = format("%d %s, %s=%02d:%02d:%02d, %s=%c", r.eLength, wRecords, wRate, rate / 3600,
-                                  rate % 3600 / 60, rate % 60, wUnit, r.eUnit);
+  const std::string text = memoryStatusText();
   // The logger's own count is shown; the store holds no more than its capacity.
   r.eLength = std::min(r.eLength, kMaxRecords);
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, text);

@@ -2,6 +2,7 @@
 // What the main window shows of the logger, and the decoding of its records.
 
 #include <cstdint>
+#include <string>
 
 // The last converter count of the thermistor logger (model index 1) that lay inside 75..5109;
 // it stands in for a count outside that range. 0 until the first valid count, kept for the run.
@@ -11,6 +12,8 @@ extern std::int32_t lastValidCount;
 void updateId();
 // After a memory status reply: progress bit, memory status line, unit letter.
 void updateSchedule();
+// The memory status line of the last memory status reply ("3000 Records, Rate=00:01:00, Unit=C").
+std::string memoryStatusText();
 // After each record: scales eValue1..3 by model, stores the record at loggedLength (never past
 // the channel capacity), keeps the running extremes, counts it and shows the count.
 void updatePoint();

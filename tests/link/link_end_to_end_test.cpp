@@ -176,6 +176,18 @@ TEST_F(LinkEndToEndTest, RecordsWithoutADownloadAreStoppedAndNotStored) {
   EXPECT_EQ(loggedData.loggedLength, 0);
 }
 
+TEST_F(LinkEndToEndTest, RecordsBeforeTheDownloadAsksForThemAreStoppedAndNotStored) {
+  // The logger starts streaming on its own during the handshake of a download: those records
+  // are no part of it; the stream is stopped and the download then reads each record once.
+  startWith({"--model", "5356", "--records", "200", "--baud", "115200", "--fault", "unsolicited"});
+  download();
+  EXPECT_EQ(loggedData.loggedLength, 200);
+  EXPECT_TRUE(folder.dialogs->records.empty()) << popUps().front();
+  const std::vector<std::string> seen = commandsSeen();
+  const auto q = std::find(seen.begin(), seen.end(), "Q");
+  EXPECT_LT(q, std::find(seen.begin(), seen.end(), "D"));
+}
+
 TEST_F(LinkEndToEndTest, CrLfLineEndsAndGarbledLinesStillDownloadEveryRecord) {
   startWith(
       {"--model", "5356", "--records", "300", "--baud", "1000000", "--fault", "crlf", "--fault", "garbled"});

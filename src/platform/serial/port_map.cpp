@@ -150,8 +150,26 @@ std::vector<SerialDeviceInfo> ListSerialDevices() {
   return devices;
 }
 
+namespace {
+// Ports named by their device path for this run (a command line can name one).
+std::map<int, std::string>& runMappings() {
+  static std::map<int, std::string> mappings;
+  return mappings;
+}
+}  // namespace
+
+int SetComPortPathForRun(int port, const std::string& path) {
+  if (port < 1 || port > kMaxComPort) return RS232_ERR_BAD_PORT_NUMBER;
+  if (path.empty())
+    runMappings().erase(port);
+  else
+    runMappings()[port] = path;
+  return 0;
+}
+
 std::string ComPortDevicePath(int port) {
   if (port < 1 || port > kMaxComPort) return {};
+  if (auto it = runMappings().find(port); it != runMappings().end()) return it->second;
   if (IniHandle ini = loadMapFile(); ini != nullptr) {
     const char* mapped = nullptr;
     if (Ini_GetPointerToRawString(ini.get(), kSection, keyOf(port), &mapped) == 1 && mapped != nullptr &&

@@ -64,6 +64,9 @@ std::string GetRS232ErrorString(int code);
 
 // The device path that `port` maps to ("" when none).
 std::string ComPortDevicePath(int port);
+// Maps `port` to `path` for this run only, ahead of "VelmoPorts.ini" and the system's list
+// ("" removes it). Nothing is written.
+int SetComPortPathForRun(int port, const std::string& path);
 
 struct SerialDeviceInfo {
   std::string path;         // "/dev/ttyUSB0"

@@ -1,0 +1,152 @@
+#include "download/download_options.h"
+
+#include <charconv>
+#include <optional>
+
+#include "platform/serial/rs232.h"
+#include "platform/text/text.h"
+
+namespace {
+
+// A whole decimal number inside [low, high]; nothing else (no sign, blanks or hex).
+std::optional<int> wholeNumber(const std::string& text, int low, int high) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text[0] == '-' || error != std::errc() || stop != end) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// "COMn" (any case) or a device path.
+bool parsePort(const std::string& text, DownloadOptions& o) {
+  o.portText = text;
+  if (text.size() > 3 && equalsNoCase(text.substr(0, 3), "COM")) {
+    const std::optional<int> n = wholeNumber(text.substr(3), 1, kMaxComPort);
+    if (!n) return false;
+    o.portNo = *n;
+    o.devicePath.clear();
+    return true;
+  }
+  if (text.find('/') == std::string::npos) return false;
+  o.portNo = 1;
+  o.devicePath = text;
+  return true;
+}
+
+}  // namespace
+
+ParsedDownloadOptions parseDownloadOptions(const std::vector<std::string>& args) {
+  ParsedDownloadOptions result;
+  DownloadOptions& o = result.options;
+  std::string& error = result.error;
+  bool portGiven = false;
+  bool downloadOption = false;
+  for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
+    std::string option = args[i];
+    std::optional<std::string> inlineValue;
+    if (const std::size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = option.substr(eq + 1);
+      option.resize(eq);
+    }
+    auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < args.size()) return args[++i];
+      error = option + " needs a value";
+      return std::nullopt;
+    };
+    auto flag = [&](bool& target) {
+      if (inlineValue) error = option + " takes no value";
+      target = true;
+    };
+    if (option == "--help" || option == "-h") {
+      flag(o.help);
+    } else if (option == "--quiet") {
+      flag(o.quiet);
+    } else if (option == "--csv") {
+      flag(o.csv);
+      downloadOption = true;
+    } else if (option == "--identify") {
+      flag(o.identify);
+    } else if (option == "--set-clock") {
+      flag(o.setClock);
+    } else if (option == "--port") {
+      if (auto v = value()) {
+        portGiven = true;
+        if (!parsePort(*v, o)) error = "--port takes COM1 to COM16 or a device path such as /dev/ttyUSB0";
+      }
+    } else if (option == "--baud") {
+      if (auto v = value()) {
+        const std::optional<int> n = wholeNumber(*v, 50, 4000000);
+        if (n)
+          o.baud = *n;
+        else
+          error = "--baud takes a line speed such as 9600";
+      }
+    } else if (option == "--out") {
+      if (auto v = value()) {
+        o.outPath = *v;
+        downloadOption = true;
+        if (v->empty()) error = "--out takes a file name";
+      }
+    } else if (option == "--stop-after") {
+      if (auto v = value()) {
+        const std::optional<int> n = wholeNumber(*v, 1, 16000);
+        downloadOption = true;
+        if (n)
+          o.stopAfter = *n;
+        else
+          error = "--stop-after takes a number of records from 1 to 16000";
+      }
+    } else {
+      error = "unknown option " + args[i] + " (see --help)";
+    }
+  }
+  if (!error.empty() || o.help) return result;
+  if (!portGiven)
+    error = "--port is required (see --help)";
+  else if ((o.identify || o.setClock) && downloadOption)
+    error = "--identify and --set-clock download nothing: --out, --csv and --stop-after do not apply";
+  return result;
+}
+
+std::string downloadHelpText() {
+  return R"(Usage: velmo-download --port PORT [options]
+
+Reads the records of a temperature/humidity data logger on a serial port, without a window,
+and writes them to a data file of the monitor (or to a CSV file). The file is written whole
+or not at all. The identifier, model, record count and progress go to standard error.
+
+Options:
+  --port PORT        the logger's port: COM1 to COM16, numbered as in the monitor
+                     (VelmoPorts.ini in the program's folder, else the system's serial
+                     ports in order), or a device path such as /dev/ttyUSB0 (required)
+  --baud N           line speed (default 9600)
+  --out FILE         the file to write (default: the identifier, the PC's date and time,
+                     and .txt or .csv, in the current folder, e.g. ROOM7-20261215-143000.txt)
+  --csv              write comma-separated values: one header row, ISO 8601 date-times,
+                     "." decimals, empty cells for error records and a column of their
+                     error codes; UTF-8
+  --stop-after N     stop the download after N records and write those (as the
+                     monitor's Stop button does)
+  --quiet            print nothing but a failure's one-line message
+  --identify         only identify the logger: print its identifier and model to
+                     standard error and its memory line to standard output
+  --set-clock        only identify the logger and set its clock to the PC's
+  --help, -h         show this text
+
+Exit status:
+  0  every record the logger announced was downloaded and written (or, with
+     --identify or --set-clock, that was done)
+  1  the command line is wrong
+  2  the port cannot be opened (no such device, permission denied, busy)
+  3  no logger answered, or it did not complete its identification
+  4  the download ended early (the logger fell silent or the port went away); the
+     records received are written and the message says how many
+  5  the file could not be written; nothing was written
+  6  the logger did not acknowledge the new clock (--set-clock)
+Each failure prints one line to standard error.
+
+Options may also be written --name=value.
+)";
+}

@@ -1,0 +1,14 @@
+#pragma once
+// What velmo-download's exit status tells a script, one class of failure each.
+
+enum class DownloadExit : int {
+  ok = 0,            // every record announced was downloaded and written (or the clock was set)
+  usage = 1,         // the command line is wrong
+  noPort = 2,        // the port cannot be opened
+  noLogger = 3,      // no logger answered, or it never completed its identification
+  endedEarly = 4,    // the download ended early; the records received are written
+  writeFailed = 5,   // the file could not be written; nothing was written
+  clockRefused = 6,  // the logger did not acknowledge the new clock
+};
+
+constexpr int exitStatus(DownloadExit e) { return static_cast<int>(e); }

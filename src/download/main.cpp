@@ -1,0 +1,33 @@
+// velmo-download: reads a logger's records on a serial port without a window.
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "download/download_options.h"
+#include "download/download_run.h"
+#include "platform/console/console.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const ParsedDownloadOptions parsed = parseDownloadOptions(args);
+  if (parsed.options.help) {
+    std::cout << downloadHelpText();
+    return exitStatus(DownloadExit::ok);
+  }
+  if (!parsed.error.empty()) {
+    std::cerr << "velmo-download: " << parsed.error << "\n";
+    return exitStatus(DownloadExit::usage);
+  }
+  InitConsoleApplication(argc, argv);
+  DownloadPacing pacing;
+  pacing.progressInPlace = isatty(STDERR_FILENO) == 1;
+  const DownloadReport report = runDownload(parsed.options, std::cerr, std::cout, pacing);
+  if (report.exit != DownloadExit::ok)
+    std::cerr << "velmo-download: " << report.message << "\n";
+  else if (!parsed.options.quiet && !report.message.empty())
+    std::cerr << report.message << "\n";
+  return exitStatus(report.exit);
+}

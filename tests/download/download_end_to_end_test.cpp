@@ -1,0 +1,221 @@
+// The downloader end to end: the monitor's link without a window against the logger simulator,
+// for every channel layout, a fault of each kind and every exit status; the file it writes
+// loads in the monitor with the same records.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "download/download_fixture.h"
+#include "files/data_files.h"
+#include "model/device_table.h"
+#include "model/records.h"
+#include "platform/paths/paths.h"
+#include "support/pseudo_terminal.h"
+
+namespace {
+
+using DownloadEndToEndTest = DownloadTest;
+
+int recordLines(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) ++lines;
+  return lines - 6;  // the six header lines
+}
+
+TEST_F(DownloadEndToEndTest, EveryChannelLayoutIsWrittenAndLoadsInTheMonitorWithTheSameRecords) {
+  const struct {
+    const char* code;
+    int model;
+  } cases[] = {{"53071", 1}, {"5341", 5}, {"53265", 18}, {"5356", 9}, {"5359", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    startSimulator({"--model", c.code, "--id", "ROOM7", "--records", "40", "--error-every", "7"});
+    const std::string path = folder.file(std::string(c.code) + ".txt");
+    const DownloadReport report = download({"--out", path});
+    EXPECT_EQ(report.exit, DownloadExit::ok) << report.message;
+    EXPECT_EQ(report.written, 40);
+    EXPECT_EQ(currDeviceId, c.model);
+    const StoredRecords downloaded = StoredRecords::take();
+    ASSERT_EQ(downloaded.times.size(), 40u);
+    // Error records are among them, and must survive the file (a thermistor logger's error
+    // count reads as its last valid count).
+    bool errorRecord = false;
+    for (const auto& channel : downloaded.tenths)
+      errorRecord |= std::any_of(channel.begin(), channel.end(), [](long long t) { return t > 100000; });
+    EXPECT_EQ(errorRecord, c.model != 1);
+    EXPECT_EQ(recordLines(path), 40);
+    EXPECT_NE(err.str().find("ID=ROOM7"), std::string::npos);
+    EXPECT_NE(err.str().find(std::string("Model: ") + c.code), std::string::npos);
+    EXPECT_NE(err.str().find("40 of 40 records"), std::string::npos);
+
+    // The monitor's load replaces whatever the store holds.
+    clearLoggedData();
+    loggedData.loggedLength = 0;
+    currDeviceId = 1;
+    ASSERT_EQ(readDataFile(path), 0);
+    EXPECT_EQ(StoredRecords::take(), downloaded);
+    sim.stop();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloadEndToEndTest, AFaultOfEachKindEndsWithItsExitStatusAndKeepsWhatArrived) {
+  const struct {
+    std::vector<std::string> sim;
+    std::vector<std::string> options;
+    DownloadExit exit;
+    int written;  // -1: no file
+    const char* message;
+  } cases[] = {
+      {{"--fault", "garbled"}, {}, DownloadExit::ok, 30, "30 records written"},
+      {{"--fault", "crlf"}, {}, DownloadExit::ok, 30, "30 records written"},
+      {{"--fault", "unsolicited"}, {}, DownloadExit::ok, 30, "30 records written"},
+      {{"--fault", "extra-records", "5"}, {}, DownloadExit::ok, 35, "35 records written"},
+      {{"--fault", "late-stop", "5"}, {"--stop-after", "10"}, DownloadExit::ok, 10, "10 records written"},
+      {{"--fault", "stop-early", "12"}, {}, DownloadExit::endedEarly, 12, "fell silent): 12 of 30 records"},
+      {{"--fault", "unplug-after", "12"}, {}, DownloadExit::endedEarly, 12, "went away): 12 of 30 records"},
+      {{"--fault", "no-answer"}, {}, DownloadExit::noLogger, -1, "no logger answered"},
+      {{"--fault", "prompt-only"}, {}, DownloadExit::noLogger, -1, "no logger answered"},
+      {{"--fault", "memory-junk"}, {}, DownloadExit::noLogger, -1, "did not complete its identification"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sim[1]);
+    std::vector<std::string> args = {"--model", "5341", "--records", "30"};
+    args.insert(args.end(), c.sim.begin(), c.sim.end());
+    startSimulator(args);
+    const std::string path = folder.file("out.txt");
+    folder.remove("out.txt");
+    std::vector<std::string> options = {"--out", path};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    const DownloadReport report = download(options);
+    EXPECT_EQ(report.exit, c.exit);
+    EXPECT_NE(report.message.find(c.message), std::string::npos) << report.message;
+    if (c.written < 0) {
+      EXPECT_FALSE(folder.has("out.txt"));
+    } else {
+      EXPECT_EQ(report.written, c.written);
+      EXPECT_EQ(recordLines(path), c.written);
+    }
+    sim.stop();
+  }
+}
+
+TEST_F(DownloadEndToEndTest, APortThatCannotBeOpenedEndsWithItsOwnStatus) {
+  // COM5 maps to a device that does not exist (the program folder's VelmoPorts.ini).
+  const ParsedDownloadOptions parsed =
+      parseDownloadOptions({"--port", "COM5", "--out", folder.file("x.txt")});
+  ASSERT_EQ(parsed.error, "");
+  const DownloadReport report = runDownload(parsed.options, err, out);
+  EXPECT_EQ(report.exit, DownloadExit::noPort);
+  EXPECT_EQ(report.message.rfind("COM5: ", 0), 0u) << report.message;
+  EXPECT_FALSE(folder.has("x.txt"));
+}
+
+TEST_F(DownloadEndToEndTest, AFileThatCannotBeWrittenLeavesNothingBehind) {
+  startSimulator({"--model", "5341", "--records", "10"});
+  const std::string path = folder.file("no-such-folder/out.txt");
+  const DownloadReport report = download({"--out", path});
+  EXPECT_EQ(report.exit, DownloadExit::writeFailed);
+  EXPECT_NE(report.message.find(path), std::string::npos) << report.message;
+  EXPECT_FALSE(std::filesystem::exists(folder.file("no-such-folder")));
+}
+
+TEST_F(DownloadEndToEndTest, CsvHasAHeaderRowAndOneRowPerRecord) {
+  startSimulator({"--model", "53265", "--records", "12", "--error-every", "5"});
+  const std::string path = folder.file("out.csv");
+  const DownloadReport report = download({"--out", path, "--csv"});
+  ASSERT_EQ(report.exit, DownloadExit::ok) << report.message;
+  std::ifstream in(path);
+  std::vector<std::string> rows;
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[0], "Record,Date Time,Temperature 1 (°C),Humidity (%RH),Error\r");
+  EXPECT_EQ(rows[1].rfind("1,20", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[1][12], 'T') << rows[1];
+  // The fifth record carries an error code in place of one of its values.
+  EXPECT_NE(rows[5].find(",,"), std::string::npos) << rows[5];
+  EXPECT_NE(rows[5].find(",E0"), std::string::npos) << rows[5];
+}
+
+TEST_F(DownloadEndToEndTest, IdentifyPrintsTheMemoryLineAndDownloadsNothing) {
+  startSimulator({"--model", "5359", "--id", "ROOM7", "--records", "25", "--rate", "90"});
+  // A port number finds its device through VelmoPorts.ini of the program's folder.
+  folder.mapPorts({{3, link}});
+  const DownloadReport report =
+      runDownload(parseDownloadOptions({"--port", "COM3", "--identify"}).options, err, out);
+  EXPECT_EQ(report.exit, DownloadExit::ok) << report.message;
+  EXPECT_EQ(out.str(), "75 Records, Rate=00:01:30, Unit=C\n");
+  EXPECT_NE(err.str().find("ID=ROOM7"), std::string::npos);
+  const std::vector<std::string> seen = commandsSeen();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "D"), 0);
+}
+
+TEST_F(DownloadEndToEndTest, SetClockSetsTheLoggersClockToThePcs) {
+  // The program folder's clock stands at 2026-12-14 09:05:03; an old firmware counts its clock
+  // within three-year blocks.
+  for (const char* version : {"2.4", "2.1"}) {
+    SCOPED_TRACE(version);
+    startSimulator({"--model", "5341", "--version", version});
+    const DownloadReport report = download({"--set-clock"});
+    EXPECT_EQ(report.exit, DownloadExit::ok) << report.message;
+    std::ifstream log(folder.file("sim.log"));
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("clock set to 2026-12-14 09:05:03"), std::string::npos) << text;
+    sim.stop();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A logger that identifies itself and reports its memory but never acknowledges a new clock.
+class ClockDeafLogger {
+ public:
+  ClockDeafLogger()
+      : thread_([this] {
+          std::string pending;
+          while (!stop_) {
+            pending += terminal.received();
+            for (std::size_t cr; (cr = pending.find('\r')) != std::string::npos;) {
+              const std::string command = pending.substr(0, cr);
+              pending.erase(0, cr + 1);
+              if (command == "I") terminal.send("i DEAF1 5341\r");
+              if (command == "M") terminal.send("m 10 60 C 0000 0000\r");
+              if (command == "t") terminal.send("t 0\r>\r");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        }) {}
+  ~ClockDeafLogger() {
+    stop_ = true;
+    thread_.join();
+  }
+
+  PseudoTerminal terminal;
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+TEST_F(DownloadEndToEndTest, AClockTheLoggerDoesNotAcknowledgeEndsWithItsOwnStatus) {
+  ClockDeafLogger logger;
+  ASSERT_TRUE(logger.terminal.ok());
+  link = logger.terminal.slavePath();
+  const DownloadReport report = download({"--set-clock"});
+  EXPECT_EQ(report.exit, DownloadExit::clockRefused);
+  EXPECT_EQ(report.message, link + ": the logger did not acknowledge the new clock");
+}
+
+}  // namespace
