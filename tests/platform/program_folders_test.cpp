@@ -98,9 +98,19 @@ TEST(ProgramFoldersTest, ChoiceFollowsTheLayoutAndTheRightToWrite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
-    const ProgramFolders f = chooseProgramFolders(c.exeDir, c.writable, config);
+    int probes = 0;
+    const ProgramFolders f = chooseProgramFolders(
+        c.exeDir,
+        [&](const std::string& dir) {
+          EXPECT_EQ(dir, c.exeDir);
+          ++probes;
+          return c.writable;
+        },
+        config);
     EXPECT_EQ(f.resources, c.resources);
     EXPECT_EQ(f.userFiles, c.userFiles);
+    // An installed program does not even try to write beside its executable.
+    EXPECT_EQ(probes, f.resources == share ? 0 : 1);
   }
   EXPECT_FALSE(fs::exists(config)) << "choosing creates nothing";
 }

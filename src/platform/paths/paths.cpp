@@ -48,7 +48,7 @@ std::string executableDir() {
 const ProgramFolders& realProgramFolders() {
   static const ProgramFolders folders = [] {
     const std::string exeDir = executableDir();
-    return chooseProgramFolders(exeDir, IsWritableDir(exeDir), userConfigDir());
+    return chooseProgramFolders(exeDir, IsWritableDir, userConfigDir());
   }();
   return folders;
 }
@@ -64,14 +64,16 @@ std::string GetProjectDir() {
   return executableDir();
 }
 
-ProgramFolders chooseProgramFolders(const std::string& exeDir, bool exeDirWritable,
+ProgramFolders chooseProgramFolders(const std::string& exeDir,
+                                    const std::function<bool(const std::string&)>& writable,
                                     const std::string& configDir) {
-  if (FileExists(MakePathname(exeDir, kResourceMarker))) return {exeDir, exeDirWritable ? exeDir : configDir};
-  const std::string installed =
-      std::filesystem::path(MakePathname(exeDir, kInstalledResources)).lexically_normal().string();
-  std::error_code ec;
-  if (std::filesystem::is_directory(installed, ec)) return {withoutTrailingSlash(installed), configDir};
-  return {exeDir, exeDirWritable ? exeDir : configDir};
+  if (!FileExists(MakePathname(exeDir, kResourceMarker))) {
+    const std::string installed =
+        std::filesystem::path(MakePathname(exeDir, kInstalledResources)).lexically_normal().string();
+    std::error_code ec;
+    if (std::filesystem::is_directory(installed, ec)) return {withoutTrailingSlash(installed), configDir};
+  }
+  return {exeDir, writable(exeDir) ? exeDir : configDir};
 }
 
 std::string userConfigDir() {

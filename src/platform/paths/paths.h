@@ -8,6 +8,7 @@
 // ../share/velmo beside its bin folder and keeps the user's files in $XDG_CONFIG_HOME/velmo
 // (~/.config/velmo), so that nothing is ever written below the installation prefix.
 
+#include <functional>
 #include <string>
 
 // The folder of the executable (or what a test set). Not where files are read or written:
@@ -29,10 +30,12 @@ struct ProgramFolders {
 };
 // The folders of a program whose executable lies in `exeDir`. Resources beside the executable
 // (a build folder) are used there, and the user's files stay beside them while that folder
-// can be written; otherwise the user's files go to `configDir`. Without resources beside the
-// executable, an installed layout's ../share/velmo holds them and `configDir` the user's files,
-// even for a user who could write to the bin folder.
-ProgramFolders chooseProgramFolders(const std::string& exeDir, bool exeDirWritable,
+// can be written (`writable` is asked); otherwise the user's files go to `configDir`. Without
+// resources beside the executable, an installed layout's ../share/velmo holds them and
+// `configDir` the user's files, even for a user who could write to the bin folder, which is
+// then not even tried.
+ProgramFolders chooseProgramFolders(const std::string& exeDir,
+                                    const std::function<bool(const std::string&)>& writable,
                                     const std::string& configDir);
 // $XDG_CONFIG_HOME/velmo, or ~/.config/velmo when that is unset or not an absolute path.
 std::string userConfigDir();
