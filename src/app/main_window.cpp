@@ -18,7 +18,7 @@ void quitAsking(const std::string& title, const std::string& question) {
     portSettingsForgotten = true;
     DeleteFile(velmoIniPath());
   } else if (PanelExists(idSetting))
-    SavePanelState(idSetting, velmoIniPath(), 1);
+    SavePanelState(idSetting, velmoIniWritePath(), 1);
   QuitUserInterface(0);
 }
 
@@ -39,7 +39,7 @@ int pMonitorCallBack(int, int, int event, void*, int, int) {
 int cExitCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   // Only while the port settings window is loaded; otherwise its state is already saved.
-  if (PanelExists(idSetting)) SavePanelState(idSetting, velmoIniPath(), 1);
+  if (PanelExists(idSetting)) SavePanelState(idSetting, velmoIniWritePath(), 1);
   QuitUserInterface(0);
   return 0;
 }
@@ -50,7 +50,7 @@ int Resetini(int, int, int event, void*, int, int) {
 }
 
 int cHelpCallBack(int, int, int event, void*, int, int) {
-  if (event == EVENT_COMMIT) OpenDocument(MakePathname(GetProjectDir(), "DataLogger.html"));
+  if (event == EVENT_COMMIT) OpenDocument(ResourcePath("DataLogger.html"));
   return 0;
 }
 

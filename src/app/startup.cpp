@@ -79,7 +79,7 @@ int startMonitor() {
 
   lpInit();
 
-  DisplayImageFile(idMonitor, mainctl::kLogo, MakePathname(GetProjectDir(), kLogoFile));
+  DisplayImageFile(idMonitor, mainctl::kLogo, ResourcePath(kLogoFile));
   SetPanelAttribute(idMonitor, ATTR_TITLE, kMainTitle);
 
   SetLoggerDisable();

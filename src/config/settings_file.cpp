@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr char kSettingsFile[] = "VelmoSetting.ini";
+
 using namespace setloggerctl;
 
 constexpr const char* kLimitKeys[3][2] = {
@@ -64,7 +66,7 @@ void recallLimit(IniText h, const std::string& section, const char* key, double&
 
 }  // namespace
 
-std::string settingsFilePath() { return MakePathname(GetProjectDir(), "VelmoSetting.ini"); }
+std::string settingsFilePath() { return UserFileReadPath(kSettingsFile); }
 
 void SaveLogSetting2File() {
   if (idSetLogger <= 0) return;
@@ -88,7 +90,7 @@ void SaveLogSetting2File() {
   std::uint32_t schedule = 0;
   if (rtc2CRtc(textOf(kStartDate).c_str(), textOf(kStartTime).c_str(), &schedule) == 0)
     Ini_PutDouble(ini.h, s, "Schedule", static_cast<double>(schedule));
-  Ini_WriteToFile(ini.h, settingsFilePath());  // a file that cannot be written is not reported
+  Ini_WriteToFile(ini.h, UserFileWritePath(kSettingsFile));  // a file that cannot be written is not reported
 }
 
 void RecallLogSetting() {

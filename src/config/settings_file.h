@@ -1,10 +1,10 @@
 #pragma once
-// The last confirmed logging settings per model, in "VelmoSetting.ini" in the program's
+// The last confirmed logging settings per model, in "VelmoSetting.ini" in the user file
 // folder: one section "#<model index>" of thirteen keys.
 
 #include <string>
 
-// "VelmoSetting.ini" in the program's folder.
+// "VelmoSetting.ini" as it is read: the user's copy, else one shipped with the resources.
 std::string settingsFilePath();
 // Stores the window's logging settings for the current model; the file is replaced whole.
 void SaveLogSetting2File();

@@ -72,7 +72,7 @@ void localInit() {
 }
 
 void localized() {
-  saveString(MakePathname(GetProjectDir(), kLocalIniName).c_str(), localIniPath);
+  saveString(UserFileReadPath(kLocalIniName).c_str(), localIniPath);
 
   IniText ini = Ini_New(1);
   if (ini == nullptr || Ini_ReadFromFile(ini, localIniPath) != 0) {

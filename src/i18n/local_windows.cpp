@@ -503,7 +503,7 @@ void localMainWindow() {
   langFilePath[0] = '\0';
   if (langFileName[0] != '\0') {
     // A path cut to fit would lead to some other file; leave it empty instead.
-    const std::string path = MakePathname(GetProjectDir(), langFileName);
+    const std::string path = UserFileReadPath(langFileName);
     if (path.size() < sizeof langFilePath) saveString(path.c_str(), langFilePath);
   }
   runLocalPass(kMainPass);

@@ -55,7 +55,7 @@ void restartLink() {
   SetCtrlVal(idMonitor, mainctl::kIdText, "ID=");
 }
 
-void saveWindowState() { SavePanelState(idSetting, velmoIniPath(), 1); }
+void saveWindowState() { SavePanelState(idSetting, velmoIniWritePath(), 1); }
 
 // The waits of a search keep the window alive: none of its buttons may start a second search
 // or close the window under it.

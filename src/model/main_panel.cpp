@@ -26,7 +26,8 @@ void dimLoggerCommands(int dimmed) {
 
 }  // namespace
 
-std::string velmoIniPath() { return MakePathname(GetProjectDir(), "Velmo.ini"); }
+std::string velmoIniPath() { return UserFilePath("Velmo.ini"); }
+std::string velmoIniWritePath() { return UserFileWritePath("Velmo.ini"); }
 
 void SetLoggerDisable() { dimLoggerCommands(1); }
 

@@ -14,5 +14,8 @@ void updateUnit(char unit);
 // Reads the chart window (offset and length) and keeps it inside the channel capacity.
 void getDisplayControlSetting();
 
-// The file that keeps the port settings between runs ("Velmo.ini" in the program's folder).
+// The file that keeps the port settings between runs ("Velmo.ini" in the user file folder):
+// where it is read and deleted.
 std::string velmoIniPath();
+// The same, after making the user file folder: where it is written.
+std::string velmoIniWritePath();

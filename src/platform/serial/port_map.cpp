@@ -24,8 +24,6 @@ bool isUsbAdapter(const std::string& path) {
   return name.starts_with("ttyUSB") || name.starts_with("ttyACM");
 }
 
-std::string mapFilePath() { return MakePathname(GetProjectDir(), kMapFile); }
-
 std::string keyOf(int port) { return "COM" + std::to_string(port); }
 
 bool sameName(const std::string& a, const std::string& b) {
@@ -42,7 +40,7 @@ using IniHandle = std::unique_ptr<IniFile, IniCloser>;
 // A missing or unreadable file simply holds no mappings.
 IniHandle loadMapFile() {
   IniHandle ini(Ini_New(0));
-  if (ini != nullptr) Ini_ReadFromFile(ini.get(), mapFilePath());
+  if (ini != nullptr) Ini_ReadFromFile(ini.get(), UserFileReadPath(kMapFile));
   return ini;
 }
 
@@ -210,5 +208,5 @@ int SetComPortMapping(int port, const std::string& path) {
   } else {
     return RS232_NO_ERROR;  // nothing to remove
   }
-  return Ini_WriteToFile(ini.get(), mapFilePath()) == 0 ? RS232_NO_ERROR : RS232_ERR_OTHER;
+  return Ini_WriteToFile(ini.get(), UserFileWritePath(kMapFile)) == 0 ? RS232_NO_ERROR : RS232_ERR_OTHER;
 }
