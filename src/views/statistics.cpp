@@ -75,7 +75,8 @@ void showMkt(int channel, int n, const RangeControls& c) {
 }
 
 // Time the records [from, to) of the channel spent above the table's high limit and below its
-// low limit, with the limits in the captions; no time without a known sample interval.
+// low limit, with the limits in the captions. The limits are those of the table's channel: no
+// time for another channel, nor without a known sample interval.
 void showLimitTimes(int channel, int from, int to, const RangeControls& c) {
   SetCtrlAttribute(idStatistic, c.above, ATTR_LABEL_TEXT,
                    format("%s %.1f", moreText("TimeAbove", "Above"), tabHi));
@@ -83,7 +84,7 @@ void showLimitTimes(int channel, int from, int to, const RangeControls& c) {
                    format("%s %.1f", moreText("TimeBelow", "Below"), tabLo));
   const double* values = channelValues(channel);
   const int rate = replyFields.eSampleRate;
-  if (values == nullptr || rate <= 0) {
+  if (values == nullptr || rate <= 0 || channel != tabChannel) {
     SetCtrlVal(idStatistic, c.above, "");
     SetCtrlVal(idStatistic, c.below, "");
     return;

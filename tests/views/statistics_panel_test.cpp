@@ -286,6 +286,11 @@ TEST_F(Statistics, TimeAboveAndBelowTheTableLimitsIsEachRangesMeasurementsTimesT
   EXPECT_EQ(text(idStatistic, statctl::kBelowWhole), "0 h 00 min") << "a value on the limit is inside";
   EXPECT_EQ(text(idStatistic, statctl::kAboveCursor), "0 h 10 min") << "the cursor range was not recomputed";
 
+  // The limits belong to the table's channel: the humidity is not measured against them.
+  change(kChannel, 2);
+  EXPECT_EQ(text(idStatistic, statctl::kAboveWhole), "");
+  EXPECT_EQ(text(idStatistic, statctl::kBelowCursor), "");
+
   // An unknown interval gives no time.
   replyFields.eSampleRate = 0;
   openStatistics();
