@@ -58,6 +58,13 @@ void readTableProcess(IniText ini) {
     sLocal.defaultHigh = value;
   if (Ini_GetDouble(ini, sLocal.sectionName, "defaultLow", &value) == 1 && std::isfinite(value))
     sLocal.defaultLow = value;
+  // Only a positive decimal number is an activation; anything else gives the usual one.
+  const char* text = lookUp(ini, "MKT Activation");
+  double activation = 0.0;
+  sLocal.mktActivation =
+      text != nullptr && parseDecimal(text, activation) && std::isfinite(activation) && activation > 0.0
+          ? activation
+          : kDefaultMktActivation;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+constexpr double kDefaultMktActivation = 10000.0;
+
 struct LocalSettings {
   char retrievePath[260];   // "File Retrieve Path" of [General]; kept, read by nobody else
   char savePath[260];       // "File Save Path" of [General]; kept, read by nobody else
@@ -12,6 +14,9 @@ struct LocalSettings {
   double defaultHigh;       // "defaultHigh" of [TableProcess]
   double defaultLow;        // "defaultLow" of [TableProcess]
   char sectionName[20];     // the section being read; every lookup passes this buffer
+  // "MKT Activation" of [TableProcess]: activation energy over the gas constant, in kelvin,
+  // for the mean kinetic temperature of the statistics window.
+  double mktActivation = kDefaultMktActivation;
 };
 
 extern LocalSettings sLocal;

@@ -49,7 +49,8 @@ constexpr int kStatistic[] = {
     st::kNumWhole,        st::kMaxCursor,       st::kMinCursor,      st::kMeanCursor,     st::kStdDevCursor,
     st::kNumCursor,       st::kRangeWhole,      st::kIntervalsWhole, st::kRangeCursor,    st::kPrint,
     st::kIntervalsCursor, st::kPositionWhole,   st::kRecordsWhole,   st::kHistogramWhole, st::kPositionCursor,
-    st::kRecordsCursor,   st::kHistogramCursor, st::kClose};
+    st::kRecordsCursor,   st::kHistogramCursor, st::kClose,          st::kMktWhole,       st::kAboveWhole,
+    st::kBelowWhole,      st::kMktCursor,       st::kAboveCursor,    st::kBelowCursor};
 
 namespace sl = setloggerctl;
 constexpr int kSetLogger[] = {sl::kLoggingSection, sl::kPoints,       sl::kHours,        sl::kMinutes,

@@ -26,6 +26,14 @@ constexpr int kPositionCursor = 21;
 constexpr int kRecordsCursor = 22;
 constexpr int kHistogramCursor = 23;
 constexpr int kClose = 24;
+// Mean kinetic temperature and the times above the high and below the low limit of the
+// table's processing, for each range (text displays).
+constexpr int kMktWhole = 25;
+constexpr int kAboveWhole = 26;
+constexpr int kBelowWhole = 27;
+constexpr int kMktCursor = 28;
+constexpr int kAboveCursor = 29;
+constexpr int kBelowCursor = 30;
 
 constexpr const char* kCallbacks[] = {
     "pStatisticCallBack",       "sStatisticChannelCallBack", "cPrintCallBack",      "cStatisticExitCallBack",

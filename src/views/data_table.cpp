@@ -105,6 +105,9 @@ void updateTable() {
   if (type == 1) SetTableCellRangeVals(t, c, 5, 1, kTablePageRows, pRh);
   if (type == 2 || type == 3) SetTableCellRangeVals(t, c, 5, 1, kTablePageRows, pTemp2);
   if (type == 3) SetTableCellRangeVals(t, c, 6, 1, kTablePageRows, pRh);
+  // The record under cursor 1 is the selected row, in view.
+  const int row = cursor1X - start + 1;
+  if (row >= 1 && row <= kTablePageRows) SelectTableCell(t, c, 1, row);
 }
 
 void updatePanelTable() {

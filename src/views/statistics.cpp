@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
+#include "i18n/more_texts.h"
 #include "model/device_table.h"
 #include "model/file_name.h"
 #include "model/records.h"
@@ -18,6 +20,8 @@
 #include "views/channels.h"
 #include "views/chart_scratch.h"
 #include "views/cursors.h"
+#include "views/limit_time.h"
+#include "views/table_state.h"
 
 namespace {
 
@@ -25,14 +29,15 @@ constexpr int kMinValues = 10;
 
 // Where one range's results go.
 struct RangeControls {
-  int max, min, mean, deviation, count, intervals, graph, position, records;
+  int max, min, mean, deviation, count, intervals, graph, position, records, mkt, above, below;
 };
 using namespace statctl;
-constexpr RangeControls kWhole{kMaxWhole,       kMinWhole,       kMeanWhole,     kStdDevWhole, kNumWhole,
-                               kIntervalsWhole, kHistogramWhole, kPositionWhole, kRecordsWhole};
-constexpr RangeControls kCursor{kMaxCursor,       kMinCursor,      kMeanCursor,
-                                kStdDevCursor,    kNumCursor,      kIntervalsCursor,
-                                kHistogramCursor, kPositionCursor, kRecordsCursor};
+constexpr RangeControls kWhole{kMaxWhole,     kMinWhole,       kMeanWhole,      kStdDevWhole,
+                               kNumWhole,     kIntervalsWhole, kHistogramWhole, kPositionWhole,
+                               kRecordsWhole, kMktWhole,       kAboveWhole,     kBelowWhole};
+constexpr RangeControls kCursor{kMaxCursor,     kMinCursor,       kMeanCursor,      kStdDevCursor,
+                                kNumCursor,     kIntervalsCursor, kHistogramCursor, kPositionCursor,
+                                kRecordsCursor, kMktCursor,       kAboveCursor,     kBelowCursor};
 
 struct Bins {
   int counts[kMaxIntervals] = {};
@@ -52,6 +57,47 @@ int collect(int channel, int from, int to) {
   return n;
 }
 
+bool fahrenheit() { return replyFields.eUnit == 'F' || replyFields.eUnit == 'f'; }
+
+// The unit word of the channel's readouts: "%" for humidity, the degree word of the data's unit
+// letter, or blanks for a letter that is neither.
+const char* unitOf(int channel) {
+  const char u = replyFields.eUnit;
+  return channel == 2 ? "%" : fahrenheit() ? wDegree[1] : (u == 'C' || u == 'c') ? wDegree[0] : "  ";
+}
+
+// The mean kinetic temperature of the collected values, for the temperature channels.
+void showMkt(int channel, int n, const RangeControls& c) {
+  double mkt = 0.0;
+  const bool shown =
+      channel != 2 && MeanKineticTemperature(tmpValArray, n, sLocal.mktActivation, fahrenheit(), mkt);
+  SetCtrlVal(idStatistic, c.mkt, shown ? format("%.2f %s", mkt, unitOf(channel)) : std::string());
+}
+
+// Time the records [from, to) of the channel spent above the table's high limit and below its
+// low limit, with the limits in the captions. The limits are those of the table's channel: no
+// time for another channel, nor without a known sample interval.
+void showLimitTimes(int channel, int from, int to, const RangeControls& c) {
+  SetCtrlAttribute(idStatistic, c.above, ATTR_LABEL_TEXT,
+                   format("%s %.1f", moreText("TimeAbove", "Above"), tabHi));
+  SetCtrlAttribute(idStatistic, c.below, ATTR_LABEL_TEXT,
+                   format("%s %.1f", moreText("TimeBelow", "Below"), tabLo));
+  const double* values = channelValues(channel);
+  const int rate = replyFields.eSampleRate;
+  if (values == nullptr || rate <= 0 || channel != tabChannel) {
+    SetCtrlVal(idStatistic, c.above, "");
+    SetCtrlVal(idStatistic, c.below, "");
+    return;
+  }
+  from = std::max(from, 0);
+  to = std::min({to, static_cast<int>(loggedData.loggedLength), static_cast<int>(loggedData.capacity)});
+  const LimitTime t = timeOutsideLimits(values + from, std::max(to - from, 0), tabHi, tabLo, rate);
+  const char* hours = moreText("HourUnit", "h");
+  const char* minutes = moreText("MinuteUnit", "min");
+  SetCtrlVal(idStatistic, c.above, durationText(t.aboveSeconds, hours, minutes));
+  SetCtrlVal(idStatistic, c.below, durationText(t.belowSeconds, hours, minutes));
+}
+
 void showCursorReadout(const RangeControls& c) {
   double x = 0, y = 0;
   GetGraphCursor(idStatistic, c.graph, 1, x, y);
@@ -63,10 +109,11 @@ void clearRange(const RangeControls& c) {
   DeleteGraphPlot(idStatistic, c.graph, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
   for (int control : {c.max, c.min, c.mean, c.deviation}) SetCtrlVal(idStatistic, control, 0.0);
   SetCtrlVal(idStatistic, c.count, 0);
+  SetCtrlVal(idStatistic, c.mkt, "");
   RefreshGraph(idStatistic, c.graph);
 }
 
-void summarise(int n, const RangeControls& c, Bins& bins) {
+void summarise(int channel, int n, const RangeControls& c, Bins& bins) {
   double mean = 0, deviation = 0, max = 0, min = 0;
   int maxAt = 0, minAt = 0;
   StdDev(tmpValArray, n, &mean, &deviation);
@@ -76,6 +123,7 @@ void summarise(int n, const RangeControls& c, Bins& bins) {
   SetCtrlVal(idStatistic, c.mean, mean);
   SetCtrlVal(idStatistic, c.deviation, deviation);
   SetCtrlVal(idStatistic, c.count, n);
+  showMkt(channel, n, c);
   int k = 10;
   GetCtrlVal(idStatistic, c.intervals, k);
   k = std::clamp(k, 1, kMaxIntervals);
@@ -108,7 +156,8 @@ void WholeChannelStatistic(int channel) {
   if (n < kMinValues)
     clearRange(kWhole);
   else
-    summarise(n, kWhole, wholeBins);
+    summarise(channel, n, kWhole, wholeBins);
+  showLimitTimes(channel, 0, loggedData.loggedLength, kWhole);
 }
 
 void CursorChannelStatistic(int channel) {
@@ -118,18 +167,15 @@ void CursorChannelStatistic(int channel) {
   if (loggedData.loggedLength < kMinValues || n < kMinValues)
     clearRange(kCursor);
   else
-    summarise(n, kCursor, cursorBins);
+    summarise(channel, n, kCursor, cursorBins);
+  showLimitTimes(channel, from, to, kCursor);
 }
 
 void updateChannelStatistic(int channel) {
   const char* name = channel == 0 ? wHistogramT : channel == 1 ? wHistogramT2 : wHistogramR;
   SetCtrlAttribute(idStatistic, kWhole.graph, ATTR_LABEL_TEXT, name);
   SetCtrlAttribute(idStatistic, kCursor.graph, ATTR_LABEL_TEXT, name);
-  const char u = replyFields.eUnit;
-  const char* unit = channel == 2             ? "%"
-                     : (u == 'F' || u == 'f') ? wDegree[1]
-                     : (u == 'C' || u == 'c') ? wDegree[0]
-                                              : "  ";
+  const char* unit = unitOf(channel);
   SetCtrlAttribute(idStatistic, kWhole.position, ATTR_LABEL_TEXT, unit);
   SetCtrlAttribute(idStatistic, kCursor.position, ATTR_LABEL_TEXT, unit);
 }
@@ -148,6 +194,8 @@ void updatePanelStatistic() {
 int cStatisticsCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   localStatisticWindow();
+  for (int control : {kMktWhole, kMktCursor})
+    SetCtrlAttribute(idStatistic, control, ATTR_LABEL_TEXT, moreText("MktCaption", "MKT"));
   DisplayPanel(idStatistic);
   SetPanelAttribute(idStatistic, ATTR_TITLE, whoAreYou());
   updatePanelStatistic();

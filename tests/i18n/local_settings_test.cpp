@@ -77,6 +77,34 @@ TEST_F(LocalSettingsTest, InfiniteLimitsLeaveTheirFields) {
   EXPECT_DOUBLE_EQ(sLocal.defaultLow, -5.5);
 }
 
+struct ActivationCase {
+  const char* value;  // nullptr: no key
+  double expected;
+};
+
+TEST_F(LocalSettingsTest, MktActivationIsAPositiveFiniteDecimalElseTheDefault) {
+  const ActivationCase cases[] = {
+      {nullptr, 10000.0},  {"9500", 9500.0},   {"10000.5", 10000.5}, {"8.3e3", 8300.0},
+      {"0", 10000.0},      {"-9000", 10000.0}, {"Inf", 10000.0},     {"nan", 10000.0},
+      {"0x2710", 10000.0}, {"9,5", 10000.0},   {"", 10000.0},
+  };
+  for (const ActivationCase& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(none)");
+    if (c.value)
+      writeFile("local.ini", {"[General]", "Language File = English.lng", "[TableProcess]",
+                              "defaultHigh = 30", std::string("MKT Activation = ") + c.value});
+    else
+      writeFile("local.ini",
+                {"[General]", "Language File = English.lng", "[TableProcess]", "defaultHigh = 30"});
+    sLocal.mktActivation = 1234.0;  // a value left from an earlier reading does not survive
+    localized();
+    EXPECT_DOUBLE_EQ(sLocal.mktActivation, c.expected);
+    EXPECT_TRUE(dialogs->records.empty());
+  }
+  resetLocalSettings();
+  EXPECT_DOUBLE_EQ(sLocal.mktActivation, 10000.0);
+}
+
 TEST_F(LocalSettingsTest, NoLocalIniShowsError601AndTheMainPassThenError610) {
   localized();
   localMainWindow();

@@ -627,7 +627,7 @@ TEST_F(TableTest, SelectingACellMakesItCurrent) {
   EXPECT_EQ(t->currentIndex(), t->model()->index(0, 0));
   EXPECT_EQ(SelectTableCell(h, table, 3, 500), 0);
   EXPECT_EQ(t->currentIndex(), t->model()->index(499, 2));
-  EXPECT_EQ(t->selectionModel()->selectedIndexes().size(), 1);
+  EXPECT_EQ(t->selectionModel()->selectedRows().size(), 1);  // the whole row, once
   EXPECT_EQ(SelectTableCell(h, table, 1, 1001), UIE_BAD_VALUE);
 }
 

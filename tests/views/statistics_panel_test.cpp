@@ -1,5 +1,6 @@
 // The statistics window on real panels: the figures and histograms of the whole range and
-// of the cursor range, the least number of values, and the channel's labels.
+// of the cursor range, the least number of values, and the channel's labels; the mean kinetic
+// temperature and the time spent outside the table's limits.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,13 @@ class Statistics : public ViewsPanel {
   static void change(int control, int value) {
     SetCtrlVal(idStatistic, control, value);
     FireCtrlEvent(idStatistic, control, EVENT_VAL_CHANGED);
+  }
+  // Sets the table's limits as a user does: the processing box's numbers and its Go button.
+  static void processTable(double high, double low) {
+    FireCtrlEvent(idMonitor, mainctl::kDataTable, EVENT_COMMIT);
+    SetCtrlVal(idTable, tablectl::kHigh, high);
+    SetCtrlVal(idTable, tablectl::kLow, low);
+    FireCtrlEvent(idTable, tablectl::kGo, EVENT_COMMIT);
   }
   static void expectZeros(const int (&figures)[4], int countControl, int histogram) {
     for (int control : figures) EXPECT_EQ(number(idStatistic, control), 0.0) << control;
@@ -199,6 +207,95 @@ TEST_F(Statistics, RingAndTitleFollowTheModelAndTheSource) {
   openStatistics();
   GetPanelAttribute(idStatistic, ATTR_TITLE, title);
   EXPECT_EQ(title, std::string(wStatistic) + ": ID= ROOM7");
+}
+
+TEST_F(Statistics, MeanKineticTemperatureOfEachRangeInTheDataUnitForTemperaturesOnly) {
+  // Temperature 1 constant; temperature 2 alternates 20 and 30 with an error record among them.
+  const auto values = [](double low, double high) {
+    return [low, high](int ch, int i) {
+      if (ch == 0) return 25.0;
+      if (ch == 2) return 55.0;
+      return i == 8 ? 10003.0 : i % 2 == 0 ? low : high;
+    };
+  };
+  fill(13, 21, values(20.0, 30.0));
+  setWindow(0, 100);
+  moveCursor(1, 0);
+  moveCursor(2, 13);  // records 0-12: 20 and 30 six times each, record 8 an error record
+  openStatistics();
+  const std::string celsius = std::string(" ") + wDegree[0];
+  EXPECT_EQ(text(idStatistic, statctl::kMktWhole), "25.00" + celsius);
+  EXPECT_EQ(text(idStatistic, statctl::kMktCursor), "25.00" + celsius);
+
+  // 20 and 30 degrees C in equal numbers: 26.26 C (worked out in the analysis tests).
+  change(kChannel, 1);
+  EXPECT_EQ(text(idStatistic, statctl::kMktWhole), "26.26" + celsius);
+  EXPECT_EQ(text(idStatistic, statctl::kMktCursor), "26.26" + celsius);
+  change(kChannel, 2);
+  EXPECT_EQ(text(idStatistic, statctl::kMktWhole), "") << "humidity has no kinetic temperature";
+  EXPECT_EQ(text(idStatistic, statctl::kMktCursor), "");
+
+  // The activation of local.ini weighs the warm values less when smaller.
+  sLocal.mktActivation = 5000.0;
+  openStatistics();
+  change(kChannel, 1);
+  EXPECT_EQ(text(idStatistic, statctl::kMktWhole), "25.61" + celsius);
+
+  // Data in F: the same temperatures give the same MKT, in F.
+  sLocal.mktActivation = 10000.0;
+  fill(13, 21, values(68.0, 86.0));
+  replyFields.eUnit = 'F';
+  openStatistics();
+  change(kChannel, 1);
+  EXPECT_EQ(text(idStatistic, statctl::kMktWhole), std::string("79.27 ") + wDegree[1]);
+
+  // Too few values for the figures: no MKT either.
+  moveCursor(2, 5);
+  change(kCursorIntervals, 3);
+  EXPECT_EQ(count(kCursorCount), 0);
+  EXPECT_EQ(text(idStatistic, statctl::kMktCursor), "");
+  EXPECT_EQ(label(idStatistic, statctl::kMktWhole), "MKT");
+}
+
+TEST_F(Statistics, TimeAboveAndBelowTheTableLimitsIsEachRangesMeasurementsTimesTheSampleInterval) {
+  // Records 0-4 above 30, 5-7 below 10, 8 an error record, the rest inside.
+  fill(2, 30, [](int ch, int i) {
+    if (ch == 2) return 50.0;
+    return i < 5 ? 35.0 : i < 8 ? 5.0 : i == 8 ? 10001.0 : 20.0;
+  });
+  replyFields.eSampleRate = 120;
+  processTable(30.0, 10.0);
+  setWindow(0, 100);
+  moveCursor(1, 0);
+  moveCursor(2, 6);
+  openStatistics();
+  EXPECT_EQ(label(idStatistic, statctl::kAboveWhole), "Above 30.0");
+  EXPECT_EQ(label(idStatistic, statctl::kBelowCursor), "Below 10.0");
+  EXPECT_EQ(text(idStatistic, statctl::kAboveWhole), "0 h 10 min");  // 5 x 120 s
+  EXPECT_EQ(text(idStatistic, statctl::kBelowWhole), "0 h 06 min");  // 3 x 120 s
+  EXPECT_EQ(text(idStatistic, statctl::kAboveCursor), "0 h 10 min");
+  EXPECT_EQ(text(idStatistic, statctl::kBelowCursor), "0 h 02 min");  // record 5 only
+  EXPECT_EQ(count(kCursorCount), 0) << "too few values for the figures, not for the times";
+
+  // New limits take effect with the next computation; the logger's interval scales the times.
+  replyFields.eSampleRate = 3600;
+  processTable(34.9, 5.0);
+  change(kWholeIntervals, 4);
+  EXPECT_EQ(label(idStatistic, statctl::kAboveWhole), "Above 34.9");
+  EXPECT_EQ(text(idStatistic, statctl::kAboveWhole), "5 h 00 min");
+  EXPECT_EQ(text(idStatistic, statctl::kBelowWhole), "0 h 00 min") << "a value on the limit is inside";
+  EXPECT_EQ(text(idStatistic, statctl::kAboveCursor), "0 h 10 min") << "the cursor range was not recomputed";
+
+  // The limits belong to the table's channel: the humidity is not measured against them.
+  change(kChannel, 2);
+  EXPECT_EQ(text(idStatistic, statctl::kAboveWhole), "");
+  EXPECT_EQ(text(idStatistic, statctl::kBelowCursor), "");
+
+  // An unknown interval gives no time.
+  replyFields.eSampleRate = 0;
+  openStatistics();
+  EXPECT_EQ(text(idStatistic, statctl::kAboveWhole), "");
+  EXPECT_EQ(text(idStatistic, statctl::kBelowCursor), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Calculations of the views: chart window, label positions, cursor records, table pages,
-// the processing box's match rule and stretches, and the statistics functions.
+// the processing box's match rule and stretches, and the statistics functions (mean kinetic
+// temperature and the time spent outside the limits included).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "views/analysis.h"
 #include "views/chart_rules.h"
+#include "views/limit_time.h"
 #include "views/table_rules.h"
 
 namespace {
@@ -168,6 +170,85 @@ TEST(TableRulesTest, TenThousandItselfIsNoErrorRecord) {
   errorsOnly.highEnabled = errorsOnly.lowEnabled = false;
   EXPECT_FALSE(valueMatches(errorsOnly, 10000.0));
   EXPECT_TRUE(valueMatches(errorsOnly, 10000.5));
+}
+
+TEST(AnalysisTest, MeanKineticTemperatureOfAConstantSeriesIsItsOwnValue) {
+  for (const auto& [value, fahrenheit] :
+       {std::pair{25.0, false}, std::pair{-18.5, false}, std::pair{77.0, true}, std::pair{-4.0, true}}) {
+    const std::vector<double> series(50, value);
+    double mkt = 0;
+    ASSERT_TRUE(MeanKineticTemperature(series.data(), 50, 10000.0, fahrenheit, mkt)) << value;
+    EXPECT_NEAR(mkt, value, 1e-9) << value;
+  }
+}
+
+TEST(AnalysisTest, MeanKineticTemperatureOfTwoValuesWeighsTheWarmerOne) {
+  // 20 and 30 degrees C, activation 10000 K: T = 293.15 K and 303.15 K;
+  // exp(-10000/293.15) = exp(-34.11223) = 1.53196e-15, exp(-10000/303.15) = exp(-32.98697) = 4.71999e-15;
+  // their mean 3.12597e-15 has the logarithm -33.39903, so MKT = 10000 / 33.39903 = 299.40989 K
+  // = 26.25989 C, well above the arithmetic mean of 25.
+  const double celsius[] = {20.0, 30.0};
+  double mkt = 0;
+  ASSERT_TRUE(MeanKineticTemperature(celsius, 2, 10000.0, false, mkt));
+  EXPECT_NEAR(mkt, 26.25989, 1e-5);
+  // The same temperatures in F (68 and 86) give the same MKT in F: 26.25989 * 9 / 5 + 32.
+  const double fahrenheit[] = {68.0, 86.0};
+  ASSERT_TRUE(MeanKineticTemperature(fahrenheit, 2, 10000.0, true, mkt));
+  EXPECT_NEAR(mkt, 79.26780, 1e-5);
+  // A smaller activation weighs the warm value less: the MKT moves towards the mean.
+  ASSERT_TRUE(MeanKineticTemperature(celsius, 2, 5000.0, false, mkt));
+  EXPECT_GT(mkt, 25.0);
+  EXPECT_LT(mkt, 26.25989);
+}
+
+TEST(AnalysisTest, MeanKineticTemperatureNeedsValuesAboveAbsoluteZero) {
+  const double values[] = {20.0, -273.15, 21.0};
+  double mkt = 7;
+  EXPECT_FALSE(MeanKineticTemperature(values, 0, 10000.0, false, mkt));
+  EXPECT_FALSE(MeanKineticTemperature(values, 3, 10000.0, false, mkt));
+  EXPECT_FALSE(MeanKineticTemperature(values, 1, 0.0, false, mkt));
+  // Cold values with a large activation underflow exp(); the result is still between them.
+  const double cold[] = {-200.0, -190.0};
+  ASSERT_TRUE(MeanKineticTemperature(cold, 2, 100000.0, false, mkt));
+  EXPECT_GT(mkt, -200.0);
+  EXPECT_LT(mkt, -190.0);
+}
+
+struct LimitTimeCase {
+  const char* name;
+  std::vector<double> values;
+  int seconds;
+  long long above, below;
+};
+
+TEST(LimitTimeTest, MeasurementsOutsideTheLimitsCountOneSampleIntervalEach) {
+  const LimitTimeCase cases[] = {
+      {"limits themselves are inside", {30.0, 10.0, 30.00001, 9.99999, 20.0}, 60, 0, 0},
+      {"above and below", {30.1, 31.0, 25.0, 9.9, 35.0}, 60, 180, 60},
+      {"error records and absent values never count", {10001.0, 10050.0, 10000.0, 31.0, -5.0}, 120, 120, 120},
+      {"the sample interval scales", {31.0, 31.0, 31.0, 5.0}, 2, 6, 2},
+      {"a long logging", std::vector<double>(16000, 40.0), 43200, 16000LL * 43200, 0},
+  };
+  for (const LimitTimeCase& c : cases) {
+    const LimitTime t =
+        timeOutsideLimits(c.values.data(), static_cast<int>(c.values.size()), 30.0, 10.0, c.seconds);
+    EXPECT_EQ(t.aboveSeconds, c.above) << c.name;
+    EXPECT_EQ(t.belowSeconds, c.below) << c.name;
+  }
+}
+
+TEST(LimitTimeTest, DurationsAreHoursAndMinutesWithAPartMinuteShown) {
+  const std::pair<long long, const char*> cases[] = {
+      {0, "0 h 00 min"},
+      {1, "0 h 01 min"},
+      {60, "0 h 01 min"},
+      {61, "0 h 02 min"},
+      {3599, "1 h 00 min"},
+      {43500, "12 h 05 min"},
+      {16000LL * 43200, "192000 h 00 min"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(durationText(seconds, "h", "min"), text) << seconds;
+  EXPECT_EQ(durationText(7260, "Std.", "Min."), "2 Std. 01 Min.");
 }
 
 }  // namespace

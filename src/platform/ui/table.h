@@ -19,5 +19,5 @@ int SetTableRangeTextColor(int panel, int control, int firstColumn, int firstRow
                            int color);
 int GetTableCellText(int panel, int control, int column, int row, std::string& text);
 int GetTableCellColor(int panel, int control, int column, int row, int& color);
-// Makes the cell the current, selected cell and scrolls it into view.
+// Makes the cell the current one, its whole row the selection, and scrolls it into view.
 int SelectTableCell(int panel, int control, int column, int row);

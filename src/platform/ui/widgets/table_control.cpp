@@ -1,7 +1,10 @@
 #include "platform/ui/widgets/table_control.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <algorithm>
+
+#include "platform/ui/clipboard.h"
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.column() >= cells_.size() || index.row() >= cells_[index.column()].size())
@@ -121,10 +124,47 @@ QColor TableModel::cellColor(int row, int column) const {
   return cells_[column][row].color;
 }
 
+namespace {
+// A tab or a line end inside a cell would start another column or row.
+QString oneField(QString text) {
+  for (QChar& ch : text)
+    if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) ch = QLatin1Char(' ');
+  return text;
+}
+}  // namespace
+
+QString TableControl::selectedRowsText() const {
+  const int columns = model_->columnCount();
+  QStringList lines;
+  QStringList fields;
+  for (int column = 0; column < columns; ++column)
+    fields << oneField(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+  lines << fields.join(QLatin1Char('\t'));
+  QList<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedIndexes())
+    if (!rows.contains(index.row())) rows << index.row();
+  std::sort(rows.begin(), rows.end());
+  for (int row : rows) {
+    fields.clear();
+    for (int column = 0; column < columns; ++column) fields << oneField(model_->cell(row, column));
+    lines << fields.join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void TableControl::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    SetClipboardText(selectedRowsText().toStdString());
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
 void TableControl::selectCell(int row, int column) {
   const QModelIndex cell = model_->index(row, column);
   if (!cell.isValid()) return;
-  selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+  selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(cell);
 }
 
@@ -133,6 +173,6 @@ TableControl::TableControl(QWidget* parent) : QTableView(parent), model_(new Tab
   verticalHeader()->setVisible(false);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setStretchLastSection(true);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
 }

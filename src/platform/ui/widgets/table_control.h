@@ -2,7 +2,7 @@
 // A table control: a view over a model of text cells with a text colour per cell. Whole
 // columns are written as one block; there is no widget per cell. Colour changes are
 // gathered and announced to the view once per pass of the event loop, so colouring a
-// page cell by cell costs one repaint.
+// page cell by cell costs one repaint. Whole rows are selected; Ctrl+C copies them.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -57,7 +57,13 @@ class TableControl : public QTableView {
   TableModel* tableModel() const { return model_; }
   int columns() const { return model_->columnCount(); }
   void setColumns(int n) { model_->setColumnCount(n); }
-  void selectCell(int row, int column);  // makes it the current cell and shows it
+  void selectCell(int row, int column);  // makes its row the selection and shows it
+  // The selected rows, top to bottom, as tab-separated lines under a line of the column
+  // titles; only the columns shown.
+  QString selectedRowsText() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   TableModel* model_;
