@@ -188,6 +188,7 @@ bool GraphControl::moveCursorByKey(int c, int key) {
     auto it = plots_.find(cur.state.plot);
     if (it == plots_.end()) return false;
     const int last = pointCount(it->second) - 1;
+    if (last < 0) return false;
     const int page = std::max(1, (last + 1) / 10);
     int next = cur.state.index;
     switch (key) {
