@@ -1,6 +1,8 @@
 #include "views/main_chart.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "i18n/local_strings.h"
 #include "model/chart_window.h"
@@ -82,15 +84,35 @@ void updateChannelChart(int channel) {
            VAL_TRANSPARENT);
 }
 
-void xLabelString() {
+// Labels the records from `offset` on, `gain` of them: the chart window, or the part of it
+// a zoomed chart shows.
+void xLabelString(int offset, int gain) {
   ClearAxisItems(idMonitor, mainctl::kChart);
-  const XLabelPositions p = xLabelPositions(chartOffset, chartGain, loggedData.loggedLength);
-  for (int record : p.records) {
-    // Only positions of the store have a clock value to show.
-    if (record < 1 || record > kMaxRecords) continue;
-    cRtc2Rtc(loggedData.rtcPtr[record - 1], loggedData.rtcDate, loggedData.rtcTime);
-    InsertAxisItem(idMonitor, mainctl::kChart, record, loggedData.rtcTime);
+  const XLabelPositions p = xLabelPositions(offset, gain, loggedData.loggedLength);
+  const std::vector<std::string> texts = clockLabelTexts(p, loggedData.rtcPtr);
+  for (int k = 0; k < 11; ++k)
+    if (!texts[k].empty()) InsertAxisItem(idMonitor, mainctl::kChart, p.records[k], texts[k]);
+}
+
+// The labels follow what a zoomed chart shows.
+void labelShownRecords() {
+  double from = 0.0, to = 0.0;
+  int zoomed = 0;
+  GetGraphXView(idMonitor, mainctl::kChart, from, to, zoomed);
+  if (!zoomed) {
+    xLabelString(chartOffset, chartGain);
+    return;
   }
+  const ShownRecords shown = shownRecords(from, to, chartOffset);
+  xLabelString(shown.offset, shown.gain);
+}
+
+// A cursor whose record is still in the window stands on it again after a redraw.
+void keepCursorRecords(int first, int count) {
+  const int records[] = {cursor1X, cursor2X};
+  for (int c = 1; c <= 2; ++c)
+    if (records[c - 1] >= first && records[c - 1] < first + count)
+      SetGraphCursor(idMonitor, mainctl::kChart, c, records[c - 1] - first, 0.0);
 }
 
 void setLeftAxisScaling() {
@@ -131,7 +153,15 @@ void chooseScaling(int menuBar, int item, int mode) {
   for (int i : {scalemenu::kTemp, scalemenu::kTemp2, scalemenu::kAll})
     SetMenuBarAttribute(menuBar, i, ATTR_CHECKED, 0);
   SetMenuBarAttribute(menuBar, item, ATTR_CHECKED, 1);
+  // The same window on a new scale: a zoomed chart stays zoomed where it was.
+  double from = 0.0, to = 0.0;
+  int zoomed = 0;
+  GetGraphXView(idMonitor, mainctl::kChart, from, to, zoomed);
   updateTemperatureChart();
+  if (zoomed) {
+    SetGraphXView(idMonitor, mainctl::kChart, from, to);
+    labelShownRecords();
+  }
 }
 
 }  // namespace
@@ -139,7 +169,8 @@ void chooseScaling(int menuBar, int item, int mode) {
 void updateTemperatureChart() {
   if (loggedData.loggedLength == 0) return;
   getDisplayControlSetting();
-  xLabelString();
+  SetGraphZoomable(idMonitor, mainctl::kChart, 1);
+  xLabelString(chartOffset, chartGain);
   updateUnit(replyFields.eUnit);
   DeleteGraphPlot(idMonitor, mainctl::kChart, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
   // The x axis counts records from 1.
@@ -163,6 +194,7 @@ void updateTemperatureChart() {
     default: break;
   }
   SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
+  keepCursorRecords(chartOffset, disLength());
   updateCursorLocation();
 }
 
@@ -173,6 +205,7 @@ void ClearTemperatureChart() {
 int mDataChartCallBack(int panel, int, int event, void*, int eventData1, int eventData2) {
   switch (event) {
     case EVENT_COMMIT: updateCursorLocation(); break;
+    case EVENT_ZOOM: labelShownRecords(); break;
     case EVENT_RIGHT_CLICK:
       if (fLeftYScalEnable) RunPopupMenu(scalMenuHandle, scalemenu::kMenu, panel, eventData1, eventData2);
       break;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <set>
 #include <vector>
 
@@ -528,6 +529,74 @@ TEST_F(GraphTest, SnappingPicksTheCurveNearestTheClick) {
   int plot = 0, index = 0;
   GetGraphCursorIndex(h, chart, 1, plot, index);
   EXPECT_EQ(plot, upper);
+}
+
+TEST_F(GraphTest, OnlyTheUsersZoomIsReportedAndTheViewStaysInsideThePlot) {
+  const std::vector<double> y = ramp(100, 20.0, 0.1);
+  PlotY(h, chart, y.data(), 100, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 0);
+  SetGraphCursor(h, chart, 1, 10, 0);
+  SetGraphCursor(h, chart, 2, 90, 0);
+  RefreshGraph(h, chart);
+  double from = 0, to = 0;
+  int zoomed = -1;
+
+  // Not zoomable: the wheel changes nothing.
+  EXPECT_EQ(SendGraphWheel(h, chart, 50.0, 3), 0);
+  GetGraphXView(h, chart, from, to, zoomed);
+  EXPECT_EQ(zoomed, 0);
+  EXPECT_EQ(count(EVENT_ZOOM), 0);
+
+  // The program's own view changes are silent and kept inside what is plotted.
+  SetGraphZoomable(h, chart, 1);
+  const struct {
+    double from, to;
+    int zoomed;
+    double shownFrom, shownTo;
+  } views[] = {{20, 40, 1, 20, 40},     {-30, 10, 1, 0, 40},  {80, 130, 1, 49, 99},
+               {50, 51, 1, 48.5, 52.5}, {-10, 200, 0, 0, 99}, {40, 40, 0, 0, 99}};
+  for (const auto& v : views) {
+    SetGraphXView(h, chart, v.from, v.to);
+    GetGraphXView(h, chart, from, to, zoomed);
+    EXPECT_EQ(zoomed, v.zoomed) << v.from << " " << v.to;
+    EXPECT_DOUBLE_EQ(from, v.shownFrom) << v.from << " " << v.to;
+    EXPECT_DOUBLE_EQ(to, v.shownTo) << v.from << " " << v.to;
+  }
+  EXPECT_EQ(count(EVENT_ZOOM), 0);
+
+  // The user's wheel, middle-button drag and double click each report what they change.
+  QApplication::processEvents();
+  const QPoint mid = pixelOf(50, 25.0);
+  QWheelEvent in(mid, g->mapToGlobal(mid), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(g, &in);
+  GetGraphXView(h, chart, from, to, zoomed);
+  EXPECT_EQ(zoomed, 1);
+  EXPECT_NEAR(to - from, 99 * 0.64, 1e-6);
+  EXPECT_EQ(count(EVENT_ZOOM), 1);
+  QApplication::processEvents();
+  const double before = from;
+  QTest::mousePress(g, Qt::MiddleButton, {}, pixelOf(50, 25.0));
+  QTest::mouseMove(g, pixelOf(40, 25.0));
+  QTest::mouseRelease(g, Qt::MiddleButton, {}, pixelOf(40, 25.0));
+  GetGraphXView(h, chart, from, to, zoomed);
+  EXPECT_NEAR(from - before, 10.0, 0.5);
+  EXPECT_EQ(count(EVENT_ZOOM), 2);
+  EXPECT_EQ(count(EVENT_COMMIT), 0) << "panning moves no cursor";
+  QTest::mouseDClick(g, Qt::LeftButton, {}, pixelOf(60, 25.0));
+  GetGraphXView(h, chart, from, to, zoomed);
+  EXPECT_EQ(zoomed, 0);
+  EXPECT_EQ(count(EVENT_ZOOM), 3);
+
+  // Deleting the plots, or the program taking over the x axis, shows everything again.
+  SetGraphXView(h, chart, 20, 40);
+  SetAxisRange(h, chart, VAL_AUTOSCALE, 0, 0, VAL_NO_CHANGE, 0, 0);
+  GetGraphXView(h, chart, from, to, zoomed);
+  EXPECT_EQ(zoomed, 0);
+  SetGraphXView(h, chart, 20, 40);
+  DeleteGraphPlot(h, chart, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
+  GetGraphXView(h, chart, from, to, zoomed);
+  EXPECT_EQ(zoomed, 0);
+  EXPECT_EQ(count(EVENT_ZOOM), 3);
 }
 
 TEST_F(GraphTest, AOneCursorHistogramHasOnlyCursorOne) {

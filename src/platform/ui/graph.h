@@ -84,3 +84,40 @@ int SetGraphCursor(int panel, int control, int cursor, double x, double y);
 // The plot and the point index (in order of x) under the cursor; both -1 when the
 // cursor stands on no plot.
 int GetGraphCursorIndex(int panel, int control, int cursor, int& plotHandle, int& pointIndex);
+
+// ---- zooming the x axis -------------------------------------------------------------
+// A zoomable graph lets the user show part of what is plotted: the wheel zooms around the
+// pointer, dragging off the cursors (or with the middle button) pans, and a double click
+// or Home shows everything again. The view stays inside what is plotted. Each change the
+// user makes is an EVENT_ZOOM of the control; changes made by the program are silent, and
+// setting the x axis scaling (SetAxisRange) or deleting every plot shows everything again.
+constexpr int EVENT_ZOOM = 20;
+int SetGraphZoomable(int panel, int control, int zoomable);
+// The part of the x axis shown, in plot positions; `zoomed` is 1 when that is less than
+// everything plotted.
+int GetGraphXView(int panel, int control, double& from, double& to, int& zoomed);
+// Shows plot positions from..to, kept inside what is plotted; from >= to shows everything.
+int SetGraphXView(int panel, int control, double from, double to);
+// The custom x-axis labels, in the order they were inserted.
+int GetAxisItemCount(int panel, int control, int& count);
+int GetAxisItem(int panel, int control, int index, double& value, std::string& label);
+
+// ---- the user's hand on a graph ---------------------------------------------------------
+// Real input events sent to the graph, through the same handlers as the mouse and the
+// keyboard, so that tests and tools drive a graph the way a user does. Positions are plot
+// positions along the x axis, at the vertical middle of the plot area.
+constexpr int VAL_KEY_LEFT = 1;
+constexpr int VAL_KEY_RIGHT = 2;
+constexpr int VAL_KEY_PAGE_UP = 3;
+constexpr int VAL_KEY_PAGE_DOWN = 4;
+constexpr int VAL_KEY_HOME = 5;
+constexpr int VAL_KEY_END = 6;
+constexpr int VAL_KEY_TAB = 7;
+constexpr int VAL_KEY_BACKTAB = 8;
+// Gives the graph the keyboard focus, then presses and releases the key.
+int SendGraphKey(int panel, int control, int key);
+// Turns the wheel by `notches` at a position: positive zooms in, negative out.
+int SendGraphWheel(int panel, int control, double position, double notches);
+// Presses the left button at `from`, moves in a few steps to `to` and releases there.
+int SendGraphDrag(int panel, int control, double from, double to);
+int SendGraphDoubleClick(int panel, int control, double position);

@@ -227,3 +227,49 @@ int GetGraphCursorIndex(int panel, int control, int cursor, int& plotHandle, int
   pointIndex = g->cursor(c).index;
   return 0;
 }
+
+int SetGraphZoomable(int panel, int control, int zoomable) {
+  int status = 0;
+  GraphControl* g = graphOf(panel, control, status);
+  if (g == nullptr) return status;
+  g->setZoomable(zoomable != 0);
+  return 0;
+}
+
+int GetGraphXView(int panel, int control, double& from, double& to, int& zoomed) {
+  int status = 0;
+  GraphControl* g = graphOf(panel, control, status);
+  if (g == nullptr) return status;
+  const QCPRange v = g->xView();
+  from = v.lower;
+  to = v.upper;
+  zoomed = g->zoomed() ? 1 : 0;
+  return 0;
+}
+
+int SetGraphXView(int panel, int control, double from, double to) {
+  int status = 0;
+  GraphControl* g = graphOf(panel, control, status);
+  if (g == nullptr) return status;
+  if (!std::isfinite(from) || !std::isfinite(to)) return UIE_BAD_VALUE;
+  g->setXView(from, to);
+  return 0;
+}
+
+int GetAxisItemCount(int panel, int control, int& count) {
+  int status = 0;
+  GraphControl* g = graphOf(panel, control, status);
+  if (g == nullptr) return status;
+  count = static_cast<int>(g->xLabels().size());
+  return 0;
+}
+
+int GetAxisItem(int panel, int control, int index, double& value, std::string& label) {
+  int status = 0;
+  GraphControl* g = graphOf(panel, control, status);
+  if (g == nullptr) return status;
+  if (index < 0 || index >= static_cast<int>(g->xLabels().size())) return UIE_BAD_VALUE;
+  value = g->xLabels()[index].first;
+  label = g->xLabels()[index].second.toStdString();
+  return 0;
+}

@@ -192,6 +192,7 @@ void GraphControl::deleteAllPlots() {
   plots_.clear();
   clearPlottables();
   clouds_.clear();
+  zoomed_ = false;
   for (Cursor& c : cursors_) c.state.plot = c.state.index = -1;
   updateCursorItems();
 }
@@ -234,8 +235,12 @@ void GraphControl::prepareReplot() {
 }
 
 void GraphControl::applyAutoscale() {
-  // An axis with nothing on it keeps its range.
-  if (autoX_) xAxis->rescale(true);
+  // An axis with nothing on it keeps its range. A zoomed view is a part of what autoscaling
+  // shows.
+  if (autoX_) {
+    xAxis->rescale(true);
+    clampViewToAxis();
+  }
   if (autoY_) yAxis->rescale(true);
   if (autoY2_) yAxis2->rescale(true);
 }
@@ -261,7 +266,10 @@ void GraphControl::thinOutPointMarks() {
 // ---- axes -------------------------------------------------------------------------
 
 void GraphControl::setAxisAutoscale(QCPAxis* axis, bool on) {
-  if (axis == xAxis) autoX_ = on;
+  if (axis == xAxis) {
+    autoX_ = on;
+    zoomed_ = false;
+  }
   if (axis == yAxis) autoY_ = on;
   if (axis == yAxis2) autoY2_ = on;
   requestReplot();

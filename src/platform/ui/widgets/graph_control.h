@@ -58,6 +58,13 @@ class GraphControl : public QCustomPlot {
   void insertXLabel(double axisValue, const QString& text);  // axisValue includes the offset
   void setXLabelMode(bool useLabels);
   bool xLabelMode() const { return useLabels_; }
+  const std::vector<std::pair<double, QString>>& xLabels() const { return xLabels_; }
+
+  // ---- zoom (graph_zoom.cpp): the part of the x axis shown, inside what is plotted ----
+  void setZoomable(bool on);
+  bool zoomed() const { return zoomed_; }
+  QCPRange xView() const;                 // what is shown, in plot positions
+  void setXView(double from, double to);  // silent; from >= to shows everything
 
   // ---- cursors (numbered from 0 here) ----
   struct CursorState {
@@ -77,6 +84,7 @@ class GraphControl : public QCustomPlot {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
@@ -122,11 +130,22 @@ class GraphControl : public QCustomPlot {
   void resnap(Cursor& c);
   void resnapAll();
   void moveCursorToPixel(int c, QPointF pos);
-  bool stepCursor(int c, int direction);
+  bool moveCursorByKey(int c, int key);
   int cursorNear(double pixelX, double tolerance) const;
+  int nearerCursor(double pixelX) const;
   void updateCursorItems();
   void redrawCursors();
   void fireCommit();
+  void fireEvent(int event);
+
+  // zoom (graph_zoom.cpp)
+  bool plottedXRange(QCPRange& range) const;
+  bool showView(QCPRange wanted);  // true when what is shown changed
+  void showEverything();
+  void zoomAt(double key, double notches);
+  void panTo(QPointF pos);
+  bool keepInView(double key);
+  void clampViewToAxis();
 
   std::map<int, Plot> plots_;
   std::map<CloudKey, Cloud> clouds_;
@@ -144,4 +163,12 @@ class GraphControl : public QCustomPlot {
   int activeCursor_ = 0;
   int dragCursor_ = -1;
   CursorState dragStart_;
+
+  bool zoomable_ = false;
+  bool zoomed_ = false;
+  QCPRange view_;              // shown while zoomed
+  bool clickPending_ = false;  // a press off the cursors of a zoomed graph: click or pan
+  bool panning_ = false;
+  QPointF pressAt_;
+  QCPRange panStart_;
 };

@@ -1,12 +1,14 @@
 // The cursors of a graph control: vertical lines that snap to plotted points, dragged
-// with the mouse and stepped with the arrow keys. Every move the user completes is a
-// commit event of the control; moves made by the program are silent.
+// with the mouse and stepped with the arrow, page, Home and End keys. Every move the user
+// completes is a commit event of the control; moves made by the program are silent.
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/graph.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/widgets/graph_control.h"
 
@@ -176,19 +178,48 @@ void GraphControl::moveCursorToPixel(int c, QPointF pos) {
   redrawCursors();
 }
 
-bool GraphControl::stepCursor(int c, int direction) {
+// Left and Right step one point, Page Up and Page Down a tenth of the points, Home and
+// End go to the first and the last point. A free cursor moves by the same share of what
+// is shown (a pixel for the arrows).
+bool GraphControl::moveCursorByKey(int c, int key) {
   Cursor& cur = cursors_[c];
   if (cur.state.snap) {
     if (cur.state.plot < 0) resnap(cur);
     auto it = plots_.find(cur.state.plot);
     if (it == plots_.end()) return false;
-    const int next = std::clamp(cur.state.index + direction, 0, pointCount(it->second) - 1);
+    const int last = pointCount(it->second) - 1;
+    if (last < 0) return false;
+    const int page = std::max(1, (last + 1) / 10);
+    int next = cur.state.index;
+    switch (key) {
+      case Qt::Key_Left: next -= 1; break;
+      case Qt::Key_Right: next += 1; break;
+      case Qt::Key_PageUp: next -= page; break;
+      case Qt::Key_PageDown: next += page; break;
+      case Qt::Key_Home: next = 0; break;
+      case Qt::Key_End: next = last; break;
+      default: return false;
+    }
+    next = std::clamp(next, 0, last);
     if (next == cur.state.index) return false;
     placeOnPoint(cur, cur.state.plot, next);
   } else {
-    // A free cursor moves by one pixel's worth of the axis.
-    cur.state.x += direction * xAxis->range().size() / std::max(1, axisRect()->width());
+    const QCPRange v = xView();
+    const double pixel = v.size() / std::max(1, axisRect()->width());
+    double x = cur.state.x;
+    switch (key) {
+      case Qt::Key_Left: x -= pixel; break;
+      case Qt::Key_Right: x += pixel; break;
+      case Qt::Key_PageUp: x -= v.size() / 10.0; break;
+      case Qt::Key_PageDown: x += v.size() / 10.0; break;
+      case Qt::Key_Home: x = v.lower; break;
+      case Qt::Key_End: x = v.upper; break;
+      default: return false;
+    }
+    if (x == cur.state.x) return false;
+    cur.state.x = x;
   }
+  if (keepInView(cur.state.x)) fireEvent(EVENT_ZOOM);
   redrawCursors();
   return true;
 }
@@ -204,6 +235,15 @@ int GraphControl::cursorNear(double pixelX, double tolerance) const {
     }
   }
   return best;
+}
+
+int GraphControl::nearerCursor(double pixelX) const {
+  int c = 0;
+  for (int i = 1; i < cursorCount(); ++i)
+    if (std::abs(xAxis->coordToPixel(cursors_[i].state.x) - pixelX) <
+        std::abs(xAxis->coordToPixel(cursors_[c].state.x) - pixelX))
+      c = i;
+  return c;
 }
 
 // ---- drawing --------------------------------------------------------------------
@@ -229,31 +269,36 @@ void GraphControl::redrawCursors() {
   cursorLayer_->replot();
 }
 
-void GraphControl::fireCommit() {
+void GraphControl::fireCommit() { fireEvent(EVENT_COMMIT); }
+
+void GraphControl::fireEvent(int event) {
   const QVariant panel = property("velmoPanel");
   const QVariant control = property("ctrlId");
-  if (panel.isValid() && control.isValid()) FireCtrlEvent(panel.toInt(), control.toInt(), EVENT_COMMIT);
+  if (panel.isValid() && control.isValid()) FireCtrlEvent(panel.toInt(), control.toInt(), event);
 }
 
 // ---- input ----------------------------------------------------------------------
-// Clicks and double-clicks are reported by the panel's event bridge; here the mouse only
-// moves cursors, and only a completed move is reported (as a commit).
+// Clicks and double-clicks are reported by the panel's event bridge; here the mouse moves
+// cursors, and only a completed move is reported (as a commit). On a zoomed graph a press
+// off the cursors waits: released in place it is a click that brings the nearer cursor
+// there, moved it pans the view (the middle button always pans).
 
 void GraphControl::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  if (event->button() != Qt::LeftButton || cursors_.empty()) return;
   const QPointF pos = event->position();
   if (!axisRect()->rect().contains(pos.toPoint())) return;
+  const bool offCursors = cursorNear(pos.x(), grabTolerance) < 0;
+  if (zoomed_ && (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && offCursors))) {
+    pressAt_ = pos;
+    panStart_ = view_;
+    panning_ = event->button() == Qt::MiddleButton;
+    clickPending_ = !panning_;
+    return;
+  }
+  if (event->button() != Qt::LeftButton || cursors_.empty()) return;
   int c = cursorNear(pos.x(), grabTolerance);
   const bool grabbed = c >= 0;
-  if (!grabbed) {
-    // A click beside the cursors brings the nearer one there.
-    c = 0;
-    for (int i = 1; i < cursorCount(); ++i)
-      if (std::abs(xAxis->coordToPixel(cursors_[i].state.x) - pos.x()) <
-          std::abs(xAxis->coordToPixel(cursors_[c].state.x) - pos.x()))
-        c = i;
-  }
+  if (!grabbed) c = nearerCursor(pos.x());
   dragCursor_ = c;
   dragStart_ = cursors_[c].state;
   activeCursor_ = c;
@@ -265,15 +310,39 @@ void GraphControl::mousePressEvent(QMouseEvent* event) {
 
 void GraphControl::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
+  const QPointF at = event->position();
+  if (clickPending_ && (at - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+    clickPending_ = false;
+    panning_ = true;
+  }
+  if (panning_) {
+    panTo(at);
+    return;
+  }
   if (dragCursor_ < 0 || !(event->buttons() & Qt::LeftButton)) return;
   const QRect area = axisRect()->rect();
-  const QPointF pos(std::clamp(event->position().x(), double(area.left()), double(area.right())),
-                    std::clamp(event->position().y(), double(area.top()), double(area.bottom())));
+  const QPointF pos(std::clamp(at.x(), double(area.left()), double(area.right())),
+                    std::clamp(at.y(), double(area.top()), double(area.bottom())));
   moveCursorToPixel(dragCursor_, pos);
 }
 
 void GraphControl::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
+  if (panning_) {
+    panning_ = false;
+    return;
+  }
+  if (clickPending_ && event->button() == Qt::LeftButton) {
+    clickPending_ = false;
+    if (cursors_.empty()) return;
+    const int c = nearerCursor(pressAt_.x());
+    const CursorState before = cursors_[c].state;
+    activeCursor_ = c;
+    moveCursorToPixel(c, pressAt_);
+    const CursorState& now = cursors_[c].state;
+    if (now.x != before.x || now.y != before.y || now.plot != before.plot) fireCommit();
+    return;
+  }
   if (event->button() != Qt::LeftButton || dragCursor_ < 0) return;
   const CursorState& now = cursors_[dragCursor_].state;
   const bool moved = now.x != dragStart_.x || now.y != dragStart_.y || now.plot != dragStart_.plot;
@@ -281,20 +350,27 @@ void GraphControl::mouseReleaseEvent(QMouseEvent* event) {
   if (moved) fireCommit();
 }
 
-void GraphControl::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
-
 void GraphControl::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
-  if ((key == Qt::Key_Left || key == Qt::Key_Right) && !cursors_.empty()) {
+  if (key == Qt::Key_Home && zoomed_) {
+    // Home first shows the whole chart; pressed again it takes the cursor to the start.
     event->accept();
-    if (stepCursor(activeCursor_, key == Qt::Key_Left ? -1 : 1)) fireCommit();
+    showEverything();
+    fireEvent(EVENT_ZOOM);
+    return;
+  }
+  const bool cursorKey = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_PageUp ||
+                         key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+  if (cursorKey && !cursors_.empty()) {
+    event->accept();
+    if (moveCursorByKey(activeCursor_, key)) fireCommit();
     return;
   }
   QCustomPlot::keyPressEvent(event);
 }
 
 // With two cursors, Tab goes from cursor 1 to cursor 2 before it leaves the graph, and
-// Shift+Tab back, so the keyboard reaches both.
+// Shift+Tab back, so the keyboard reaches both. Only the graph's own Tab keys come here.
 void GraphControl::focusInEvent(QFocusEvent* event) {
   if (event->reason() == Qt::TabFocusReason) activeCursor_ = 0;
   if (event->reason() == Qt::BacktabFocusReason) activeCursor_ = std::max(0, cursorCount() - 1);
@@ -303,7 +379,7 @@ void GraphControl::focusInEvent(QFocusEvent* event) {
 }
 
 bool GraphControl::focusNextPrevChild(bool next) {
-  if (hasFocus() && cursorCount() > 1) {
+  if (cursorCount() > 1) {
     const int target = activeCursor_ + (next ? 1 : -1);
     if (target >= 0 && target < cursorCount()) {
       activeCursor_ = target;
