@@ -2,6 +2,7 @@
 
 #include "i18n/local_strings.h"
 #include "model/main_panel.h"
+#include "model/unsaved_records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/paths/paths.h"
@@ -12,8 +13,10 @@ namespace {
 
 bool portSettingsForgotten = false;
 
-// Quitting with the question whether to forget the port settings.
+// Quitting with the question whether to forget the port settings; unsaved records are
+// settled first, so that a cancel leaves the program running without a second question.
 void quitAsking(const std::string& title, const std::string& question) {
+  if (!keepOrDiscardUnsavedRecords()) return;
   if (ConfirmPopup(title, question) == 1) {
     portSettingsForgotten = true;
     DeleteFile(velmoIniPath());
@@ -37,7 +40,7 @@ int pMonitorCallBack(int, int, int event, void*, int, int) {
 }
 
 int cExitCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+  if (event != EVENT_COMMIT || !keepOrDiscardUnsavedRecords()) return 0;
   // Only while the port settings window is loaded; otherwise its state is already saved.
   if (PanelExists(idSetting)) SavePanelState(idSetting, velmoIniPath(), 1);
   QuitUserInterface(0);

@@ -15,6 +15,7 @@
 #include "model/main_panel.h"
 #include "model/model_state.h"
 #include "model/records.h"
+#include "model/unsaved_records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "panels/panel_loading.h"
