@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/main_window.h"
+#include "app/window_places.h"
 #include "config/logger_settings.h"
 #include "files/data_files.h"
 #include "files/print_report.h"
@@ -77,6 +78,8 @@ int startMonitor() {
   if (loadProgramPanels() < 0) return -1;
   // The table is whole before the port search lets commands in.
   InsertTableRows(idTable, tablectl::kTable, -1, kTableRows);
+  // Before the port search, which may show the main window.
+  recallWindowPlaces();
 
   lpInit();
 
