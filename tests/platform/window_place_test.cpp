@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ini/ini.h"
+#include "platform/ui/panel_internals.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/window_place.h"
 
@@ -122,6 +124,35 @@ TEST_F(PanelPlace, AWindowNeverShownKeepsThePlaceOnFile) {
   const int message = load(3);
   ASSERT_EQ(RecallPanelPlace(message, path, 3), 0);
   EXPECT_EQ(placeOf(message), (ScreenRect{60, 70, 500, 400}));
+}
+
+TEST_F(PanelPlace, AMaximisedWindowComesBackMaximisedOverItsNormalPlace) {
+  const int message = load(3);
+  const ScreenRect normal{40, 30, 420, 210};
+  place(message, normal);
+  DisplayPanel(message);
+  QWidget* w = uiimpl::findPanel(message)->widget;
+  w->showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(w->isMaximized());
+  ASSERT_EQ(SavePanelPlace(message, path, 3), 0);
+
+  IniText ini = Ini_New(1);
+  ASSERT_EQ(Ini_ReadFromFile(ini, path), 0);
+  int maximized = 0, width = 0;
+  Ini_GetInt(ini, "Place 3", "Maximized", &maximized);
+  Ini_GetInt(ini, "Place 3", "Width", &width);
+  Ini_Dispose(ini);
+  EXPECT_EQ(maximized, 1);
+  EXPECT_EQ(width, normal.width) << "the place it goes back to";
+
+  const int again = load(3);
+  ASSERT_EQ(RecallPanelPlace(again, path, 3), 0);
+  QWidget* restored = uiimpl::findPanel(again)->widget;
+  EXPECT_TRUE(restored->windowState() & Qt::WindowMaximized);
+  restored->showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(placeOf(again), normal);
 }
 
 }  // namespace

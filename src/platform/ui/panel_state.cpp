@@ -84,8 +84,13 @@ int SavePanelPlace(int panel, const std::string& path, int index) {
   if (!p->placed) return 0;  // a window the user never saw has no place of its own
   const QWidget* w = p->widget;
   const bool maximized = w->isMaximized();
-  // A maximised window keeps the place it goes back to.
-  const QRect r = maximized ? w->normalGeometry() : QRect(w->pos(), w->size());
+  // A maximised window keeps the place it goes back to; like pos(), and like move() when
+  // recalled, the place counts from the frame's corner.
+  QRect r(w->pos(), w->size());
+  if (maximized && w->normalGeometry().isValid()) {
+    const QPoint frame = w->geometry().topLeft() - w->pos();
+    r = QRect(w->normalGeometry().topLeft() - frame, w->normalGeometry().size());
+  }
   IniText ini = Ini_New(1);
   Ini_ReadFromFile(ini, path);  // a missing file starts empty; the other sections are kept
   const std::string section = placeSection(index);
