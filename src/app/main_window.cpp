@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
+#include "app/window_places.h"
 #include "i18n/local_strings.h"
 #include "model/main_panel.h"
+#include "model/unsaved_records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/paths/paths.h"
@@ -12,13 +14,23 @@ namespace {
 
 bool portSettingsForgotten = false;
 
-// Quitting with the question whether to forget the port settings.
+// The port settings (only while their window is loaded; otherwise they are already saved)
+// and the places of the windows.
+void keepPanelState() {
+  if (PanelExists(idSetting)) SavePanelState(idSetting, velmoIniWritePath(), 1);
+  saveWindowPlaces();
+}
+
+// Quitting with the question whether to forget the port settings; unsaved records are
+// settled first, so that a cancel leaves the program running without a second question.
 void quitAsking(const std::string& title, const std::string& question) {
+  if (!keepOrDiscardUnsavedRecords()) return;
   if (ConfirmPopup(title, question) == 1) {
     portSettingsForgotten = true;
     DeleteFile(velmoIniPath());
-  } else if (PanelExists(idSetting))
-    SavePanelState(idSetting, velmoIniWritePath(), 1);
+  } else {
+    keepPanelState();
+  }
   QuitUserInterface(0);
 }
 
@@ -37,9 +49,8 @@ int pMonitorCallBack(int, int, int event, void*, int, int) {
 }
 
 int cExitCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
-  // Only while the port settings window is loaded; otherwise its state is already saved.
-  if (PanelExists(idSetting)) SavePanelState(idSetting, velmoIniWritePath(), 1);
+  if (event != EVENT_COMMIT || !keepOrDiscardUnsavedRecords()) return 0;
+  keepPanelState();
   QuitUserInterface(0);
   return 0;
 }

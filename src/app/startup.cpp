@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/main_window.h"
+#include "app/window_places.h"
 #include "config/logger_settings.h"
 #include "files/data_files.h"
 #include "files/print_report.h"
@@ -15,6 +16,7 @@
 #include "model/main_panel.h"
 #include "model/model_state.h"
 #include "model/records.h"
+#include "model/unsaved_records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "panels/panel_loading.h"
@@ -76,6 +78,8 @@ int startMonitor() {
   if (loadProgramPanels() < 0) return -1;
   // The table is whole before the port search lets commands in.
   InsertTableRows(idTable, tablectl::kTable, -1, kTableRows);
+  // Before the port search, which may show the main window.
+  recallWindowPlaces();
 
   lpInit();
 

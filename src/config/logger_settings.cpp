@@ -18,6 +18,7 @@
 #include "model/records.h"
 #include "model/settings_facts.h"
 #include "model/status_line.h"
+#include "model/unsaved_records.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/clock/clock.h"
@@ -242,8 +243,6 @@ const char* readLoggingSettings() {
   return nullptr;
 }
 
-RecordSaver recordSaver = nullptr;
-
 int cOkLogCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   if (const char* refused = readLoggingSettings()) {
@@ -254,12 +253,7 @@ int cOkLogCallBack(int, int, int event, void*, int, int) {
   const bool alarm =
       convertAlarmLimits(currDeviceId, p.lpUnit, p.lpTmpHigh, p.lpTmpLow, p.lpHighLimit, p.lpLowLimit);
   // New logging settings restart the logger's logging: its records are gone afterwards.
-  if (linkState.gFlag & kFlagUnsaved) {
-    const int answer = GenericMessagePopup(warn9, unsavedBeforeSettingsText(),
-                                           {wSaveFile, sendWithoutSavingText(), cmdCancel});
-    if (answer == 3) return 0;
-    if (answer == 1 && (recordSaver == nullptr || !recordSaver())) return 0;
-  }
+  if (!keepOrDiscardUnsavedRecords(unsavedBeforeSettingsText(), sendWithoutSavingText())) return 0;
   if (alarm) linkState.keySetAlarm = 1;
   linkState.keySetting = 1;
   SaveLogSetting2File();
@@ -338,5 +332,3 @@ void registerConfigCallbacks() {
   registerLoggerSettingsCallbacks();
   registerCalibrationCallbacks();
 }
-
-void setRecordSaver(RecordSaver saver) { recordSaver = saver; }

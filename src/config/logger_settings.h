@@ -12,9 +12,5 @@ int cSetLoggerCallBack(int panel, int control, int event, void* callbackData, in
 // Binds the callbacks of the settings window and the command that opens it.
 void registerLoggerSettingsCallbacks();
 
-// How the settings window saves unsaved records before new logging settings clear the logger:
-// the program's own save, given by start-up (saving lives above this window). True when saved.
-using RecordSaver = bool (*)();
-void setRecordSaver(RecordSaver saver);
 // Binds those and the calibration windows' callbacks.
 void registerConfigCallbacks();

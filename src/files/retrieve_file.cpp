@@ -13,6 +13,7 @@
 #include "model/logger_status.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "model/unsaved_records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "panels/scale_menu.h"
@@ -146,13 +147,15 @@ int loadDataText(std::string_view content, const std::string& path) {
   sendUserMessage(msg4);
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, "File name: " + FileNamePrintOut(path));
   replyFields.eId[0] = '\0';
+  // The records shown are those of the file: nothing is left to save.
   linkState.gFlag |= kFlagIdentified | kFlagMemoryRead;
+  linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
   fileName = path;
   return 0;
 }
 
 int cRetrieveFileCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+  if (event != EVENT_COMMIT || !keepOrDiscardUnsavedRecords()) return 0;
   std::string path;
   if (!chooseDataFile(wRetrieveFile, "*.txt", VAL_LOAD_BUTTON, path)) return 0;
   const int r = readDataFile(path);

@@ -38,6 +38,13 @@ std::string lngValue(const std::string& path, const char* section, const char* k
   return value;
 }
 
+bool iniHasSection(const std::string& path, const char* section) {
+  IniText ini = Ini_New(1);
+  const bool has = Ini_ReadFromFile(ini, path) == 0 && Ini_SectionExists(ini, section);
+  Ini_Dispose(ini);
+  return has;
+}
+
 std::string ctrlText(int panel, int control) {
   std::string text;
   GetCtrlVal(panel, control, text);
@@ -287,14 +294,15 @@ TEST_F(StartupTest, ExitButtonQuitsAndSavesOnlyALoadedPortSettingsWindow) {
   EXPECT_FALSE(QuitRequested()) << "only a commit quits";
   FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_COMMIT);
   EXPECT_TRUE(QuitRequested());
-  EXPECT_FALSE(folder.has("Velmo.ini"));
+  // The file now keeps only the windows' places.
+  EXPECT_FALSE(iniHasSection(folder.file("Velmo.ini"), "State 1"));
 
   ResetQuitRequest();
   idSetting = LoadPanel(0, kPanelFile, kResSetting);
   SetCtrlVal(idSetting, settingctl::kPortNo, 5);
   FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_COMMIT);
   EXPECT_TRUE(QuitRequested());
-  EXPECT_TRUE(folder.has("Velmo.ini"));
+  EXPECT_TRUE(iniHasSection(folder.file("Velmo.ini"), "State 1"));
   DiscardPanel(idSetting);
   idSetting = 0;
 }

@@ -5,6 +5,7 @@
 
 #include "config/config_fixture.h"
 #include "config/config_texts.h"
+#include "model/unsaved_records.h"
 
 namespace {
 

@@ -33,6 +33,7 @@ struct Panel {
   std::map<int, Control> controls;
   std::string callbackName;
   CtrlCallbackPtr callback = nullptr;
+  bool placed = false;  // shown or given a place: its place is worth keeping
 };
 
 struct MenuBar {

@@ -195,6 +195,7 @@ int LoadMenuBar(int panel, const std::string& file, int resourceId) {
 int DisplayPanel(int panel) {
   Panel* p = findPanel(panel);
   if (p == nullptr) return UIE_BAD_PANEL;
+  p->placed = true;
   p->widget->show();
   p->widget->raise();
   p->widget->activateWindow();
@@ -253,7 +254,16 @@ int SetPanelAttribute(int panel, int attribute, int value) {
     p->widget->setEnabled(value == 0);
     return 0;
   }
-  return UIE_BAD_ATTRIBUTE;
+  QWidget* w = p->widget;
+  switch (attribute) {
+    case ATTR_TOP: w->move(w->x(), value); break;
+    case ATTR_LEFT: w->move(value, w->y()); break;
+    case ATTR_WIDTH: w->resize(value, w->height()); break;
+    case ATTR_HEIGHT: w->resize(w->width(), value); break;
+    default: return UIE_BAD_ATTRIBUTE;
+  }
+  p->placed = true;
+  return 0;
 }
 
 int SetPanelAttribute(int panel, int attribute, const std::string& value) {
@@ -272,6 +282,14 @@ int GetPanelAttribute(int panel, int attribute, int& value) {
     value = p->widget->isVisible() ? 1 : 0;
   else if (attribute == ATTR_DIMMED)
     value = p->widget->isEnabled() ? 0 : 1;
+  else if (attribute == ATTR_TOP)
+    value = p->widget->y();
+  else if (attribute == ATTR_LEFT)
+    value = p->widget->x();
+  else if (attribute == ATTR_WIDTH)
+    value = p->widget->width();
+  else if (attribute == ATTR_HEIGHT)
+    value = p->widget->height();
   else
     return UIE_BAD_ATTRIBUTE;
   return 0;

@@ -44,6 +44,10 @@ constexpr int ATTR_ON_TEXT = 730;         // string: right position text of a bi
 constexpr int ATTR_TITLE = 800;           // string: panel title
 constexpr int ATTR_TIMER_INTERVAL = 810;  // double seconds (timer controls)
 constexpr int ATTR_ENABLED = 820;         // int 1/0 (timer controls)
+constexpr int ATTR_TOP = 840;             // int pixels: a panel's place on the desktop
+constexpr int ATTR_LEFT = 850;            // int pixels
+constexpr int ATTR_WIDTH = 860;           // int pixels: a panel's size
+constexpr int ATTR_HEIGHT = 870;          // int pixels
 constexpr int ATTR_CHECKED = 900;         // int 1/0 (menu items)
 constexpr int ATTR_ITEM_NAME = 910;       // string (menu items)
 constexpr int ATTR_NUM_ROWS = 1000;       // int (tables, read only)
@@ -149,6 +153,12 @@ int GetTableColumnAttribute(int panel, int control, int column, int attribute, s
 // them. Recall is negative when the file or the index is missing.
 int SavePanelState(int panel, const std::string& path, int index);
 int RecallPanelState(int panel, const std::string& path, int index);
+// The same for a window's place and size (and whether it is maximised), kept beside the
+// values under their own index. A window never shown nor placed keeps what the file holds.
+// Recall brings a place from a screen that is gone back onto a screen; it is negative when
+// the file or the index is missing.
+int SavePanelPlace(int panel, const std::string& path, int index);
+int RecallPanelPlace(int panel, const std::string& path, int index);
 
 // ---- events: the one entry point that Qt signals and tests both go through ------------
 // Runs the callback bound to the control for `event`; returns its result, or UIE_NO_CALLBACK.

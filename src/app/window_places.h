@@ -1,0 +1,9 @@
+#pragma once
+// The top-level windows open where the user left them: their places are kept in the panel
+// state file ("Velmo.ini") beside the port settings, one index per window's resource id.
+
+// Puts every window at its kept place (brought onto a screen that is there); a window
+// without one keeps the place of its form.
+void recallWindowPlaces();
+// Keeps the place of every window the user has seen; called when a quit keeps the panel state.
+void saveWindowPlaces();
