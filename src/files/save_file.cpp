@@ -1,8 +1,10 @@
 #include <string>
 
+#include "files/csv_export.h"
 #include "files/data_file_format.h"
 #include "files/data_files.h"
 #include "i18n/local_strings.h"
+#include "i18n/more_texts.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/records.h"
@@ -17,16 +19,21 @@
 
 std::string defaultDataFolder() { return MakePathname(GetDocumentsDir(), "Velmo"); }
 
-bool chooseDataFile(const std::string& title, const std::string& fileSpec, int button, std::string& path) {
+bool chooseDataFile(const std::string& title, const std::string& fileSpec, int button, std::string& path,
+                    const std::string& filters) {
   FileSelectRequest request;
   request.defaultDirectory = defaultDataFolder();
   MakeDir(request.defaultDirectory);  // a folder that cannot be made only changes where the dialog opens
   request.defaultFileSpec = fileSpec;
-  request.filterList = "ASCII files(*.txt)";
+  request.filterList = filters;
   request.title = title;
   request.buttonLabel = button;
   request.restrictExtension = true;
   return FileSelectPopupEx(request, path) != VAL_NO_FILE_SELECTED;
+}
+
+bool isCsvPath(const std::string& path) {
+  return path.size() >= 4 && equalsNoCase(std::string_view(path).substr(path.size() - 4), ".csv");
 }
 
 namespace {
@@ -68,13 +75,20 @@ bool writeDataFile(const std::string& path) { return ReplaceFileWhole(path, file
 
 bool saveRecords() {
   std::string path;
-  if (!chooseDataFile(wSaveFile, todayFileName(), VAL_SAVE_BUTTON, path)) return false;
+  if (!chooseDataFile(wSaveFile, todayFileName(), VAL_SAVE_BUTTON, path, kSaveFileFilters)) return false;
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, path);
   if (FileExists(path) && ConfirmPopup(warn9, format("%s %s %s", warn21, path.c_str(), warn22)) != 1)
     return false;
+  const bool csv = isCsvPath(path);
   // Written beside the target and renamed over it: a failed save leaves an old file whole.
-  if (!writeDataFile(path)) {
+  if (!(csv ? ReplaceFileWhole(path, recordsAsCsv()) : writeDataFile(path))) {
     MessagePopup(warn6, path);
+    return false;
+  }
+  if (csv) {
+    // The monitor cannot load a CSV file back: the records still wait to be saved.
+    sendUserMessage(moreText(
+        "CsvExported", "Records exported to the CSV file. Save them as a data file to load them again."));
     return false;
   }
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);

@@ -1,0 +1,85 @@
+#include "files/csv_export.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "i18n/more_texts.h"
+#include "model/datetime.h"
+#include "model/device_table.h"
+#include "model/records.h"
+#include "platform/text/text.h"
+
+namespace {
+
+struct Column {
+  const double* values;
+  std::string title;
+};
+
+std::vector<Column> channelColumns() {
+  const LoggedData& d = loggedData;
+  const int type = loggerType(currDeviceId);
+  const bool twoTemperatures = type == 2 || type == 3;
+  const bool humidity = type == 1 || type == 3;
+  const char unit = replyFields.eUnit;
+  // The degree sign in UTF-8, and the unit letter of the temperatures.
+  const std::string degrees = std::string(" (\u00B0") + (unit == 'F' || unit == 'f' ? 'F' : 'C') + ")";
+  std::vector<Column> columns;
+  if (type < 0 || type > 3) return columns;
+  columns.push_back({d.vTemPtr, (twoTemperatures ? moreText("CsvTemperature1", "Temperature 1")
+                                                 : moreText("CsvTemperature", "Temperature")) +
+                                    degrees});
+  if (twoTemperatures)
+    columns.push_back({d.vTem2Ptr, moreText("CsvTemperature2", "Temperature 2") + degrees});
+  if (humidity) columns.push_back({d.vRhPtr, moreText("CsvHumidity", "Humidity") + std::string(" (%RH)")});
+  return columns;
+}
+
+// A value cell; an error code goes to `errors` instead.
+std::string valueCell(double value, std::string& errors) {
+  if (value > kAbsentChannel) {
+    if (!errors.empty()) errors += ' ';
+    errors += format("E%02d", errorCodeOf(value));
+    return {};
+  }
+  if (value == kAbsentChannel) return {};  // the marker of a channel without a value
+  std::string text = format("%.1f", value);
+  if (text == "-0.0") text = "0.0";
+  return text;
+}
+
+std::string isoDateTime(std::uint32_t clock) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  cRtc2BRtc(clock, &year, &month, &day, &hour, &minute, &second);
+  return format("%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+}
+
+}  // namespace
+
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string recordsAsCsv() {
+  const LoggedData& d = loggedData;
+  const std::vector<Column> columns = channelColumns();
+  std::string out =
+      csvField(moreText("CsvNumber", "No.")) + "," + csvField(moreText("CsvDateTime", "Date and time"));
+  for (const Column& c : columns) out += "," + csvField(c.title);
+  out += "," + csvField(moreText("CsvErrorCodes", "Error codes")) + "\r\n";
+  const int count = d.rtcPtr == nullptr ? 0 : std::min<int>(d.loggedLength, d.capacity);
+  out.reserve(out.size() + static_cast<std::size_t>(count) * 48);
+  for (int i = 0; i < count; ++i) {
+    out += std::to_string(i + 1) + "," + isoDateTime(d.rtcPtr[i]);
+    std::string errors;
+    for (const Column& c : columns) out += "," + (c.values != nullptr ? valueCell(c.values[i], errors) : "");
+    out += "," + errors + "\r\n";
+  }
+  return out;
+}
