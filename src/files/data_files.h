@@ -23,6 +23,12 @@ bool isCsvPath(const std::string& path);
 // Writes the six header lines and every record to `path`, whole or not at all.
 bool writeDataFile(const std::string& path);
 
+// Files of this many records and more show their loading and saving on the progress bar, in
+// steps of this many records.
+constexpr int kLargeFileRecords = 2000;
+constexpr int kFileProgressStep = 500;
+void showFileProgress(int done, int total);
+
 // The save a user runs with Save File: the file dialog, the overwrite question, the file
 // written whole and the unsaved mark cleared. False when nothing was saved. A CSV export is
 // written the same way but saves nothing the monitor could load again: the records stay

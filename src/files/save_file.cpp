@@ -7,6 +7,7 @@
 #include "i18n/more_texts.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
+#include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "panels/monitor_panel.h"
@@ -54,6 +55,7 @@ std::string fileContent() {
   char date[11];
   char time[9];
   for (int i = 0; i < count; ++i) {
+    if (count >= kLargeFileRecords && i % kFileProgressStep == 0) showFileProgress(i, count);
     cRtc2Rtc(d.rtcPtr[i], date, time);
     out += format("%5d  %10s %8s", i + 1, date, time);
     if (d.vTemPtr != nullptr) out += BuildFileValStr(d.vTemPtr[i]);
@@ -61,6 +63,7 @@ std::string fileContent() {
     if ((type == 1 || type == 3) && d.vRhPtr != nullptr) out += BuildFileValStr(d.vRhPtr[i]);
     out += "\r\n";
   }
+  if (count >= kLargeFileRecords) showFileProgress(count, count);  // the file is written next
   return out;
 }
 
@@ -71,7 +74,18 @@ std::string todayFileName() {
 
 }  // namespace
 
-bool writeDataFile(const std::string& path) { return ReplaceFileWhole(path, fileContent()); }
+bool writeDataFile(const std::string& path) {
+  const bool written = ReplaceFileWhole(path, fileContent());
+  hideProgress();
+  return written;
+}
+
+void showFileProgress(int done, int total) {
+  const std::string text = fillIn(moreText("FileProgress", "{done} of {total} records"),
+                                  {{"done", std::to_string(done)}, {"total", std::to_string(total)}});
+  // Loading and saving run without returning to the event loop: the bar is painted at once.
+  showProgress(done, total, text, true);
+}
 
 bool saveRecords() {
   std::string path;
