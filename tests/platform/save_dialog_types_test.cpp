@@ -14,6 +14,8 @@
 namespace {
 
 TEST(SaveDialogTypes, ChoosingAnotherTypeChangesTheExtensionOfTheName) {
+  // Windows of earlier tests that wait to be deleted must not take the dialog with them.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   SetDialogProvider(MakeQtDialogProvider());
