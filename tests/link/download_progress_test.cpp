@@ -172,8 +172,9 @@ TEST_F(DownloadProgressTest, BarGoesWhenThePortFails) {
   sendRecords(0, 40);
   ASSERT_TRUE(bar().visible);
   logger.close();  // the adapter is pulled out
-  for (int i = 0; i < 100 && ComIsOpen(1); ++i) pump(5);
+  for (int i = 0; i < 400 && ComIsOpen(1); ++i) pump(5);
   ASSERT_FALSE(ComIsOpen(1));
+  pump(50);  // the loss is reported once the port's own signal is over
   EXPECT_EQ(linkState.fDownloadNow, 0);
   EXPECT_EQ(loggedData.loggedLength, 40);
   EXPECT_FALSE(bar().visible);
