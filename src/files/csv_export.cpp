@@ -1,9 +1,9 @@
 #include "files/csv_export.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
+#include "i18n/more_texts.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/records.h"
@@ -13,64 +13,72 @@ namespace {
 
 struct Column {
   const double* values;
-  std::string heading;
+  std::string title;
 };
 
-std::string unitSuffix(char unit) {
-  if (unit == 'F' || unit == 'f') return " (°F)";
-  if (unit == 'C' || unit == 'c') return " (°C)";
-  return "";
-}
-
-// The channels of the model's layout, in file order.
 std::vector<Column> channelColumns() {
   const LoggedData& d = loggedData;
   const int type = loggerType(currDeviceId);
-  const std::string unit = unitSuffix(replyFields.eUnit);
+  const bool twoTemperatures = type == 2 || type == 3;
+  const bool humidity = type == 1 || type == 3;
+  const char unit = replyFields.eUnit;
+  // The degree sign in UTF-8, and the unit letter of the temperatures.
+  const std::string degrees = std::string(" (\u00B0") + (unit == 'F' || unit == 'f' ? 'F' : 'C') + ")";
   std::vector<Column> columns;
-  if (d.vTemPtr != nullptr) columns.push_back({d.vTemPtr, "Temperature 1" + unit});
-  if ((type == 2 || type == 3) && d.vTem2Ptr != nullptr)
-    columns.push_back({d.vTem2Ptr, "Temperature 2" + unit});
-  if ((type == 1 || type == 3) && d.vRhPtr != nullptr) columns.push_back({d.vRhPtr, "Humidity (%RH)"});
+  if (type < 0 || type > 3) return columns;
+  columns.push_back({d.vTemPtr, (twoTemperatures ? moreText("CsvTemperature1", "Temperature 1")
+                                                 : moreText("CsvTemperature", "Temperature")) +
+                                    degrees});
+  if (twoTemperatures)
+    columns.push_back({d.vTem2Ptr, moreText("CsvTemperature2", "Temperature 2") + degrees});
+  if (humidity) columns.push_back({d.vRhPtr, moreText("CsvHumidity", "Humidity") + std::string(" (%RH)")});
   return columns;
 }
 
-// One decimal, as the monitor shows values, with "." whatever the locale.
-void appendValue(std::string& out, double value) {
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-  if (error == std::errc()) out.append(text, end);
+// A value cell; an error code goes to `errors` instead.
+std::string valueCell(double value, std::string& errors) {
+  if (value > kAbsentChannel) {
+    if (!errors.empty()) errors += ' ';
+    errors += format("E%02d", errorCodeOf(value));
+    return {};
+  }
+  if (value == kAbsentChannel) return {};  // the marker of a channel without a value
+  std::string text = format("%.1f", value);
+  if (text == "-0.0") text = "0.0";
+  return text;
 }
 
-std::string isoDateTime(std::uint32_t clockValue) {
+std::string isoDateTime(std::uint32_t clock) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  cRtc2BRtc(clockValue, &year, &month, &day, &hour, &minute, &second);
+  cRtc2BRtc(clock, &year, &month, &day, &hour, &minute, &second);
   return format("%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
 }
 
 }  // namespace
 
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
 std::string recordsAsCsv() {
   const LoggedData& d = loggedData;
   const std::vector<Column> columns = channelColumns();
-  std::string out = "Record,Date Time";
-  for (const Column& c : columns) out += "," + c.heading;
-  out += ",Error\r\n";
-  const int count = d.rtcPtr == nullptr ? 0 : std::clamp<int>(d.loggedLength, 0, d.capacity);
+  std::string out =
+      csvField(moreText("CsvNumber", "No.")) + "," + csvField(moreText("CsvDateTime", "Date and time"));
+  for (const Column& c : columns) out += "," + csvField(c.title);
+  out += "," + csvField(moreText("CsvErrorCodes", "Error codes")) + "\r\n";
+  const int count = d.rtcPtr == nullptr ? 0 : std::min<int>(d.loggedLength, d.capacity);
+  out.reserve(out.size() + static_cast<std::size_t>(count) * 48);
   for (int i = 0; i < count; ++i) {
-    out += format("%d,", i + 1);
-    out += isoDateTime(d.rtcPtr[i]);
+    out += std::to_string(i + 1) + "," + isoDateTime(d.rtcPtr[i]);
     std::string errors;
-    for (const Column& c : columns) {
-      out += ',';
-      const double v = c.values[i];
-      if (v > kAbsentChannel) {
-        if (!errors.empty()) errors += ' ';
-        errors += format("E%02d", errorCodeOf(v));
-      } else {
-        appendValue(out, v);
-      }
-    }
+    for (const Column& c : columns) out += "," + (c.values != nullptr ? valueCell(c.values[i], errors) : "");
     out += "," + errors + "\r\n";
   }
   return out;

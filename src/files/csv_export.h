@@ -1,13 +1,20 @@
 #pragma once
-// The records as comma-separated values, for spreadsheets: one header row, then one row per
-// record with its number, its ISO 8601 date and time, one column per channel of the model and
-// the error codes of the record. Numbers use ".", error cells stay empty; UTF-8, CR LF.
+// The records as a CSV file for spreadsheets: UTF-8, lines ending in CR LF, one title row,
+// then one row per record. Only the data file can be loaded back into the monitor.
 //
-//   Record,Date Time,Temperature 1 (°C),Humidity (%RH),Error
-//   1,2024-01-31T12:00:00,23.5,55.0,
-//   2,2024-01-31T12:01:00,,55.1,E03
+//   No.,Date and time,Temperature 1 (°C),Temperature 2 (°C),Humidity (%RH),Error codes
+//   1,2024-01-31T12:00:00,23.5,21.0,45.0,
+//   2,2024-01-31T12:01:00,,-5.2,46.0,E05
+//
+// Date and time are ISO 8601 in the logger's clock (local time, no zone); values have one
+// decimal with "."; a channel of the model that holds an error code has an empty cell, and
+// the codes of the record's error cells stand in the last column, in channel order, separated
+// by blanks.
 
 #include <string>
 
-// Renders the record store (loggedData) of the current model.
+// The records of the store in the channel layout of the current model.
 std::string recordsAsCsv();
+
+// One CSV field: quoted (with doubled quotes) when it holds a comma, a quote or a line end.
+std::string csvField(const std::string& text);

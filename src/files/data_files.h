@@ -8,15 +8,31 @@
 
 // The default folder of the file dialogs: the user's documents folder and "Velmo".
 std::string defaultDataFolder();
-// The file dialog of the data files, opening in the default folder (made when missing);
-// false when the user chose nothing.
-bool chooseDataFile(const std::string& title, const std::string& fileSpec, int button, std::string& path);
+// The file types of the dialogs: the data file, and for saving also the CSV export.
+constexpr const char* kDataFileFilter = "ASCII files(*.txt)";
+constexpr const char* kSaveFileFilters = "ASCII files(*.txt);;CSV (*.csv)";
+
+// The file dialog of the data files, opening in the default folder (made when missing), offering
+// the types of `filters`; false when the user chose nothing.
+bool chooseDataFile(const std::string& title, const std::string& fileSpec, int button, std::string& path,
+                    const std::string& filters = kDataFileFilter);
+
+// Whether a chosen path names a CSV export (by its extension, in any case).
+bool isCsvPath(const std::string& path);
 
 // Writes the six header lines and every record to `path`, whole or not at all.
 bool writeDataFile(const std::string& path);
 
+// Files of this many records and more show their loading and saving on the progress bar, in
+// steps of this many records.
+constexpr int kLargeFileRecords = 2000;
+constexpr int kFileProgressStep = 500;
+void showFileProgress(int done, int total);
+
 // The save a user runs with Save File: the file dialog, the overwrite question, the file
-// written whole and the unsaved mark cleared. False when nothing was saved.
+// written whole and the unsaved mark cleared. False when nothing was saved. A CSV export is
+// written the same way but saves nothing the monitor could load again: the records stay
+// marked unsaved and the result is false.
 bool saveRecords();
 
 // Loads a data file into the record store. 0 on success; -1 when it cannot be opened; -2 when

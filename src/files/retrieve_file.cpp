@@ -11,6 +11,7 @@
 #include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/logger_status.h"
+#include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "model/unsaved_records.h"
@@ -80,7 +81,12 @@ void readRecords(const std::vector<std::string_view>& lines) {
   LoggedData& d = loggedData;
   const int type = loggerType(currDeviceId);
   d.loggedLength = 0;
+  // No more record lines are read than the store holds.
+  const int recordLines = static_cast<int>(
+      std::min<std::size_t>(lines.size() > 6 ? lines.size() - 6 : 0, static_cast<std::size_t>(d.capacity)));
+  const bool large = recordLines >= kLargeFileRecords;
   for (std::size_t n = 7; n <= lines.size() && d.loggedLength < d.capacity; ++n) {
+    if (large && (n - 7) % kFileProgressStep == 0) showFileProgress(static_cast<int>(n - 7), recordLines);
     const std::vector<std::string> w = splitWords(lines[n - 1]);
     if (w.size() < 4) break;
     // A record number outside the store names no position: the line is passed over.
@@ -106,6 +112,7 @@ void readRecords(const std::vector<std::string_view>& lines) {
     GetLogMaxMinVal(single(t1), single(t2), single(rh));
     ++d.loggedLength;
   }
+  if (large) showFileProgress(recordLines, recordLines);  // the views are drawn next
 }
 
 }  // namespace
@@ -144,6 +151,7 @@ int loadDataText(std::string_view content, const std::string& path) {
   }
   updateTemperatureChart();
   updateTable();
+  hideProgress();
   sendUserMessage(msg4);
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, "File name: " + FileNamePrintOut(path));
   replyFields.eId[0] = '\0';

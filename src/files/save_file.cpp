@@ -1,10 +1,13 @@
 #include <string>
 
+#include "files/csv_export.h"
 #include "files/data_file_format.h"
 #include "files/data_files.h"
 #include "i18n/local_strings.h"
+#include "i18n/more_texts.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
+#include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "panels/monitor_panel.h"
@@ -17,16 +20,21 @@
 
 std::string defaultDataFolder() { return MakePathname(GetDocumentsDir(), "Velmo"); }
 
-bool chooseDataFile(const std::string& title, const std::string& fileSpec, int button, std::string& path) {
+bool chooseDataFile(const std::string& title, const std::string& fileSpec, int button, std::string& path,
+                    const std::string& filters) {
   FileSelectRequest request;
   request.defaultDirectory = defaultDataFolder();
   MakeDir(request.defaultDirectory);  // a folder that cannot be made only changes where the dialog opens
   request.defaultFileSpec = fileSpec;
-  request.filterList = "ASCII files(*.txt)";
+  request.filterList = filters;
   request.title = title;
   request.buttonLabel = button;
   request.restrictExtension = true;
   return FileSelectPopupEx(request, path) != VAL_NO_FILE_SELECTED;
+}
+
+bool isCsvPath(const std::string& path) {
+  return path.size() >= 4 && equalsNoCase(std::string_view(path).substr(path.size() - 4), ".csv");
 }
 
 namespace {
@@ -47,6 +55,7 @@ std::string fileContent() {
   char date[11];
   char time[9];
   for (int i = 0; i < count; ++i) {
+    if (count >= kLargeFileRecords && i % kFileProgressStep == 0) showFileProgress(i, count);
     cRtc2Rtc(d.rtcPtr[i], date, time);
     out += format("%5d  %10s %8s", i + 1, date, time);
     if (d.vTemPtr != nullptr) out += BuildFileValStr(d.vTemPtr[i]);
@@ -54,6 +63,7 @@ std::string fileContent() {
     if ((type == 1 || type == 3) && d.vRhPtr != nullptr) out += BuildFileValStr(d.vRhPtr[i]);
     out += "\r\n";
   }
+  if (count >= kLargeFileRecords) showFileProgress(count, count);  // the file is written next
   return out;
 }
 
@@ -64,17 +74,35 @@ std::string todayFileName() {
 
 }  // namespace
 
-bool writeDataFile(const std::string& path) { return ReplaceFileWhole(path, fileContent()); }
+bool writeDataFile(const std::string& path) {
+  const bool written = ReplaceFileWhole(path, fileContent());
+  hideProgress();
+  return written;
+}
+
+void showFileProgress(int done, int total) {
+  const std::string text = fillIn(moreText("FileProgress", "{done} of {total} records"),
+                                  {{"done", std::to_string(done)}, {"total", std::to_string(total)}});
+  // Loading and saving run without returning to the event loop: the bar is painted at once.
+  showProgress(done, total, text, true);
+}
 
 bool saveRecords() {
   std::string path;
-  if (!chooseDataFile(wSaveFile, todayFileName(), VAL_SAVE_BUTTON, path)) return false;
+  if (!chooseDataFile(wSaveFile, todayFileName(), VAL_SAVE_BUTTON, path, kSaveFileFilters)) return false;
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, path);
   if (FileExists(path) && ConfirmPopup(warn9, format("%s %s %s", warn21, path.c_str(), warn22)) != 1)
     return false;
+  const bool csv = isCsvPath(path);
   // Written beside the target and renamed over it: a failed save leaves an old file whole.
-  if (!writeDataFile(path)) {
+  if (!(csv ? ReplaceFileWhole(path, recordsAsCsv()) : writeDataFile(path))) {
     MessagePopup(warn6, path);
+    return false;
+  }
+  if (csv) {
+    // The monitor cannot load a CSV file back: the records still wait to be saved.
+    sendUserMessage(moreText(
+        "CsvExported", "Records exported to the CSV file. Save them as a data file to load them again."));
     return false;
   }
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);

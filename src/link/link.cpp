@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "link/download_progress.h"
+
 #include "model/datetime.h"
 #include "model/records.h"
 #include "model/status_line.h"
@@ -23,6 +25,7 @@ void portLost(int port, int error) {
   LinkState& l = linkState;
   if (port != l.portNo) return;
   const bool downloading = l.fDownloadNow != 0;
+  downloadProgressEnd();
   l.fDownloadNow = 0;
   l.fRecvD = 0;
   l.keyStart = 0;

@@ -5,6 +5,7 @@
 
 #include "i18n/local_strings.h"
 #include "link/command_encoder.h"
+#include "link/download_progress.h"
 #include "link/link.h"
 #include "link/port.h"
 #include "link/reply_parser.h"
@@ -155,6 +156,7 @@ void linkEventHandler(char event) {
         send('D');
         l.keyStart = 0;
         download.recordsAsked = true;
+        downloadProgressAsked();
       } else if (l.keySetId) {
         send('J');
         l.keySetId = 0;
@@ -216,6 +218,7 @@ void linkTick(int event) {
 }
 
 void updateAllPoint() {
+  downloadProgressEnd();
   LinkState& l = linkState;
   const int values = loggerDataNum(currDeviceId);
   const int expected = values >= 2 ? replyFields.eLength / values : replyFields.eLength;
@@ -258,6 +261,7 @@ int cStartCallBack(int, int, int event, void*, int, int) {
   l.fDownloadNow = 1;
   l.fRecvD = kRecordSilenceTicks;
   download = {};
+  downloadProgressStart();
   clearLoggedData();
   loggedData.loggedLength = 0;
   ClearTemperatureChart();

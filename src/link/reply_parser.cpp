@@ -8,6 +8,7 @@
 #include "config/logger_settings.h"
 #include "config/settings_file.h"
 #include "i18n/local_strings.h"
+#include "link/download_progress.h"
 #include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/logger_status.h"
@@ -87,7 +88,9 @@ void readRecord() {
   if (values >= 1) r.eValue1 = isNumber();
   if (values >= 2) r.eValue2 = isNumber();
   if (values >= 3) r.eValue3 = isNumber();
+  const int before = loggedData.loggedLength;
   updatePoint();
+  if (loggedData.loggedLength != before) downloadProgressRecord(l.rxLen + 1);
 }
 
 void readCalibration() {

@@ -35,6 +35,7 @@ constexpr int kWindowLast = 41;
 constexpr int kMemoryStatus = 42;
 constexpr int kLogo = 43;
 constexpr int kHelp = 44;
+constexpr int kProgress = 45;  // the bar beside the status line, hidden when idle
 constexpr int kTimer = 50;
 
 constexpr const char* kCallbacks[] = {

@@ -30,7 +30,8 @@ constexpr int kMonitor[] = {m::kRetrieveFile,   m::kSaveFile,
                             m::kWindowFirst,    m::kCursor2Readout,
                             m::kStatusLine,     m::kWindowLast,
                             m::kMemoryStatus,   m::kLogo,
-                            m::kHelp,           m::kTimer};
+                            m::kHelp,           m::kProgress,
+                            m::kTimer};
 
 namespace s = settingctl;
 constexpr int kSetting[] = {s::kCommSection, s::kPortNo,     s::kBaudRate, s::kDataBits,

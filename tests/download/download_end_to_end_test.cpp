@@ -139,7 +139,7 @@ TEST_F(DownloadEndToEndTest, CsvHasAHeaderRowAndOneRowPerRecord) {
   std::vector<std::string> rows;
   for (std::string row; std::getline(in, row);) rows.push_back(row);
   ASSERT_EQ(rows.size(), 13u);
-  EXPECT_EQ(rows[0], "Record,Date Time,Temperature 1 (°C),Humidity (%RH),Error\r");
+  EXPECT_EQ(rows[0], "No.,Date and time,Temperature (°C),Humidity (%RH),Error codes\r");
   EXPECT_EQ(rows[1].rfind("1,20", 0), 0u) << rows[1];
   EXPECT_EQ(rows[1][12], 'T') << rows[1];
   // The fifth record carries an error code in place of one of its values.

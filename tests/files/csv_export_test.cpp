@@ -1,84 +1,171 @@
-// The records as CSV: the exact rows for each channel layout, error cells and codes, and "."
-// as the decimal point whatever the locale.
+// The CSV export: the exact bytes of each channel layout against golden files, and the save
+// dialog that offers it beside the data file without counting it as saving the records.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "files/csv_export.h"
+#include "files/data_files.h"
+#include "i18n/local_strings.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/records.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
+#include "platform/paths/paths.h"
+#include "platform/ui/ui.h"
 #include "support/locale_scope.h"
+#include "support/program_folder.h"
 #include "views/views_state.h"
 
 namespace {
 
-// Three records of `model` a minute apart from 2024-01-31 23:59:00; the second has error codes.
-void fill(int model, char unit) {
-  resetViewsState();
-  loggedData.ldPtr = obtainRecordStore();
-  currDeviceId = model;
-  ValPtrInit(model);
-  clearLoggedData();
-  const auto start = static_cast<std::uint32_t>((bRtc2Days(2024, 1, 31) - 1) * 86400 + 23 * 3600 + 59 * 60);
-  const double t1[] = {21.50001, 10003.0, -0.24999};
-  const double t2[] = {-5.29999, 10012.0, 18.0};
-  const double rh[] = {45.60001, 55.0, 100.0};
-  for (int i = 0; i < 3; ++i) {
-    loggedData.rtcPtr[i] = start + 60u * static_cast<unsigned>(i);
-    loggedData.vTemPtr[i] = t1[i];
-    if (loggedData.vTem2Ptr) loggedData.vTem2Ptr[i] = t2[i];
-    if (loggedData.vRhPtr) loggedData.vRhPtr[i] = rh[i];
+std::string golden(const std::string& name) {
+  std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/tests/files/golden/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::uint32_t clockAt(int year, int month, int day, int hour, int minute, int second) {
+  return static_cast<std::uint32_t>((bRtc2Days(year, month, day) - 1) * 86400 + hour * 3600 + minute * 60 +
+                                    second);
+}
+
+class CsvExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetViewsState();
+    loggedData.ldPtr = obtainRecordStore();
+    std::strcpy(warn6, "Save failed");
+    std::strcpy(msg5, "Saved");
+    registerDataFileCallbacks();
+    idMonitor = LoadPanel(0, kPanelFile, kResMonitor);
+    SetDocumentsDirOverride(folder.path);
   }
-  loggedData.loggedLength = 3;
-  replyFields.eUnit = unit;
-}
-
-TEST(CsvExportTest, RowsForEveryChannelLayout) {
-  const struct {
-    int model;
-    char unit;
-    const char* csv;
-  } cases[] = {
-      {5, 'F',
-       "Record,Date Time,Temperature 1 (°F),Error\r\n"
-       "1,2024-01-31T23:59:00,21.5,\r\n"
-       "2,2024-02-01T00:00:00,,E03\r\n"
-       "3,2024-02-01T00:01:00,-0.2,\r\n"},
-      {18, 'C',
-       "Record,Date Time,Temperature 1 (°C),Humidity (%RH),Error\r\n"
-       "1,2024-01-31T23:59:00,21.5,45.6,\r\n"
-       "2,2024-02-01T00:00:00,,55.0,E03\r\n"
-       "3,2024-02-01T00:01:00,-0.2,100.0,\r\n"},
-      {9, 'C',
-       "Record,Date Time,Temperature 1 (°C),Temperature 2 (°C),Error\r\n"
-       "1,2024-01-31T23:59:00,21.5,-5.3,\r\n"
-       "2,2024-02-01T00:00:00,,,E03 E12\r\n"
-       "3,2024-02-01T00:01:00,-0.2,18.0,\r\n"},
-      {10, 'C',
-       "Record,Date Time,Temperature 1 (°C),Temperature 2 (°C),Humidity (%RH),Error\r\n"
-       "1,2024-01-31T23:59:00,21.5,-5.3,45.6,\r\n"
-       "2,2024-02-01T00:00:00,,,55.0,E03 E12\r\n"
-       "3,2024-02-01T00:01:00,-0.2,18.0,100.0,\r\n"},
-  };
-  for (const auto& c : cases) {
-    fill(c.model, c.unit);
-    EXPECT_EQ(recordsAsCsv(), c.csv) << c.model;
+  void TearDown() override {
+    DiscardPanel(idMonitor);
+    idMonitor = 0;
+    SetDocumentsDirOverride("");
+    resetLocalStrings();
   }
+
+  // `values` holds the channels of each record in the order temperature 1, temperature 2,
+  // humidity, as far as the model has them.
+  static void fill(int model, char unit, std::uint32_t first, int rate,
+                   const std::vector<std::vector<double>>& values) {
+    currDeviceId = model;
+    ValPtrInit(model);
+    clearLoggedData();
+    replyFields.eUnit = unit;
+    replyFields.eSampleRate = rate;
+    LoggedData& d = loggedData;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      d.rtcPtr[i] = first + static_cast<std::uint32_t>(rate * i);
+      std::size_t c = 0;
+      d.vTemPtr[i] = values[i][c++];
+      if (d.vTem2Ptr != nullptr) d.vTem2Ptr[i] = values[i][c++];
+      if (d.vRhPtr != nullptr) d.vRhPtr[i] = values[i][c++];
+    }
+    d.loggedLength = static_cast<std::int32_t>(values.size());
+  }
+
+  static void fillThreeChannels() {
+    fill(10, 'C', clockAt(2024, 1, 31, 12, 0, 0), 60,
+         {{21.50001, -5.29999, 45.60001}, {10003.0, -0.04, 46.0}, {19.96, 10005.0, 10012.0}});
+  }
+
+  std::string read(const std::string& path) const {
+    std::string content;
+    ReadWholeFile(path, content);
+    return content;
+  }
+
+  std::string statusLine() const {
+    std::string s;
+    GetCtrlVal(idMonitor, mainctl::kStatusLine, s);
+    return s;
+  }
+
+  ProgramFolder folder;
+};
+
+TEST_F(CsvExportTest, EachChannelLayoutMatchesItsGoldenFile) {
+  fillThreeChannels();
+  EXPECT_EQ(recordsAsCsv(), golden("three_channels_with_errors.csv"));
+
+  // Temperature in Fahrenheit and humidity, across the turn of a year.
+  fill(4, 'F', clockAt(2023, 12, 31, 23, 59, 0), 60, {{77.000018, 45.00001}, {10007.0, 50.0}});
+  EXPECT_EQ(recordsAsCsv(), golden("temperature_humidity_fahrenheit.csv"));
+
+  fill(5, 'C', clockAt(2024, 2, 29, 8, 30, 15), 30, {{100.0}, {-12.34}});
+  EXPECT_EQ(recordsAsCsv(), golden("one_channel.csv"));
 }
 
-TEST(CsvExportTest, AnEmptyStoreIsTheHeaderRowAlone) {
-  fill(9, 'C');
-  loggedData.loggedLength = 0;
-  EXPECT_EQ(recordsAsCsv(), "Record,Date Time,Temperature 1 (°C),Temperature 2 (°C),Error\r\n");
-}
-
-TEST(CsvExportTest, NumbersUseADecimalPointWhateverTheLocale) {
+TEST_F(CsvExportTest, NumbersUseADecimalPointWhateverTheLocale) {
+  fillThreeChannels();
   for (const char* name : kCommaLocales) {
     LocaleScope locale(name);
     ASSERT_TRUE(locale.active()) << name << " is missing: run ./scripts/install-deps";
-    fill(18, 'C');
-    EXPECT_NE(recordsAsCsv().find("1,2024-01-31T23:59:00,21.5,45.6,\r\n"), std::string::npos) << name;
+    EXPECT_EQ(recordsAsCsv(), golden("three_channels_with_errors.csv")) << name;
   }
+}
+
+TEST_F(CsvExportTest, CellsAndTitlesKeepTheirColumns) {
+  const struct {
+    const char* text;
+    const char* field;
+  } fields[] = {{"Humidity", "Humidity"},
+                {"Temp, inside", "\"Temp, inside\""},
+                {"The \"first\"", "\"The \"\"first\"\"\""},
+                {"two\r\nlines", "\"two\r\nlines\""}};
+  for (const auto& f : fields) EXPECT_EQ(csvField(f.text), f.field);
+
+  // A channel the model has but holds no value for (the absent marker) is an empty cell
+  // without an error code; an empty store is the title row alone.
+  fill(9, 'C', clockAt(2024, 1, 31, 12, 0, 0), 60, {{23.5, kAbsentChannel}});
+  EXPECT_EQ(recordsAsCsv().substr(recordsAsCsv().find("\r\n") + 2), "1,2024-01-31T12:00:00,23.5,,\r\n");
+  loggedData.loggedLength = 0;
+  EXPECT_EQ(recordsAsCsv(),
+            "No.,Date and time,Temperature 1 (\u00B0C),Temperature 2 (\u00B0C),Error codes\r\n");
+}
+
+TEST_F(CsvExportTest, SaveDialogOffersCsvWhichDoesNotCountAsSaving) {
+  fillThreeChannels();
+  linkState.gFlag = kFlagUnsaved;
+
+  // The CSV type, chosen by its extension in any case.
+  const std::string csv = folder.file("export.CSV");
+  folder.dialogs->answerFile(csv);
+  FireCtrlEvent(idMonitor, mainctl::kSaveFile, EVENT_COMMIT);
+  ASSERT_EQ(folder.dialogs->fileRequests.size(), 1u);
+  EXPECT_EQ(folder.dialogs->fileRequests[0].filterList, "ASCII files(*.txt);;CSV (*.csv)")
+      << "the data file stays the first, default type";
+  EXPECT_EQ(read(csv), golden("three_channels_with_errors.csv"));
+  EXPECT_TRUE(linkState.gFlag & kFlagUnsaved) << "a CSV file cannot be loaded back";
+  EXPECT_EQ(statusLine(), "Records exported to the CSV file. Save them as a data file to load them again.");
+  EXPECT_TRUE(folder.dialogs->messageTitles().empty());
+
+  // The data file type saves the records as before.
+  const std::string data = folder.file("records.txt");
+  folder.dialogs->answerFile(data);
+  FireCtrlEvent(idMonitor, mainctl::kSaveFile, EVENT_COMMIT);
+  EXPECT_EQ(read(data).rfind("   #10\r\n", 0), 0u);
+  EXPECT_FALSE(linkState.gFlag & kFlagUnsaved);
+  EXPECT_EQ(statusLine(), "Saved");
+
+  // A CSV export that cannot be written says so, like a data file.
+  const std::string blocked = folder.file("plain") + "/export.csv";
+  folder.write("plain", "x");
+  linkState.gFlag = kFlagUnsaved;
+  folder.dialogs->answerFile(blocked);
+  FireCtrlEvent(idMonitor, mainctl::kSaveFile, EVENT_COMMIT);
+  EXPECT_EQ(folder.dialogs->messageTitles(), std::vector<std::string>{"Save failed"});
+  EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
 }
 
 }  // namespace

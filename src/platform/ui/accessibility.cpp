@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/ui/panel_internals.h"
+#include "platform/ui/widgets/progress_control.h"
 
 namespace uiimpl {
 namespace {
@@ -41,6 +42,11 @@ void refreshAccessibleName(Control& c) {
     } else {
       w->setAccessibleName(display->text());
     }
+    return;
+  }
+  if (auto* bar = qobject_cast<ProgressControl*>(w)) {
+    // A bar is read by the name the program gives it, with the text it shows.
+    w->setAccessibleDescription(bar->text());
     return;
   }
   QString name;

@@ -6,10 +6,12 @@
 #include <QGroupBox>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "platform/ui/panel_internals.h"
 #include "platform/ui/widgets/binary_switch.h"
 #include "platform/ui/widgets/graph_control.h"
+#include "platform/ui/widgets/progress_control.h"
 #include "platform/ui/widgets/table_control.h"
 #include "platform/ui/widgets/timer_control.h"
 
@@ -56,6 +58,8 @@ void setLabel(Control& c, const QString& text) {
     g->setTitle(text);
   else if (auto* l = qobject_cast<QLabel*>(w))
     l->setText(text);
+  else if (qobject_cast<ProgressControl*>(w) != nullptr)
+    w->setAccessibleName(text);  // a bar has no caption of its own: the name says what it counts
   refreshAccessibleName(c);
 }
 
@@ -65,6 +69,7 @@ QString labelOf(const Control& c) {
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
   if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
   if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (qobject_cast<ProgressControl*>(w) != nullptr) return w->accessibleName();
   return {};
 }
 
@@ -133,6 +138,13 @@ int SetCtrlAttribute(int panel, int control, int attribute, double value) {
       max ? d->setMaximum(value) : d->setMinimum(value);
       return 0;
     }
+    if (auto* p = qobject_cast<ProgressControl*>(w)) {
+      // A bar counts from its minimum; an empty range would show a busy bar instead.
+      const int bound = qRound(value);
+      max ? p->setMaximum(std::max(bound, p->minimum() + 1))
+          : p->setMinimum(std::min(bound, p->maximum() - 1));
+      return 0;
+    }
     return UIE_BAD_ATTRIBUTE;
   }
   if (attribute == ATTR_TIMER_INTERVAL) {
@@ -157,6 +169,13 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
     case ATTR_ON_TEXT:
       if (auto* s = qobject_cast<BinarySwitch*>(w)) {
         attribute == ATTR_OFF_TEXT ? s->setOffText(text) : s->setOnText(text);
+        return 0;
+      }
+      return UIE_BAD_ATTRIBUTE;
+    case ATTR_PROGRESS_TEXT:
+      if (auto* p = qobject_cast<ProgressControl*>(w)) {
+        p->setShownText(text);
+        refreshAccessibleName(*c);
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;
@@ -220,6 +239,8 @@ int GetCtrlAttribute(int panel, int control, int attribute, double& value) {
       value = max ? s->maximum() : s->minimum();
     else if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
       value = max ? d->maximum() : d->minimum();
+    else if (auto* p = qobject_cast<ProgressControl*>(w))
+      value = max ? p->maximum() : p->minimum();
     else
       return UIE_BAD_ATTRIBUTE;
     return 0;
@@ -247,6 +268,12 @@ int GetCtrlAttribute(int panel, int control, int attribute, std::string& value) 
     case ATTR_ON_TEXT:
       if (auto* s = qobject_cast<BinarySwitch*>(w)) {
         value = (attribute == ATTR_OFF_TEXT ? s->offText() : s->onText()).toStdString();
+        return 0;
+      }
+      return UIE_BAD_ATTRIBUTE;
+    case ATTR_PROGRESS_TEXT:
+      if (auto* p = qobject_cast<ProgressControl*>(w)) {
+        value = p->text().toStdString();
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;

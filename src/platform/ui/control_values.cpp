@@ -8,10 +8,12 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "platform/ui/panel_internals.h"
 #include "platform/ui/widgets/binary_switch.h"
 #include "platform/ui/widgets/color_button.h"
+#include "platform/ui/widgets/progress_control.h"
 
 namespace uiimpl {
 
@@ -23,6 +25,7 @@ QVariant controlValue(QWidget* w) {
   if (auto* x = qobject_cast<QCheckBox*>(w)) return x->isChecked() ? 1 : 0;
   if (auto* b = qobject_cast<BinarySwitch*>(w)) return b->value();
   if (auto* k = qobject_cast<ColorButton*>(w)) return k->color();
+  if (auto* p = qobject_cast<ProgressControl*>(w)) return p->value();
   if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
   return {};
 }
@@ -45,6 +48,8 @@ bool setControlValue(QWidget* w, const QVariant& v) {
     b->setValue(v.toInt() != 0 ? 1 : 0);
   } else if (auto* k = qobject_cast<ColorButton*>(w)) {
     k->setColor(v.toInt());
+  } else if (auto* p = qobject_cast<ProgressControl*>(w)) {
+    p->setValue(std::clamp(qRound(v.toDouble()), p->minimum(), p->maximum()));
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(v.toString());
   } else {

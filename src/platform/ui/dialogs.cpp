@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "platform/paths/paths.h"
 
@@ -16,6 +18,15 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QWidget* activeWindow() { return QApplication::activeWindow(); }
+
+// The extension a file type names: "csv" of "CSV (*.csv)"; empty for "*" or "*.*".
+QString suffixOf(const QString& filter) {
+  const qsizetype at = filter.indexOf(QLatin1String("(*."));
+  if (at < 0) return {};
+  const qsizetype end = filter.indexOf(QRegularExpression(QStringLiteral("[ ;)]")), at + 3);
+  const QString suffix = filter.mid(at + 3, end < 0 ? -1 : end - at - 3);
+  return suffix == QLatin1String("*") ? QString() : suffix;
+}
 
 class QtDialogs : public DialogProvider {
  public:
@@ -68,7 +79,19 @@ class QtDialogs : public DialogProvider {
       dialog.setFileMode(QFileDialog::AnyFile);
       // The program asks its own overwrite question.
       dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-      if (r.restrictExtension) dialog.setDefaultSuffix(QStringLiteral("txt"));
+      if (r.restrictExtension) {
+        dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+        // Another file type changes the extension the name gets, and the one it has.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+          const QString suffix = suffixOf(filter);
+          if (suffix.isEmpty()) return;
+          dialog.setDefaultSuffix(suffix);
+          const QStringList chosen = dialog.selectedFiles();
+          const QFileInfo name(chosen.isEmpty() ? QString() : chosen.first());
+          if (!name.fileName().isEmpty() && !name.isDir())
+            dialog.selectFile(name.completeBaseName() + QLatin1Char('.') + suffix);
+        });
+      }
       if (!r.defaultFileSpec.empty() && r.defaultFileSpec.find('*') == std::string::npos)
         dialog.selectFile(q(r.defaultFileSpec));
     } else {

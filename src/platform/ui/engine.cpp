@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLayout>
 #include <QLocale>
 #include <QUrl>
 #include <vector>
@@ -71,4 +72,18 @@ int OpenDocument(const std::string& path) {
   const QFileInfo info(QString::fromStdString(path));
   if (!info.exists()) return UIE_FILE;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? 0 : UIE_FILE;
+}
+
+int RefreshCtrlNow(int panel, int control) {
+  uiimpl::Control* c = uiimpl::findControl(panel, control);
+  if (c == nullptr) return uiimpl::findPanel(panel) == nullptr ? UIE_BAD_PANEL : UIE_BAD_CONTROL;
+  QWidget* w = c->widget;
+  QWidget* top = w->window();
+  if (!top->isVisible()) return 0;
+  // A control just shown or hidden moves its neighbours: lay the window out first, then paint
+  // the whole row the control sits in.
+  if (QLayout* layout = top->layout()) layout->activate();
+  QWidget* parent = w->parentWidget() != nullptr ? w->parentWidget() : w;
+  parent->repaint(QRect(0, w->y(), parent->width(), w->height()));
+  return 0;
 }

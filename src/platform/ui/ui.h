@@ -41,6 +41,7 @@ constexpr int ATTR_MAX_VALUE = 700;       // int or double (numeric controls)
 constexpr int ATTR_MIN_VALUE = 710;       // int or double (numeric controls)
 constexpr int ATTR_OFF_TEXT = 720;        // string: left position text of a binary switch
 constexpr int ATTR_ON_TEXT = 730;         // string: right position text of a binary switch
+constexpr int ATTR_PROGRESS_TEXT = 740;   // string: the text shown in a progress bar
 constexpr int ATTR_TITLE = 800;           // string: panel title
 constexpr int ATTR_TIMER_INTERVAL = 810;  // double seconds (timer controls)
 constexpr int ATTR_ENABLED = 820;         // int 1/0 (timer controls)
@@ -177,6 +178,10 @@ int GetCtrlAccessibleText(int panel, int control, std::string& name, std::string
 int GetCtrlAccessibleText(int panel, int control, std::string& name, std::string& description);
 
 // ---- other services ------------------------------------------------------------------
+// Lays out and paints a control's window at once: a long task that does not return to the
+// event loop shows its progress this way without letting other events run in between.
+int RefreshCtrlNow(int panel, int control);
+
 // Opens a document in the desktop's viewer and returns at once; negative on failure.
 int OpenDocument(const std::string& path);
 using DocumentOpener = int (*)(const std::string& path);

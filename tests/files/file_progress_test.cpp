@@ -1,0 +1,115 @@
+// Saving and loading a large data file show their progress on the bar beside the status line
+// and hide it when done; small files leave the bar alone.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "files/data_files.h"
+#include "i18n/local_strings.h"
+#include "model/datetime.h"
+#include "model/device_table.h"
+#include "model/records.h"
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
+#include "panels/scale_menu.h"
+#include "platform/paths/paths.h"
+#include "platform/ui/ui.h"
+#include "support/program_folder.h"
+#include "views/views_state.h"
+
+namespace {
+
+struct Bar {
+  bool visible = false;
+  int value = -1;
+  int maximum = -1;
+  std::string text;
+};
+
+Bar bar() {
+  Bar b;
+  int visible = 0;
+  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_VISIBLE, visible);
+  b.visible = visible != 0;
+  GetCtrlVal(idMonitor, mainctl::kProgress, b.value);
+  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_MAX_VALUE, b.maximum);
+  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_PROGRESS_TEXT, b.text);
+  return b;
+}
+
+// Puts the bar back to an idle state that no file task leaves behind.
+void resetBar() {
+  SetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_MAX_VALUE, 7);
+  SetCtrlVal(idMonitor, mainctl::kProgress, 3);
+  SetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_PROGRESS_TEXT, "idle");
+}
+
+class FileProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetViewsState();
+    loggedData.ldPtr = obtainRecordStore();
+    registerDataFileCallbacks();
+    idMonitor = LoadPanel(0, kPanelFile, kResMonitor);
+    scalMenuHandle = LoadMenuBar(0, kPanelFile, kResScaleMenuBar);
+    DisplayPanel(idMonitor);  // the bar is painted at once while the window shows
+  }
+  void TearDown() override {
+    DiscardPanel(idMonitor);
+    DiscardMenuBar(scalMenuHandle);
+    idMonitor = scalMenuHandle = 0;
+    resetLocalStrings();
+  }
+
+  // `count` records of a one-channel logger a minute apart.
+  static void fill(int count) {
+    currDeviceId = 5;
+    ValPtrInit(5);
+    clearLoggedData();
+    const std::uint32_t start = static_cast<std::uint32_t>((bRtc2Days(2024, 1, 31) - 1) * 86400);
+    for (int i = 0; i < count; ++i) {
+      loggedData.rtcPtr[i] = start + 60u * static_cast<unsigned>(i);
+      loggedData.vTemPtr[i] = 20.0 + (i % 50) * 0.1;
+    }
+    loggedData.loggedLength = count;
+    replyFields.eSampleRate = 60;
+    replyFields.eLength = count;
+  }
+
+  ProgramFolder folder;
+};
+
+TEST_F(FileProgressTest, LargeFilesShowTheirProgressAndHideItWhenDone) {
+  const struct {
+    int records;
+    bool shown;
+  } cases[] = {{kMaxRecords, true}, {kLargeFileRecords, true}, {kLargeFileRecords - 1, false}, {10, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    const std::string path = folder.file("records" + std::to_string(c.records) + ".txt");
+    const std::string done = std::to_string(c.records) + " of " + std::to_string(c.records) + " records";
+
+    fill(c.records);
+    resetBar();
+    ASSERT_TRUE(writeDataFile(path));
+    Bar b = bar();
+    EXPECT_FALSE(b.visible) << "saved";
+    EXPECT_EQ(b.maximum, c.shown ? c.records : 7);
+    EXPECT_EQ(b.value, c.shown ? c.records : 3);
+    EXPECT_EQ(b.text, c.shown ? done : "idle");
+
+    clearLoggedData();
+    resetBar();
+    ASSERT_EQ(readDataFile(path), 0);
+    EXPECT_EQ(loggedData.loggedLength, c.records);
+    b = bar();
+    EXPECT_FALSE(b.visible) << "loaded";
+    EXPECT_EQ(b.maximum, c.shown ? c.records : 7);
+    EXPECT_EQ(b.value, c.shown ? c.records : 3);
+    EXPECT_EQ(b.text, c.shown ? done : "idle");
+  }
+}
+
+}  // namespace
