@@ -243,13 +243,7 @@ int cStartCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   LinkState& l = linkState;
   if (l.keyEnd) return 0;  // a stop is still running
-  // Unsaved records get the Save / Discard / Cancel question, which settles them; records
-  // that are saved (or loaded from a file) only need the confirmation that they are cleared.
-  if (linkState.gFlag & kFlagUnsaved) {
-    if (!keepOrDiscardUnsavedRecords()) return 0;
-  } else if (loggedData.loggedLength != 0 && ConfirmPopup(warn9, warn10) != 1) {
-    return 0;
-  }
+  if (!mayClearRecords()) return 0;
   FlushInQ(l.portNo);
   forgetPartLine();
   InstallComCallback(l.portNo, LWRS_RXFLAG, 0, 13, comPortCharDetCallBack, nullptr);

@@ -30,3 +30,8 @@ bool keepOrDiscardUnsavedRecords(const char* question, const char* discardButton
   if (answer == kSave) return recordSaver != nullptr && recordSaver();
   return false;
 }
+
+bool mayClearRecords() {
+  if (linkState.gFlag & kFlagUnsaved) return keepOrDiscardUnsavedRecords();
+  return loggedData.loggedLength == 0 || ConfirmPopup(warn9, warn10) == 1;
+}

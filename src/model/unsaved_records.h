@@ -13,3 +13,8 @@ void setRecordSaver(RecordSaver saver);
 bool keepOrDiscardUnsavedRecords();
 // The same with a question and a discard button of the caller's own.
 bool keepOrDiscardUnsavedRecords(const char* question, const char* discardButton);
+
+// Before the records shown are cleared (a new download, the chart's clear): unsaved records get
+// the question above, which settles them; saved ones only the confirmation that they go. True
+// when the caller may clear them.
+bool mayClearRecords();

@@ -11,6 +11,7 @@
 #include "model/main_panel.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "model/unsaved_records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "panels/scale_menu.h"
@@ -132,7 +133,7 @@ void setLeftAxisScaling() {
 }
 
 void clearTheData() {
-  if (loggedData.loggedLength != 0 && ConfirmPopup(warn9, warn10) != 1) return;
+  if (!mayClearRecords()) return;
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagLinkProgress);
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
   SetLoggerDisable();

@@ -18,7 +18,7 @@
 
 namespace {
 
-enum class Path { Exit, CloseBox, Reset, Start, Load };
+enum class Path { Exit, CloseBox, Reset, Start, Load, ChartTitle };
 
 const char* pathName(Path p) {
   switch (p) {
@@ -27,6 +27,7 @@ const char* pathName(Path p) {
     case Path::Reset: return "reset";
     case Path::Start: return "start";
     case Path::Load: return "load";
+    case Path::ChartTitle: return "chart title";
   }
   return "";
 }
@@ -71,6 +72,7 @@ class UnsavedRecords : public ::testing::Test {
       case Path::Reset: FireCtrlEvent(idMonitor, mainctl::kStatusLine, EVENT_RIGHT_DOUBLE_CLICK); break;
       case Path::Start: FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT); break;
       case Path::Load: FireCtrlEvent(idMonitor, mainctl::kRetrieveFile, EVENT_COMMIT); break;
+      case Path::ChartTitle: FireCtrlEvent(idMonitor, mainctl::kChartTitle, EVENT_LEFT_CLICK); break;
     }
   }
 
@@ -79,6 +81,7 @@ class UnsavedRecords : public ::testing::Test {
     switch (p) {
       case Path::Start: return linkState.keyStart == 1 && loggedData.loggedLength == 0;
       case Path::Load: return fileName == folder.file("logged.txt") && loggedData.loggedLength == 3;
+      case Path::ChartTitle: return loggedData.loggedLength == 0;
       default: return QuitRequested();
     }
   }
@@ -139,6 +142,11 @@ TEST_F(UnsavedRecords, EveryPathThatDropsRecordsAsksFirst) {
       {Path::Load, true, kSave, true, "CFF", true, true},
       {Path::Load, true, kSave, false, "CF", false, false},
       {Path::Load, false, kNone, false, "F", true, false},
+      // A click on the chart's title clears the records as Start does.
+      {Path::ChartTitle, true, kCancel, false, "C", false, false},
+      {Path::ChartTitle, true, kDiscard, false, "C", true, false},
+      {Path::ChartTitle, true, kSave, true, "CF", true, true},
+      {Path::ChartTitle, false, kNone, false, "Y", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(pathName(c.path)) + (c.unsaved ? " unsaved, answer " : " saved, answer ") +
@@ -147,7 +155,8 @@ TEST_F(UnsavedRecords, EveryPathThatDropsRecordsAsksFirst) {
     if (c.answer != kNone) folder.dialogs->answerChoice(c.answer);
     if (c.answer == kSave) folder.dialogs->answerFile(c.saveChosen ? folder.file("kept.txt") : "");
     if (c.path == Path::Load) folder.dialogs->answerFile(folder.file("logged.txt"));
-    folder.dialogs->answerConfirm(c.path == Path::Start ? 1 : 0);  // keep the port settings
+    // Yes to clearing saved records; no, keep the port settings, when quitting.
+    folder.dialogs->answerConfirm(c.path == Path::Start || c.path == Path::ChartTitle ? 1 : 0);
     take(c.path);
 
     EXPECT_EQ(popups(), c.seen);

@@ -155,8 +155,9 @@ TEST_F(DownloadProgressTest, BarGoesWhenTheDownloadEndsEarlyOrIsStopped) {
   ASSERT_EQ(folder.dialogs->messageTitles().size(), 1u) << "the early end is reported as before";
   EXPECT_EQ(folder.dialogs->messageTitles()[0], warn11);
 
-  // A second download starts afresh, and a stop ends it with the bar gone too.
-  folder.dialogs->answerConfirm(1);
+  // A second download starts afresh (the records that arrived are discarded), and a stop ends
+  // it with the bar gone too.
+  folder.dialogs->answerChoice(2);
   ASSERT_TRUE(startDownload(300));
   EXPECT_EQ(bar().value, 0);
   sendRecords(0, 50);

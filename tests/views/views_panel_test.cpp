@@ -153,7 +153,7 @@ TEST_F(MainChart, ClickingTheTitleClearsTheDataAfterAskingWhenThereIsAny) {
   ASSERT_FALSE(readout.empty());
   SetCtrlVal(idMonitor, mainctl::kIdText, "ID=ROOM1");
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, "File name: a.txt");
-  linkState.gFlag = 0xFF;
+  linkState.gFlag = 0xFF & ~0x04;  // saved records: only the confirmation that they go
 
   folder.dialogs->answerConfirm(0);
   FireCtrlEvent(idMonitor, mainctl::kChartTitle, EVENT_LEFT_CLICK);
@@ -164,9 +164,12 @@ TEST_F(MainChart, ClickingTheTitleClearsTheDataAfterAskingWhenThereIsAny) {
   EXPECT_EQ(loggedData.loggedLength, 10) << "declined";
   EXPECT_EQ(chartPlots(), 2);
 
-  folder.dialogs->answerConfirm(1);
+  // Unsaved records get Save / Discard / Cancel in its place; Discard clears them.
+  linkState.gFlag = 0xFF;
+  folder.dialogs->answerChoice(2);
   FireCtrlEvent(idMonitor, mainctl::kChartTitle, EVENT_LEFT_CLICK);
-  EXPECT_EQ(folder.dialogs->records.size(), 2u);
+  ASSERT_EQ(folder.dialogs->records.size(), 2u);
+  EXPECT_EQ(folder.dialogs->records[1].kind, ScriptedDialogs::Kind::Choice);
   EXPECT_EQ(loggedData.loggedLength, 0);
   EXPECT_EQ(chartPlots(), 0);
   EXPECT_EQ(linkState.gFlag, 0xFF & ~(0x01 | 0x02 | 0x04 | 0x20 | 0x40));
