@@ -149,7 +149,9 @@ DownloadReport Run::noLogger() const {
   DownloadReport report;
   report.exit = DownloadExit::noLogger;
   report.facts = facts_;
-  if (facts_.portLost)
+  // The link closes and re-opens a port whose logger does not answer: the port went away only
+  // when it is still closed now.
+  if (!ComIsOpen(linkState.portNo))
     report.message = downloadText("PortLost", "%1: the port went away", {o_.portText});
   else if (!facts_.identified)
     report.message = downloadText("NoLogger", "%1: no logger answered", {o_.portText});

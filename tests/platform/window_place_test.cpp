@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/ini/ini.h"
 #include "platform/ui/panel_internals.h"
@@ -67,7 +68,10 @@ class PanelPlace : public ::testing::Test {
     SetPanelAttribute(panel, ATTR_LEFT, r.left);
     SetPanelAttribute(panel, ATTR_TOP, r.top);
   }
-  const std::string path = (std::filesystem::temp_directory_path() / "velmo-place-test.ini").string();
+  // One file per test process: ctest runs the tests of this fixture side by side.
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("velmo-place-test-" + std::to_string(getpid()) + ".ini"))
+          .string();
   std::vector<int> handles;
 };
 
