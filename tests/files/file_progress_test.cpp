@@ -17,27 +17,12 @@
 #include "platform/paths/paths.h"
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
+#include "support/progress_bar_probe.h"
 #include "views/views_state.h"
 
 namespace {
 
-struct Bar {
-  bool visible = false;
-  int value = -1;
-  int maximum = -1;
-  std::string text;
-};
-
-Bar bar() {
-  Bar b;
-  int visible = 0;
-  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_VISIBLE, visible);
-  b.visible = visible != 0;
-  GetCtrlVal(idMonitor, mainctl::kProgress, b.value);
-  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_MAX_VALUE, b.maximum);
-  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_PROGRESS_TEXT, b.text);
-  return b;
-}
+ProgressBarState bar() { return progressBarState(); }
 
 // Puts the bar back to an idle state that no file task leaves behind.
 void resetBar() {
@@ -94,7 +79,7 @@ TEST_F(FileProgressTest, LargeFilesShowTheirProgressAndHideItWhenDone) {
     fill(c.records);
     resetBar();
     ASSERT_TRUE(writeDataFile(path));
-    Bar b = bar();
+    ProgressBarState b = bar();
     EXPECT_FALSE(b.visible) << "saved";
     EXPECT_EQ(b.maximum, c.shown ? c.records : 7);
     EXPECT_EQ(b.value, c.shown ? c.records : 3);

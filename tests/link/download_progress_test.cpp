@@ -14,30 +14,12 @@
 #include "panels/panel_handles.h"
 #include "platform/serial/rs232.h"
 #include "platform/ui/ui.h"
+#include "support/progress_bar_probe.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
 
-struct Bar {
-  bool visible = false;
-  int value = -1;
-  int maximum = -1;
-  std::string text;
-  std::string readerName;
-  std::string readerText;
-};
-
-Bar bar() {
-  Bar b;
-  int visible = 0;
-  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_VISIBLE, visible);
-  b.visible = visible != 0;
-  GetCtrlVal(idMonitor, mainctl::kProgress, b.value);
-  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_MAX_VALUE, b.maximum);
-  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_PROGRESS_TEXT, b.text);
-  GetCtrlAccessibleText(idMonitor, mainctl::kProgress, b.readerName, b.readerText);
-  return b;
-}
+ProgressBarState bar() { return progressBarState(); }
 
 class DownloadProgressTest : public SimulatedLinkTest {
  protected:
@@ -111,7 +93,7 @@ TEST_F(DownloadProgressTest, BarFollowsTheRecordsAndGoesWhenTheDownloadIsComplet
   linkState.baudRate = 9600;
   EXPECT_FALSE(bar().visible) << "idle";
   ASSERT_TRUE(startDownload(300));
-  Bar b = bar();
+  ProgressBarState b = bar();
   EXPECT_TRUE(b.visible);
   EXPECT_EQ(b.value, 0);
   EXPECT_EQ(b.maximum, 300);

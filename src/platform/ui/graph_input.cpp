@@ -14,15 +14,10 @@ using namespace uiimpl;
 
 namespace {
 
-GraphControl* graphOf(int panel, int control, int& status) {
-  Control* c = findControl(panel, control);
-  if (c == nullptr) {
-    status = findPanel(panel) == nullptr ? UIE_BAD_PANEL : UIE_BAD_CONTROL;
-    return nullptr;
-  }
-  auto* g = qobject_cast<GraphControl*>(c->widget.data());
-  status = g == nullptr ? UIE_BAD_CONTROL : 0;
-  if (g != nullptr && g->axisRect()->width() <= 0) g->replot();  // lays out a graph never drawn
+// The graph control, laid out: a graph never drawn has no plot area to aim at yet.
+GraphControl* laidOutGraph(int panel, int control, int& status) {
+  GraphControl* g = graphOf(panel, control, status);
+  if (g != nullptr && g->axisRect()->width() <= 0) g->replot();
   return g;
 }
 
@@ -41,7 +36,7 @@ void sendMouse(GraphControl* g, QEvent::Type type, QPointF at, Qt::MouseButton b
 
 int SendGraphKey(int panel, int control, int key) {
   int status = 0;
-  GraphControl* g = graphOf(panel, control, status);
+  GraphControl* g = laidOutGraph(panel, control, status);
   if (g == nullptr) return status;
   Qt::Key qtKey = Qt::Key_unknown;
   switch (key) {
@@ -68,7 +63,7 @@ int SendGraphKey(int panel, int control, int key) {
 
 int SendGraphWheel(int panel, int control, double position, double notches) {
   int status = 0;
-  GraphControl* g = graphOf(panel, control, status);
+  GraphControl* g = laidOutGraph(panel, control, status);
   if (g == nullptr) return status;
   const QPointF at = pixelOf(g, position);
   QWheelEvent e(at, g->mapToGlobal(at), QPoint(), QPoint(0, static_cast<int>(notches * 120.0)), Qt::NoButton,
@@ -79,7 +74,7 @@ int SendGraphWheel(int panel, int control, double position, double notches) {
 
 int SendGraphDrag(int panel, int control, double from, double to) {
   int status = 0;
-  GraphControl* g = graphOf(panel, control, status);
+  GraphControl* g = laidOutGraph(panel, control, status);
   if (g == nullptr) return status;
   const QPointF start = pixelOf(g, from), end = pixelOf(g, to);
   sendMouse(g, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
@@ -92,7 +87,7 @@ int SendGraphDrag(int panel, int control, double from, double to) {
 
 int SendGraphDoubleClick(int panel, int control, double position) {
   int status = 0;
-  GraphControl* g = graphOf(panel, control, status);
+  GraphControl* g = laidOutGraph(panel, control, status);
   if (g == nullptr) return status;
   const QPointF at = pixelOf(g, position);
   sendMouse(g, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);

@@ -10,18 +10,6 @@ using namespace uiimpl;
 
 namespace {
 
-GraphControl* graphOf(int panel, int control, int& status, Control** ctrl = nullptr) {
-  Control* c = findControl(panel, control);
-  if (c == nullptr) {
-    status = findPanel(panel) == nullptr ? UIE_BAD_PANEL : UIE_BAD_CONTROL;
-    return nullptr;
-  }
-  auto* g = qobject_cast<GraphControl*>(c->widget.data());
-  status = g == nullptr ? UIE_BAD_CONTROL : 0;
-  if (ctrl != nullptr) *ctrl = c;
-  return g;
-}
-
 QColor rgb(int v) { return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF); }
 
 bool validStyle(int style) {
@@ -272,4 +260,16 @@ int GetAxisItem(int panel, int control, int index, double& value, std::string& l
   value = g->xLabels()[index].first;
   label = g->xLabels()[index].second.toStdString();
   return 0;
+}
+
+GraphControl* uiimpl::graphOf(int panel, int control, int& status, Control** ctrl) {
+  Control* c = findControl(panel, control);
+  if (c == nullptr) {
+    status = findPanel(panel) == nullptr ? UIE_BAD_PANEL : UIE_BAD_CONTROL;
+    return nullptr;
+  }
+  auto* g = qobject_cast<GraphControl*>(c->widget.data());
+  status = g == nullptr ? UIE_BAD_CONTROL : 0;
+  if (ctrl != nullptr) *ctrl = c;
+  return g;
 }

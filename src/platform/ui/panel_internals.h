@@ -13,6 +13,8 @@
 
 #include "platform/ui/ui.h"
 
+class GraphControl;
+
 namespace uiimpl {
 
 struct Control {
@@ -47,6 +49,9 @@ struct MenuBar {
 
 Panel* findPanel(int handle);
 Control* findControl(int panel, int control);
+// The graph control (panel, control), or nullptr with `status` UIE_BAD_PANEL / UIE_BAD_CONTROL;
+// `ctrl`, when given, receives its control entry.
+GraphControl* graphOf(int panel, int control, int& status, Control** ctrl = nullptr);
 MenuBar* findMenuBar(int handle);
 std::map<int, Panel>& panels();
 std::map<int, MenuBar>& menuBars();

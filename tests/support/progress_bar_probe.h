@@ -1,0 +1,29 @@
+#pragma once
+// What the main window's progress bar shows, and what a screen reader gets from it.
+
+#include <string>
+
+#include "panels/monitor_panel.h"
+#include "panels/panel_handles.h"
+#include "platform/ui/ui.h"
+
+struct ProgressBarState {
+  bool visible = false;
+  int value = -1;
+  int maximum = -1;
+  std::string text;
+  std::string readerName;
+  std::string readerText;
+};
+
+inline ProgressBarState progressBarState() {
+  ProgressBarState b;
+  int visible = 0;
+  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_VISIBLE, visible);
+  b.visible = visible != 0;
+  GetCtrlVal(idMonitor, mainctl::kProgress, b.value);
+  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_MAX_VALUE, b.maximum);
+  GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_PROGRESS_TEXT, b.text);
+  GetCtrlAccessibleText(idMonitor, mainctl::kProgress, b.readerName, b.readerText);
+  return b;
+}
