@@ -24,7 +24,7 @@ void keepPanelState() {
 // Quitting with the question whether to forget the port settings; unsaved records are
 // settled first, so that a cancel leaves the program running without a second question.
 void quitAsking(const std::string& title, const std::string& question) {
-  if (!keepOrDiscardUnsavedRecords()) return;
+  if (!settleRecordsBeforeQuit()) return;
   if (ConfirmPopup(title, question) == 1) {
     portSettingsForgotten = true;
     DeleteFile(velmoIniPath());
@@ -49,7 +49,7 @@ int pMonitorCallBack(int, int, int event, void*, int, int) {
 }
 
 int cExitCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT || !keepOrDiscardUnsavedRecords()) return 0;
+  if (event != EVENT_COMMIT || !settleRecordsBeforeQuit()) return 0;
   keepPanelState();
   QuitUserInterface(0);
   return 0;

@@ -9,6 +9,7 @@
 #include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "model/unsaved_records.h"
 #include "panels/calibration_panels.h"
 #include "panels/panel_handles.h"
 #include "platform/text/text.h"
@@ -48,7 +49,7 @@ void reportCheck(bool equal) {
 }
 
 int cCaliStartCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+  if (event != EVENT_COMMIT || refusedWhileDownloading()) return 0;
   if (kind() == Calibration::temperature)
     localTempCaliWindow();
   else if (kind() == Calibration::humidity)
@@ -60,19 +61,19 @@ int cCaliStartCallBack(int, int, int event, void*, int, int) {
 }
 
 int recallValues(int, int, int event, void*, int, int) {
-  if (event == EVENT_COMMIT) linkState.keyTempCali = 3;
+  if (event == EVENT_COMMIT && !refusedWhileDownloading()) linkState.keyTempCali = 3;
   return 0;
 }
 
 int cOkTempCaliCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+  if (event != EVENT_COMMIT || refusedWhileDownloading()) return 0;
   enteredTempValues(loggerParams.tempCaliData);
   linkState.keyTempCali = 1;
   return 0;
 }
 
 int cOkRhCaliCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+  if (event != EVENT_COMMIT || refusedWhileDownloading()) return 0;
   const std::string zero = rhField(rhcalictl::kZero);
   const std::string span = rhField(rhcalictl::kSpan);
   // Texts longer than the logger keeps are refused, never cut.

@@ -8,6 +8,7 @@
 #include "model/datetime.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "model/unsaved_records.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/text/text.h"
@@ -47,7 +48,7 @@ int sRealClockFieldCallBack(int, int, int event, void*, int, int) {
 }
 
 int cOkClockCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+  if (event != EVENT_COMMIT || refusedWhileDownloading()) return 0;
   LoggerParams& p = loggerParams;
   copyTextCut(p.lpRDate, sizeof p.lpRDate, text(kLoggerDate));
   copyTextCut(p.lpRTime, sizeof p.lpRTime, text(kLoggerTime));
@@ -72,6 +73,7 @@ int cCancelClockCallBack(int, int, int event, void*, int, int) {
 
 // The identifier and the sleep mode travel together; false when the identifier is refused.
 bool requestIdentifier() {
+  if (refusedWhileDownloading()) return false;
   const std::string id = text(kIdentifier);
   if (!identifierAcceptable(id)) {
     refusal(identifierRefusedText());

@@ -6,15 +6,19 @@
 #include "config/clock_and_id.h"
 #include "config/config_state.h"
 #include "config/config_texts.h"
+#include "config/memory_span.h"
 #include "config/settings_file.h"
 #include "config/settings_rules.h"
 #include "config/settings_window.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
+#include "i18n/more_texts.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
+#include "model/logger_status.h"
 #include "model/model_facts.h"
+#include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/settings_facts.h"
 #include "model/status_line.h"
@@ -125,6 +129,13 @@ bool keepShownLimits() {
   return true;
 }
 
+// The interval the logger reported, while nothing is saved for its model: a window opening at
+// one second would erase a logger at a pace nobody chose.
+int reportedInterval() {
+  const int rate = replyFields.eSampleRate;
+  return rate >= 1 && rate <= kMaxSampleRate ? rate : 1;
+}
+
 void showChannel(int channel) {
   currAlarmChannel = channel;
   selectRingValue(kAlarmChannel, channel);
@@ -158,6 +169,25 @@ void followStartMode() {
   SetCtrlAttribute(idSetLogger, kStartTime, ATTR_DIMMED, dim);
 }
 
+void showMemoryLasts() {
+  const int points = pointsOfCode(value(kPoints));
+  const int rate = sampleRateSeconds(value(kHours), value(kMinutes), value(kSeconds));
+  std::string lasts;
+  if (points > 0 && rate > 0) {
+    SpanUnits units;
+    units.day = moreText("DayUnit", "d");
+    units.hour = moreText("HourUnit", "h");
+    units.minute = moreText("MinuteUnit", "min");
+    units.second = moreText("SecondUnit", "s");
+    const long long span = memoryLastsSeconds(points, rate, loggerDataNum(currDeviceId));
+    lasts = fillIn(moreText("MemoryLasts", "{points} points at {interval} fill in {span}"),
+                   {{"points", std::to_string(points)},
+                    {"interval", intervalText(rate)},
+                    {"span", spanText(span, units)}});
+  }
+  SetCtrlVal(idSetLogger, kMemoryLasts, lasts);
+}
+
 void updatePanelLogSetting() {
   if (idSetLogger <= 0) return;
   fillPoints();
@@ -171,15 +201,17 @@ void updatePanelLogSetting() {
   const bool rhAlarm = lowerCaseUnits() && replyFields.eUnit >= 'a';
   ChangeLogSetAlarmRange();
   showChannel(rhAlarm ? 2 : 0);
-  SetCtrlVal(idSetLogger, kHours, 0);
-  SetCtrlVal(idSetLogger, kMinutes, 0);
-  SetCtrlVal(idSetLogger, kSeconds, 1);
+  const int interval = reportedInterval();
+  SetCtrlVal(idSetLogger, kHours, interval / 3600);
+  SetCtrlVal(idSetLogger, kMinutes, interval % 3600 / 60);
+  SetCtrlVal(idSetLogger, kSeconds, interval % 60);
   SetCtrlVal(idSetLogger, kStartDate, dateStr());
   SetCtrlVal(idSetLogger, kStartTime, TimeStr());
   followStartMode();
   const int noCalibration = modelFacts(currDeviceId).calibration == Calibration::none ? 1 : 0;
   SetCtrlAttribute(idSetLogger, kCaliCaption, ATTR_DIMMED, noCalibration);
   SetCtrlAttribute(idSetLogger, kCaliStart, ATTR_DIMMED, noCalibration);
+  showMemoryLasts();
 }
 
 void ChangeLogSetAlarmRange() {
@@ -213,6 +245,7 @@ int cSetLoggerCallBack(int, int, int event, void*, int, int) {
     SetCtrlAttribute(idSetLogger, field, ATTR_TEXT_BGCOLOR, kWhite);
   followStartMode();
   ChangeLogSetAlarmRange();
+  showMemoryLasts();
   DisplayPanel(idSetLogger);
   linkState.gFlag |= kFlagSettingsClock;
   return 0;
@@ -243,8 +276,19 @@ const char* readLoggingSettings() {
   return nullptr;
 }
 
+// The logger's own records go with new settings, saved or not: the user is told how many.
+bool loggerRecordsMayGo() {
+  const int held = recordsInValues(replyFields.loggerHolds);
+  if (held <= 0) return true;
+  const std::string question =
+      fillIn(moreText("SettingsEraseLogger",
+                      "The logger holds {records} records. New logging settings erase them. Send?"),
+             {{"records", std::to_string(held)}});
+  return GenericMessagePopup(warn9, question, {moreText("SendSettings", "Send"), cmdCancel}) == 1;
+}
+
 int cOkLogCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+  if (event != EVENT_COMMIT || refusedWhileDownloading()) return 0;
   if (const char* refused = readLoggingSettings()) {
     refusal(refused);
     return 0;
@@ -254,6 +298,7 @@ int cOkLogCallBack(int, int, int event, void*, int, int) {
       convertAlarmLimits(currDeviceId, p.lpUnit, p.lpTmpHigh, p.lpTmpLow, p.lpHighLimit, p.lpLowLimit);
   // New logging settings restart the logger's logging: its records are gone afterwards.
   if (!keepOrDiscardUnsavedRecords(unsavedBeforeSettingsText(), sendWithoutSavingText())) return 0;
+  if (!loggerRecordsMayGo()) return 0;
   if (alarm) linkState.keySetAlarm = 1;
   linkState.keySetting = 1;
   SaveLogSetting2File();
@@ -275,6 +320,11 @@ int cLogExitCallBack(int, int, int event, void*, int, int) {
 }
 int pSetLoggerCallBack(int, int, int event, void*, int, int) {
   return event == EVENT_CLOSE ? closeWindow() : 0;
+}
+
+int sLoggingSpanCallBack(int, int, int event, void*, int, int) {
+  if (event == EVENT_VAL_CHANGED) showMemoryLasts();
+  return 0;
 }
 
 int sStartModeCallBack(int, int, int event, void*, int, int) {
@@ -314,8 +364,8 @@ int nothing(int, int, int, void*, int, int) { return 0; }
 void registerLoggerSettingsCallbacks() {
   RegisterCallback("cSetLoggerCallBack", cSetLoggerCallBack);
   RegisterCallback("pSetLoggerCallBack", pSetLoggerCallBack);
-  RegisterCallback("sSamplePointsCallBack", nothing);
-  RegisterCallback("sSampleRateCallBack", nothing);
+  RegisterCallback("sSamplePointsCallBack", sLoggingSpanCallBack);
+  RegisterCallback("sSampleRateCallBack", sLoggingSpanCallBack);
   RegisterCallback("sStartModeCallBack", sStartModeCallBack);
   RegisterCallback("sStartDateCallBack", nothing);
   RegisterCallback("sStartTimeCallBack", nothing);

@@ -93,8 +93,9 @@ void SaveLogSetting2File() {
   Ini_WriteToFile(ini.h, UserFileWritePath(kSettingsFile));  // a file that cannot be written is not reported
 }
 
-void RecallLogSetting() {
-  if (idSetLogger <= 0) return;
+namespace {
+
+void recallSavedSettings() {
   IniHandle ini;
   if (Ini_ReadFromFile(ini.h, settingsFilePath()) != 0) return;
   const std::string s = sectionName();
@@ -120,4 +121,12 @@ void RecallLogSetting() {
   cRtc2Rtc(schedule, date, time);
   SetCtrlVal(idSetLogger, kStartDate, date);
   SetCtrlVal(idSetLogger, kStartTime, time);
+}
+
+}  // namespace
+
+void RecallLogSetting() {
+  if (idSetLogger <= 0) return;
+  recallSavedSettings();
+  showMemoryLasts();
 }

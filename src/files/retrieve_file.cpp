@@ -163,7 +163,7 @@ int loadDataText(std::string_view content, const std::string& path) {
 }
 
 int cRetrieveFileCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT || !keepOrDiscardUnsavedRecords()) return 0;
+  if (event != EVENT_COMMIT || refusedWhileDownloading() || !keepOrDiscardUnsavedRecords()) return 0;
   std::string path;
   if (!chooseDataFile(wRetrieveFile, "*.txt", VAL_LOAD_BUTTON, path)) return 0;
   const int r = readDataFile(path);

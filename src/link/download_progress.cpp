@@ -6,6 +6,7 @@
 
 #include "i18n/more_texts.h"
 #include "model/device_table.h"
+#include "model/logger_status.h"
 #include "model/progress_bar.h"
 #include "model/records.h"
 
@@ -35,11 +36,7 @@ void show(int done) {
 
 }  // namespace
 
-int expectedRecords() {
-  const int values = loggerDataNum(currDeviceId);
-  const int expected = values >= 2 ? replyFields.eLength / values : replyFields.eLength;
-  return std::clamp(expected, 0, loggedData.capacity);
-}
+int expectedRecords() { return std::clamp(recordsInValues(replyFields.eLength), 0, loggedData.capacity); }
 
 long long secondsLeft(int records, double lineBytes, int baudRate) {
   if (records <= 0) return 0;

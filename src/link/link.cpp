@@ -9,6 +9,7 @@
 #include "model/datetime.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "model/unsaved_records.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -34,17 +35,21 @@ void portLost(int port, int error) {
   l.sendCmdChar = 0;
   forgetPartLine();
   l.gFlag &= static_cast<std::uint8_t>(~kFlagLinkProgress);
-  if (downloading && loggedData.loggedLength > 0) {
-    updateTemperatureChart();
-    l.gFlag |= kFlagUnsaved;
+  const std::string why = format("COM%d: %s", port, GetRS232ErrorString(error).c_str());
+  if (!downloading) {
+    sendWarnMessage(why);
+    return;
   }
-  sendWarnMessage(format("COM%d: %s", port, GetRS232ErrorString(error).c_str()));
+  // What arrived is kept (and marked unsaved since its first record); the download ended early.
+  if (loggedData.loggedLength > 0) updateTemperatureChart();
+  reportEarlyEnd(why);
 }
 }  // namespace
 
 void linkInit() {
   // The link starts from the start-up values of the shared records.
   SetComLostHandler(portLost);
+  setDownloadStopper(stopDownloadNow);
 }
 
 void comPortCharDetCallBack(int port, int, void*) { readLinkLine(port); }

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "i18n/local_strings.h"
+#include "i18n/more_texts.h"
 #include "link/command_encoder.h"
 #include "link/download_progress.h"
 #include "link/link.h"
 #include "link/port.h"
 #include "link/reply_parser.h"
 #include "model/device_table.h"
+#include "model/logger_status.h"
 #include "model/main_panel.h"
 #include "model/model_facts.h"
+#include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "model/unsaved_records.h"
@@ -121,6 +125,9 @@ void chooseNextCommand() {
     l.gFlag |= kFlagEnableApplied;
   } else if (l.keyStart) {
     linkEventHandler('k');
+  } else if (l.fDownloadNow) {
+    // A configuration command sent into a running download would reach a logger that is
+    // streaming its records (new settings erase them): it waits for the end.
   } else if (l.keySetId || l.keyClock || l.keySetAlarm || l.keySetting || l.keyTempCali) {
     l.setLoggerStep = 1;
     linkEventHandler('k');
@@ -213,15 +220,27 @@ void linkTick(int event) {
   ++l.ticks;
   if (l.ticks % 16 == 3) {
     if (!(l.gFlag & kFlagIdentified)) sendWarnMessage(warn2);
-    if (l.gFlag & kFlagUnsaved) sendWarnMessage(warn3);
+    // While records arrive the status line says so; the reminder waits for the end.
+    if ((l.gFlag & kFlagUnsaved) && !l.fDownloadNow) sendWarnMessage(warn3);
   }
+}
+
+void reportEarlyEnd(const std::string& why) {
+  const int expected = std::max(recordsInValues(replyFields.eLength), 0);
+  std::string text = why.empty() ? std::string(warn8) : why + "\n" + warn8;
+  // A logger that never announced its records leaves nothing to count.
+  if (expected > 0 || loggedData.loggedLength > 0)
+    text += "\n" +
+            fillIn(moreText("RecordsArrived", "{done} of {total} records arrived."),
+                   {{"done", std::to_string(loggedData.loggedLength)}, {"total", std::to_string(expected)}});
+  sendWarnMessage(why.empty() ? std::string(warn8) : why);
+  MessagePopup(warn11, text);
 }
 
 void updateAllPoint() {
   downloadProgressEnd();
   LinkState& l = linkState;
-  const int values = loggerDataNum(currDeviceId);
-  const int expected = values >= 2 ? replyFields.eLength / values : replyFields.eLength;
+  const int expected = recordsInValues(replyFields.eLength);
   // A stop the user asked for ends the download as complete, also when its stop phase is over.
   const bool stopped = l.keyEnd != 0 || download.stopAsked;
   // A handshake that never got as far as asking for the records is no download either.
@@ -232,17 +251,35 @@ void updateAllPoint() {
     l.gFlag |= kFlagUnsaved;
   }
   if (early) {
-    sendWarnMessage(warn8);
-    MessagePopup(warn11, warn8);
+    reportEarlyEnd("");
   } else {
     sendUserMessage(msg3);
   }
 }
 
+void stopDownloadNow() {
+  LinkState& l = linkState;
+  if (!l.fDownloadNow) return;
+  // The logger is told to stop streaming; what it sends after that is not read any more.
+  if (ComIsOpen(l.portNo)) sendCommand('Q');
+  downloadProgressEnd();
+  l.fDownloadNow = 0;
+  l.fRecvD = 0;
+  l.keyStart = 0;
+  l.keyEnd = 0;
+  l.fEndCnt = 0;
+  l.sendCmdChar = 0;
+  l.cmdRecvCnt = 0;
+  download = {};
+  if (loggedData.loggedLength > 0) updateTemperatureChart();
+  sendUserMessage(warn5);
+}
+
 int cStartCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   LinkState& l = linkState;
-  if (l.keyEnd) return 0;  // a stop is still running
+  if (refusedWhileDownloading()) return 0;
+  if (l.keyEnd) return 0;  // a stop of records nobody asked for is still running
   if (!mayClearRecords()) return 0;
   FlushInQ(l.portNo);
   forgetPartLine();

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <string>
 // The request/reply loop with the logger, driven by the main window's timer.
 
 // Sends one command for an event character: 'n' "I", 's' "M", 't' "t", 'k' the first
@@ -8,6 +10,11 @@ void linkEventHandler(char event);
 void linkTick(int event);
 // Ends a download: checks the count, redraws, marks the data unsaved.
 void updateAllPoint();
+// Tells the user that a download ended before every announced record arrived, and how many
+// did; `why` names a cause (the port went away), empty for a logger that fell silent.
+void reportEarlyEnd(const std::string& why);
+// Ends a running download at once (quitting): the logger is told to stop, what arrived stays.
+void stopDownloadNow();
 // Reads the next line from the port into rxBuf and parses it; never waits for the rest of a
 // line, whose first part is kept until its CR comes.
 void readLinkLine(int port);

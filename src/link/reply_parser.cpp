@@ -90,7 +90,11 @@ void readRecord() {
   if (values >= 3) r.eValue3 = isNumber();
   const int before = loggedData.loggedLength;
   updatePoint();
-  if (loggedData.loggedLength != before) downloadProgressRecord(l.rxLen + 1);
+  if (loggedData.loggedLength != before) {
+    // From the first record on there is something to lose.
+    l.gFlag |= kFlagUnsaved;
+    downloadProgressRecord(l.rxLen + 1);
+  }
 }
 
 void readCalibration() {

@@ -117,12 +117,18 @@ std::string memoryStatusText() {
                 rate % 60, wUnit, r.eUnit);
 }
 
+int recordsInValues(int values) {
+  const int perRecord = loggerDataNum(currDeviceId);
+  return perRecord >= 2 ? values / perRecord : values;
+}
+
 void updateSchedule() {
   linkState.gFlag |= kFlagMemoryRead;
   ReplyFields& r = replyFields;
   const std::string text = memoryStatusText();
   // The logger's own count is shown; the store holds no more than its capacity.
   r.eLength = std::min(r.eLength, kMaxRecords);
+  r.loggerHolds = std::max(r.eLength, 0);
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, text);
   r.eUnit = static_cast<char>(std::toupper(static_cast<unsigned char>(r.eUnit)));
   sendUserMessage(msg2);

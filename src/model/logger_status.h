@@ -14,6 +14,9 @@ void updateId();
 void updateSchedule();
 // The memory status line of the last memory status reply ("3000 Records, Rate=00:01:00, Unit=C").
 std::string memoryStatusText();
+// Records in a count of values of the connected model (all its channels per record): what a
+// memory status announces and what a download expects.
+int recordsInValues(int values);
 // After each record: scales eValue1..3 by model, stores the record at loggedLength (never past
 // the channel capacity), keeps the running extremes, counts it and shows the count.
 void updatePoint();

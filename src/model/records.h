@@ -41,6 +41,9 @@ struct ReplyFields {
   std::int32_t eValue1 = 0;       // raw values of the record being received
   std::int32_t eValue2 = 0;
   std::int32_t eValue3 = 0;
+  // Values the connected logger reported holding at its last memory status; eLength may since
+  // have been taken from a loaded file, this never is.
+  std::int32_t loggerHolds = 0;
 };
 
 // ---- the record store ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 namespace {
 
 RecordSaver recordSaver = nullptr;
+DownloadStopper downloadStopper = nullptr;
 
 constexpr int kSave = 1;
 constexpr int kDiscard = 2;
@@ -15,6 +16,8 @@ constexpr int kDiscard = 2;
 }  // namespace
 
 void setRecordSaver(RecordSaver saver) { recordSaver = saver; }
+
+void setDownloadStopper(DownloadStopper stopper) { downloadStopper = stopper; }
 
 bool keepOrDiscardUnsavedRecords() {
   return keepOrDiscardUnsavedRecords(
@@ -34,4 +37,28 @@ bool keepOrDiscardUnsavedRecords(const char* question, const char* discardButton
 bool mayClearRecords() {
   if (linkState.gFlag & kFlagUnsaved) return keepOrDiscardUnsavedRecords();
   return loggedData.loggedLength == 0 || ConfirmPopup(warn9, warn10) == 1;
+}
+
+bool downloadRunning() { return linkState.fDownloadNow != 0; }
+
+bool refusedWhileDownloading() {
+  if (!downloadRunning()) return false;
+  MessagePopup(warn11, moreText("StopDownloadFirst",
+                                "Stop the download first. Records are still arriving from the logger; "
+                                "this would change or replace them."));
+  return true;
+}
+
+bool settleRecordsBeforeQuit() {
+  if (!downloadRunning()) return keepOrDiscardUnsavedRecords();
+  const int answer = GenericMessagePopup(
+      warn9,
+      moreText("DownloadRunningAtQuit",
+               "A download is running and its records are not saved yet. Stop it and save the records "
+               "received so far?"),
+      {moreText("StopAndSave", "Stop and save"), moreText("StopAndDiscard", "Stop and discard"), cmdCancel});
+  if (answer != kSave && answer != kDiscard) return false;
+  if (downloadStopper != nullptr) downloadStopper();
+  if (answer == kDiscard || loggedData.loggedLength == 0) return true;
+  return recordSaver != nullptr && recordSaver();
 }

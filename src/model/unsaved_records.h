@@ -1,7 +1,12 @@
 #pragma once
 // Downloaded records that are not saved yet are never dropped unasked: every command that
 // would discard them (quitting, a new download, loading a file, new logging settings) first
-// offers Save / Discard / Cancel.
+// offers Save / Discard / Cancel. Records count as unsaved from the first one received.
+//
+// While a download runs its records are still arriving: whatever would replace, clear or
+// reconfigure them (loading a file, clearing the chart, a new download, logging settings, the
+// clock, the identifier, calibration) is refused with a message that says why, and quitting
+// asks whether to stop and save, stop and discard, or go on.
 
 // The program's own save (file dialog, overwrite question, file written): given by start-up,
 // since saving lives above every command that asks. True when the records were saved.
@@ -18,3 +23,19 @@ bool keepOrDiscardUnsavedRecords(const char* question, const char* discardButton
 // the question above, which settles them; saved ones only the confirmation that they go. True
 // when the caller may clear them.
 bool mayClearRecords();
+
+// True while a download runs (from Start until its end, its stop phase included).
+bool downloadRunning();
+// True, after telling the user to stop the download first, when one is running: the caller
+// does nothing.
+bool refusedWhileDownloading();
+
+// Ends a running download at once, as a stop does, keeping what arrived: given by the link,
+// which lives above every command that asks.
+using DownloadStopper = void (*)();
+void setDownloadStopper(DownloadStopper stopper);
+
+// Before quitting: a running download is stopped, then its records saved or discarded as the
+// user chooses; without one, unsaved records get the question above. True when the program
+// may quit.
+bool settleRecordsBeforeQuit();

@@ -33,6 +33,7 @@ constexpr int kCaliSection = 30;
 constexpr int kCaliCaption = 31;
 constexpr int kCaliStart = 32;
 constexpr int kClose = 33;
+constexpr int kMemoryLasts = 34;  // how long the memory lasts at the points and interval shown
 
 constexpr const char* kCallbacks[] = {
     "pSetLoggerCallBack",  "sSamplePointsCallBack", "sSampleRateCallBack",  "sStartModeCallBack",

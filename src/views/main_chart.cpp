@@ -133,7 +133,7 @@ void setLeftAxisScaling() {
 }
 
 void clearTheData() {
-  if (!mayClearRecords()) return;
+  if (refusedWhileDownloading() || !mayClearRecords()) return;
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagLinkProgress);
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
   SetLoggerDisable();

@@ -93,6 +93,7 @@ TEST_F(ConfigEndToEnd, OkSendsAlarmThenSettingsAndTheAcknowledgementHidesTheWind
     startWith({"--model", c.model});
     openSettings();
     ASSERT_TRUE(PanelVisible(idSetLogger));
+    folder.dialogs->answerChoice(1);  // send, although the logger's records go
     confirmLogging();
     settle();
     const std::vector<std::string> seen = commandsSeen();
@@ -102,7 +103,7 @@ TEST_F(ConfigEndToEnd, OkSendsAlarmThenSettingsAndTheAcknowledgementHidesTheWind
     ASSERT_NE(s, seen.end());
     EXPECT_LT(a, s) << "the alarm limits go first";
     EXPECT_FALSE(PanelVisible(idSetLogger)) << "the acknowledged settings close the window";
-    EXPECT_TRUE(folder.dialogs->records.empty());
+    EXPECT_EQ(folder.dialogs->records.size(), 1u) << "only the question about the logger's records";
     EXPECT_EQ(text(idMonitor, mainctl::kStatusLine), msg9);
     TearDown();
     resetViewsState();
@@ -112,6 +113,7 @@ TEST_F(ConfigEndToEnd, OkSendsAlarmThenSettingsAndTheAcknowledgementHidesTheWind
 TEST_F(ConfigEndToEnd, UnansweredSettingsKeepTheWindowOpenWithAWarning) {
   startWith({"--model", "5356", "--fault", "settings-unanswered"});
   openSettings();
+  folder.dialogs->answerChoice(1);
   confirmLogging();
   settle();
   EXPECT_TRUE(saw("A 305 -50 300 100"));
@@ -119,6 +121,71 @@ TEST_F(ConfigEndToEnd, UnansweredSettingsKeepTheWindowOpenWithAWarning) {
   EXPECT_TRUE(PanelVisible(idSetLogger));
   EXPECT_EQ(folder.dialogs->messageTitles(), std::vector<std::string>{warn9});
   EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{warn16});
+}
+
+TEST_F(ConfigEndToEnd, SettingsThatEraseTheLoggersRecordsAskFirstNamingThem) {
+  struct Case {
+    const char* model;
+    const char* records;
+    int answer;  // 1 send, 2 cancel
+    const char* question;
+  } cases[] = {
+      {"5343", "2016", 1, "The logger holds 2016 records. New logging settings erase them. Send?"},
+      {"5343", "2016", 2, "The logger holds 2016 records. New logging settings erase them. Send?"},
+      // Three values a record: the logger's 6048 values are 2016 records.
+      {"5359", "2016", 2, "The logger holds 2016 records. New logging settings erase them. Send?"},
+      // An empty logger loses nothing: no question.
+      {"5343", "0", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " holding " + c.records + ", answer " + std::to_string(c.answer));
+    startWith({"--model", c.model, "--records", c.records});
+    openSettings();
+    if (c.answer != 0) folder.dialogs->answerChoice(c.answer);
+    confirmLogging();
+    settle();
+    if (c.question != nullptr) {
+      ASSERT_EQ(folder.dialogs->records.size(), 1u);
+      EXPECT_EQ(folder.dialogs->records[0].title, std::string(warn9));
+      EXPECT_EQ(folder.dialogs->records[0].text, c.question);
+      EXPECT_EQ(folder.dialogs->choiceButtons[0], (std::vector<std::string>{"Send", cmdCancel}));
+    } else {
+      EXPECT_TRUE(folder.dialogs->records.empty());
+    }
+    const bool sent = c.answer != 2;
+    const std::vector<std::string> seen = commandsSeen();
+    EXPECT_EQ(
+        std::any_of(seen.begin(), seen.end(), [](const std::string& l) { return l.rfind("S ", 0) == 0; }),
+        sent);
+    EXPECT_EQ(
+        std::any_of(seen.begin(), seen.end(), [](const std::string& l) { return l.rfind("A ", 0) == 0; }),
+        sent);
+    EXPECT_EQ(PanelVisible(idSetLogger), !sent) << "a cancel leaves the window open";
+    TearDown();
+    resetViewsState();
+  }
+}
+
+TEST_F(ConfigEndToEnd, TheWindowStartsAtTheLoggersIntervalAndShowsHowLongTheMemoryLasts) {
+  startWith({"--model", "5304", "--rate", "60"});
+  openSettings();
+  int hours = -1, minutes = -1, seconds = -1;
+  GetCtrlVal(idSetLogger, kHours, hours);
+  GetCtrlVal(idSetLogger, kMinutes, minutes);
+  GetCtrlVal(idSetLogger, kSeconds, seconds);
+  EXPECT_EQ(hours * 3600 + minutes * 60 + seconds, 60) << "nothing is saved for the model: the logger's own";
+  EXPECT_EQ(text(idSetLogger, kMemoryLasts), "16000 points at 0:01:00 fill in 11 d 2 h");
+
+  // The user's changes show at once.
+  choose(kPoints, 0);
+  EXPECT_EQ(text(idSetLogger, kMemoryLasts), "1000 points at 0:01:00 fill in 16 h 40 min");
+  SetCtrlVal(idSetLogger, kMinutes, 0);
+  SetCtrlVal(idSetLogger, kSeconds, 1);
+  FireCtrlEvent(idSetLogger, kSeconds, EVENT_VAL_CHANGED);
+  EXPECT_EQ(text(idSetLogger, kMemoryLasts), "1000 points at 0:00:01 fill in 16 min 40 s");
+  SetCtrlVal(idSetLogger, kSeconds, 0);
+  FireCtrlEvent(idSetLogger, kSeconds, EVENT_VAL_CHANGED);
+  EXPECT_EQ(text(idSetLogger, kMemoryLasts), "") << "no interval, no span";
 }
 
 TEST_F(ConfigEndToEnd, AnotherModelReportedByIdentificationRefreshesTheOpenWindow) {

@@ -54,7 +54,11 @@ class LinkEndToEndTest : public SimulatedLinkTest {
     for (const ScriptedDialogs::Record& r : folder.dialogs->records) out.push_back(r.title + " / " + r.text);
     return out;
   }
-  static std::vector<std::string> earlyEndPopUp() { return {std::string(warn11) + " / " + warn8}; }
+  // The warning of a download that ended early; `counts` the records that arrived of those
+  // announced, where the logger announced any.
+  static std::vector<std::string> earlyEndPopUp(const std::string& counts = "") {
+    return {std::string(warn11) + " / " + warn8 + (counts.empty() ? "" : "\n" + counts)};
+  }
 
   static int chartPlots() {
     int count = 0;
@@ -217,7 +221,7 @@ TEST_F(LinkEndToEndTest, DownloadThatEndsEarlyWarnsAndKeepsWhatArrived) {
   download();
   EXPECT_EQ(loggedData.loggedLength, 120);
   EXPECT_EQ(statusLine(), shownAfter(warn8));
-  EXPECT_EQ(popUps(), earlyEndPopUp());
+  EXPECT_EQ(popUps(), earlyEndPopUp("120 of 300 records arrived."));
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved) << "what arrived is kept and counts as unsaved";
 }
 
