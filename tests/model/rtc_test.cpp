@@ -118,6 +118,33 @@ TEST_F(RtcTest, TextsRoundTripInEveryDateOrder) {
   }
 }
 
+TEST_F(RtcTest, EveryClockValueWrittenReadsBackPast2099) {
+  std::vector<std::uint32_t> values;
+  // A minute apart across the turn of 2100, then a day apart past its February (no leap day).
+  const auto turn = static_cast<std::uint32_t>(clockValueOf({2099, 12, 31, 23, 59, 0}));
+  for (std::uint32_t i = 0; i < 120; ++i) values.push_back(turn + 60 * i);
+  for (std::uint32_t d = 0; d < 70; ++d) values.push_back(turn + 86400 * d);
+  // Stride through the rest of the range, and its last second.
+  for (std::uint64_t v = turn; v <= 0xFFFFFFFFu; v += 86400 * 13 + 3599)
+    values.push_back(static_cast<std::uint32_t>(v));
+  values.push_back(0xFFFFFFFFu);
+
+  for (int format : {0, 1, 2}) {
+    sLocal.dateFormat = static_cast<signed char>(format);
+    for (std::uint32_t v : values) {
+      char date[11], time[9];
+      cRtc2Rtc(v, date, time);
+      ASSERT_EQ(std::string(date), dateIn(format, civilOf(v))) << v;
+      std::uint32_t back = 0;
+      ASSERT_EQ(rtc2CRtc(date, time, &back), 0) << date << " " << time;
+      ASSERT_EQ(back, v) << date << " " << time;
+    }
+  }
+  sLocal.dateFormat = 2;
+  EXPECT_EQ(valueOf("2100-03-01", "00:00:00"), clockValueOf({2100, 3, 1, 0, 0, 0}));
+  EXPECT_EQ(valueOf("2136-02-07", "06:28:15"), 0xFFFFFFFFu);
+}
+
 TEST_F(RtcTest, SplittingGivesTheCalendarFields) {
   int y, mo, d, h, mi, s;
   cRtc2BRtc(5184000 - 1, &y, &mo, &d, &h, &mi, &s);
@@ -142,7 +169,12 @@ TEST_F(RtcTest, BadDatesAndTimesAreRejected) {
       {0, "13-01-2024", "00:00:00", -1},
       {0, "00-01-2024", "00:00:00", -1},
       {2, "1999-12-31", "23:59:59", -1},
-      {2, "2100-01-01", "00:00:00", -1},
+      {2, "2136-02-07", "06:28:16", -1},  // one second past the largest clock value
+      {2, "2136-02-08", "00:00:00", -1},
+      {2, "2137-01-01", "00:00:00", -1},
+      {2, "9999999999-01-01", "00:00:00", -1},     // a ten-digit year is judged at once
+      {1, "29-02-2100", "00:00:00", -1},           // a century that is no leap year
+      {2, "2136-02-08", "99:00:00", -1},           // a date past the end is a bad date, whatever the time
       {2, "2024-01", "00:00:00", -1},              // token missing
       {2, "2024--01", "00:00:00", -1},             // an empty token is no token
       {2, "2024-0x-01", "00:00:00", -1},           // not numeric
