@@ -12,6 +12,7 @@
 
 #include "i18n/local_settings.h"
 #include "model/datetime.h"
+#include "model/device_model.h"
 #include "model/records.h"
 #include "platform/clock/clock.h"
 
@@ -56,6 +57,7 @@ class RtcTest : public ::testing::Test {
   void TearDown() override {
     sLocal.dateFormat = 0;
     replyFields = {};
+    currDeviceId = prevDeviceId = 1;  // identification sets the model index too
     SetClockProvider(nullptr);
   }
   static void setNow(const LocalTime& t) { SetClockProvider(std::make_shared<FixedClock>(t)); }
@@ -251,6 +253,39 @@ TEST_F(RtcTest, OldLoggersCountFromTheStartOfTheirBlock) {
   // Version 2.21 itself is one of the old loggers.
   replyFields.eVersion = 2.21f;
   EXPECT_EQ(pc2Log(cRtc_Limit[8] + 5), 5u);
+}
+
+TEST_F(RtcTest, FirmwareUpTo221CountsInBlocksAndLaterFirmwareAbsolutely) {
+  setNow({2026, 6, 15, 12, 0, 0});
+  const auto v = static_cast<std::uint32_t>(clockValueOf({2025, 6, 1, 0, 0, 0}));
+  const auto inBlock = v - static_cast<std::uint32_t>(clockValueOf({2024, 1, 1, 0, 0, 0}));
+  // Both directions, on either side of the border: a version held as "2.21" is still old.
+  const struct {
+    float version;
+    bool blocks;
+  } versions[] = {{1.0f, true},   {2.0f, true},  {2.1f, true},  {2.2f, true}, {2.21f, true},
+                  {2.22f, false}, {2.3f, false}, {2.4f, false}, {3.0f, false}};
+  for (const auto& c : versions) {
+    SCOPED_TRACE(c.version);
+    replyFields.eVersion = c.version;
+    EXPECT_EQ(pc2Log(v), c.blocks ? inBlock : v);
+    EXPECT_EQ(log2Pc(inBlock), c.blocks ? v : inBlock);
+  }
+
+  // The version as a logger reports it, after its model code.
+  const struct {
+    const char* code;
+    bool blocks;
+  } codes[] = {{"53270V1.9", true},  {"53270V2.1", true},  {"53270V2.2", true},
+               {"53270V2.3", false}, {"53270V3.0", false}, {"53270", false}};
+  for (const auto& c : codes) {
+    SCOPED_TRACE(c.code);
+    char code[12] = {};
+    std::snprintf(code, sizeof code, "%s", c.code);
+    chkDeviceMode(code);
+    EXPECT_EQ(pc2Log(v), c.blocks ? inBlock : v);
+    EXPECT_EQ(log2Pc(inBlock), c.blocks ? v : inBlock);
+  }
 }
 
 TEST_F(RtcTest, BlockBordersBelongToTheNewBlock) {
