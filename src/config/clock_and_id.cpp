@@ -52,9 +52,9 @@ int cOkClockCallBack(int, int, int event, void*, int, int) {
   LoggerParams& p = loggerParams;
   copyTextCut(p.lpRDate, sizeof p.lpRDate, text(kLoggerDate));
   copyTextCut(p.lpRTime, sizeof p.lpRTime, text(kLoggerTime));
-  const int r = rtc2CRtc(p.lpRDate, p.lpRTime, &p.rtcValue);
+  const int r = loggerClockOf(p.lpRDate, p.lpRTime, &p.rtcValue);
   if (r != 0) {
-    refusal(r == -1 ? warn12 : warn13);
+    refusal(r == -1 ? warn12 : r == -2 ? warn13 : clockTooLateText());
     return 0;
   }
   SetCtrlAttribute(idSetLogger, kLoggerDate, ATTR_TEXT_BGCOLOR, kWhite);

@@ -265,9 +265,10 @@ const char* readLoggingSettings() {
   if (p.lpStartMode == 0) {
     copyTextCut(p.lpDate, sizeof p.lpDate, text(kStartDate));
     copyTextCut(p.lpTime, sizeof p.lpTime, text(kStartTime));
-    const int r = rtc2CRtc(p.lpDate, p.lpTime, &p.lpSchedule);
+    const int r = loggerClockOf(p.lpDate, p.lpTime, &p.lpSchedule);
     if (r == -1) return warn12;
     if (r == -2) return warn13;
+    if (r == -3) return clockTooLateText();
   } else {
     p.lpSchedule = p.lpStartMode == 9 ? 20u : static_cast<std::uint32_t>(p.lpStartMode);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/datetime.h"
 #include "model/settings_facts.h"
 #include "model/thermistor.h"
 
@@ -76,4 +77,13 @@ bool convertAlarmLimits(int modelIndex, char unit, const double high[3], const d
 bool identifierAcceptable(std::string_view id) {
   if (id.empty() || id.size() > kIdentifierLength) return false;
   return std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+int loggerClockOf(const char* dateText, const char* timeText, std::uint32_t* value) {
+  std::uint32_t v = 0;
+  const int r = rtc2CRtc(dateText, timeText, &v);
+  if (r != 0) return r;
+  if (v > kLastLoggerClock) return -3;
+  *value = v;
+  return 0;
 }

@@ -29,3 +29,8 @@ constexpr std::size_t kIdentifierLength = 11;
 
 // An identifier travels as one word: 1 to 11 printable ASCII characters without blanks.
 bool identifierAcceptable(std::string_view id);
+
+// A date and time typed for the logger (its clock, or the start of its logging) as a clock
+// value: 0 with `value` set; -1 for a bad date, -2 for a bad time, -3 for a moment past the
+// last second the logger can hold (kLastLoggerClock). `value` is set only on 0.
+int loggerClockOf(const char* dateText, const char* timeText, std::uint32_t* value);

@@ -132,7 +132,8 @@ Options:
   --quiet            print nothing but a failure's one-line message
   --identify         only identify the logger: print its identifier and model to
                      standard error and its memory line to standard output
-  --set-clock        only identify the logger and set its clock to the PC's
+  --set-clock        only identify the logger and set its clock to the PC's; with
+                     --identify, the memory line is printed first and the clock set after
   --help, -h         show this text
 
 Exit status:
@@ -144,7 +145,9 @@ Exit status:
   4  the download ended early (the logger fell silent or the port went away); the
      records received are written and the message says how many
   5  the file could not be written; nothing was written
-  6  the logger did not acknowledge the new clock (--set-clock)
+  6  the clock is not set (--set-clock): the logger did not acknowledge it, or the
+     PC's clock lies outside the dates the logger can hold (2000-01-01 00:00:00 to
+     2068-01-19 03:14:07)
 Each failure prints one line to standard error.
 
 Options may also be written --name=value.

@@ -63,7 +63,8 @@ class Run {
   bool handshakeDone() const { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }
   int expectedRecords() const;
 
-  DownloadReport identifyOnly();
+  // --identify, --set-clock or both: the memory line, then the clock.
+  DownloadReport identifyAndSetClock();
   DownloadReport setClock();
   DownloadReport download();
   DownloadReport noLogger() const;
@@ -161,24 +162,36 @@ DownloadReport Run::noLogger() const {
   return report;
 }
 
-DownloadReport Run::identifyOnly() {
+DownloadReport Run::identifyAndSetClock() {
   tickUntil([this] { return handshakeDone(); }, kHandshakeTicks);
   if (!handshakeDone()) return noLogger();
-  out_ << memoryStatusText() << "\n";
-  out_.flush();
+  if (o_.identify) {
+    out_ << memoryStatusText() << "\n";
+    out_.flush();
+  }
+  if (o_.setClock) return setClock();
   DownloadReport report;
   report.facts = facts_;
   return report;
 }
 
 DownloadReport Run::setClock() {
-  tickUntil([this] { return handshakeDone(); }, kHandshakeTicks);
-  if (!handshakeDone()) return noLogger();
+  DownloadReport report;
+  report.facts = facts_;
   const LocalTime t = Clock().now();
-  const std::uint32_t days = static_cast<std::uint32_t>(bRtc2Days(t.year, t.month, t.day) - 1);
-  loggerParams.rtcValue =
-      ((days * 24 + static_cast<std::uint32_t>(t.hour)) * 60 + static_cast<std::uint32_t>(t.minute)) * 60 +
-      static_cast<std::uint32_t>(t.second);
+  std::uint32_t asked = 0;
+  if (civil2CRtc(t.year, t.month, t.day, t.hour, t.minute, t.second, &asked) != 0 ||
+      asked > kLastLoggerClock) {
+    report.exit = DownloadExit::clockRefused;
+    report.message = downloadText(
+        "ClockOutOfRange",
+        "The PC's clock (%1) lies outside the dates the logger can hold, %2 to %3: the clock is not set",
+        {std::string(dateStr()) + " " + TimeStr(), clockText(0), clockText(kLastLoggerClock)});
+    return report;
+  }
+  // The clock command converts the value in place for a logger that counts within three-year
+  // blocks; the user is told the time asked for.
+  loggerParams.rtcValue = asked;
   linkState.keyClock = 1;
   bool sent = false;
   // The clock command stays outstanding until its reply window ends, which judges it.
@@ -188,7 +201,6 @@ DownloadReport Run::setClock() {
         return sent && linkState.sendCmdChar != 'C';
       },
       kClockTicks);
-  DownloadReport report;
   report.facts = facts_;
   if (!sent || linkState.sendCmdChar == 'C' || linkState.fCmdFail) {
     report.exit = DownloadExit::clockRefused;
@@ -197,7 +209,7 @@ DownloadReport Run::setClock() {
   } else {
     char date[11];
     char time[9];
-    cRtc2Rtc(loggerParams.rtcValue, date, time);
+    cRtc2Rtc(asked, date, time);
     report.message = downloadText("ClockSet", "The logger's clock is set to %1 %2", {date, time});
   }
   return report;
@@ -270,7 +282,7 @@ DownloadReport Run::execute() {
     return report;
   }
   linkInit();
-  DownloadReport report = o_.setClock ? setClock() : o_.identify ? identifyOnly() : download();
+  DownloadReport report = o_.setClock || o_.identify ? identifyAndSetClock() : download();
   CloseCom(l.portNo);
   return report;
 }

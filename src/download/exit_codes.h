@@ -8,7 +8,7 @@ enum class DownloadExit : int {
   noLogger = 3,      // no logger answered, or it never completed its identification
   endedEarly = 4,    // the download ended early; the records received are written
   writeFailed = 5,   // the file could not be written; nothing was written
-  clockRefused = 6,  // the logger did not acknowledge the new clock
+  clockRefused = 6,  // the clock is not set: not acknowledged, or the PC's clock is out of range
 };
 
 constexpr int exitStatus(DownloadExit e) { return static_cast<int>(e); }

@@ -87,6 +87,25 @@ void cRtc2BRtc(std::uint32_t value, int* year, int* month, int* day, int* hour, 
   *second = static_cast<int>(rest % 60);
 }
 
+int civil2CRtc(long long year, long long month, long long day, long long hour, long long minute,
+               long long second, std::uint32_t* value) {
+  constexpr std::uint64_t kLargestClock = 0xFFFFFFFFu;
+  // The year is bounded before any day is counted: a text may hold a ten-digit year.
+  if (year < 2000 || year > 2136 || month < 1 || month > 12 || day < 1) return -1;
+  if (day > daysOfMonth(static_cast<int>(year), static_cast<int>(month))) return -1;
+  const std::uint64_t days = static_cast<std::uint64_t>(
+      bRtc2Days(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)) - 1);
+  if (days * kSecondsPerDay > kLargestClock) return -1;
+  if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 60) return -2;
+  const std::uint64_t v =
+      ((days * 24 + static_cast<std::uint64_t>(hour)) * 60 + static_cast<std::uint64_t>(minute)) * 60 +
+      static_cast<std::uint64_t>(second);
+  // Only the last day has seconds past the largest value.
+  if (v > kLargestClock) return -1;
+  *value = static_cast<std::uint32_t>(v);
+  return 0;
+}
+
 int rtc2CRtc(const char* dateText, const char* timeText, std::uint32_t* value) {
   long long d[3];
   if (!threeNumbers(dateText, '-', d)) return -1;
@@ -96,19 +115,13 @@ int rtc2CRtc(const char* dateText, const char* timeText, std::uint32_t* value) {
     case 1: day = d[0], month = d[1], year = d[2]; break;
     default: month = d[0], day = d[1], year = d[2]; break;
   }
-  if (year < 2000 || year >= 2100 || month < 1 || month > 12 || day < 1) return -1;
-  // Every fourth year is a leap year inside 2000..2099.
-  const int monthLength = mMonthTab[(year % 4 == 0 ? 12 : 0) + month - 1];
-  if (day > monthLength) return -1;
+  // The date is judged before the time is read.
+  std::uint32_t firstSecond = 0;
+  if (civil2CRtc(year, month, day, 0, 0, 0, &firstSecond) != 0) return -1;
 
   long long t[3];
-  if (!threeNumbers(timeText, ':', t) || t[0] >= 24 || t[1] >= 60 || t[2] >= 60) return -2;
-
-  const std::uint32_t days = static_cast<std::uint32_t>(
-      bRtc2Days(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)) - 1);
-  *value = ((days * 24 + static_cast<std::uint32_t>(t[0])) * 60 + static_cast<std::uint32_t>(t[1])) * 60 +
-           static_cast<std::uint32_t>(t[2]);
-  return 0;
+  if (!threeNumbers(timeText, ':', t)) return -2;
+  return civil2CRtc(year, month, day, t[0], t[1], t[2], value);
 }
 
 void cRtc2Rtc(std::uint32_t value, char* dateText, char* timeText) {
@@ -120,6 +133,12 @@ void cRtc2Rtc(std::uint32_t value, char* dateText, char* timeText) {
     default: std::snprintf(dateText, 11, "%02d-%02d-%4d", month, day, year); break;
   }
   std::snprintf(timeText, 9, "%02d:%02d:%02d", hour, minute, second);
+}
+
+std::string clockText(std::uint32_t value) {
+  char date[11], time[9];
+  cRtc2Rtc(value, date, time);
+  return std::string(date) + " " + time;
 }
 
 int isNumStr(const char* text) {

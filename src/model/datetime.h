@@ -4,6 +4,12 @@
 // order, the three-year block clock of older loggers, and today's date.
 
 #include <cstdint>
+#include <string>
+
+// The logger takes its clock and its start time as signed 32-bit numbers of seconds since
+// 2000-01-01 00:00:00: the last second it can hold is 2^31 - 1 seconds later,
+// 2068-01-19 03:14:07. A later value would reach it as a negative number.
+constexpr std::uint32_t kLastLoggerClock = 0x7FFFFFFF;
 
 // Clock value of 1 January of year 2000 + 3i, 00:00:00, for i = 0..22.
 extern const std::uint32_t cRtc_Limit[23];
@@ -12,11 +18,18 @@ extern const std::uint32_t cRtc_Limit[23];
 int bRtc2Days(int year, int month, int day);
 // Splits a clock value into its date and time fields.
 void cRtc2BRtc(std::uint32_t value, int* year, int* month, int* day, int* hour, int* minute, int* second);
-// 0 with `value` set; -1 for a bad date, -2 for a bad time.
+// The clock value of a date and time. Every date from 2000-01-01 00:00:00 to the largest value,
+// 2136-02-07 06:28:15, has one: whatever cRtc2Rtc writes reads back. 0 with `value` set; -1 for
+// a bad date or one outside that range, -2 for a bad time.
+int civil2CRtc(long long year, long long month, long long day, long long hour, long long minute,
+               long long second, std::uint32_t* value);
+// The same from date and time texts in the configured date order.
 int rtc2CRtc(const char* dateText, const char* timeText, std::uint32_t* value);
 // Writes the date in the configured order (dateText holds 11 bytes) and the time
 // "hh:mm:ss" (timeText holds 9 bytes).
 void cRtc2Rtc(std::uint32_t value, char* dateText, char* timeText);
+// "date time" of a clock value in the configured date order.
+std::string clockText(std::uint32_t value);
 // 1 when the text has at most 10 characters, all decimal digits (the empty text counts), else 0.
 int isNumStr(const char* text);
 

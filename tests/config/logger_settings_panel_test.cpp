@@ -11,6 +11,10 @@ namespace {
 
 using namespace setloggerctl;
 
+// The last second the logger holds, 2^31 - 1 seconds after 2000-01-01, in the date order shown.
+constexpr const char* kClockTooLate =
+    "The logger's clock cannot go past 2068-01-19 03:14:07. Choose an earlier date.";
+
 TEST_F(ConfigPanel, OpeningOffersTheChoicesOfTheModel) {
   struct Case {
     int model;
@@ -55,6 +59,9 @@ TEST_F(ConfigPanel, OkRefusesWhatTheLoggerCannotTake) {
       {"bad start date", 0, 1, 0, 0, "2026-02-30", "10:00:00", 30, 10, warn12},
       {"bad start time", 0, 1, 0, 0, "2026-12-24", "25:00:00", 30, 10, warn13},
       {"good start", 0, 1, 0, 0, "2026-12-24", "10:00:00", 30, 10, nullptr},
+      {"last start the logger holds", 0, 1, 0, 0, "2068-01-19", "03:14:07", 30, 10, nullptr},
+      {"start past the logger's clock", 0, 1, 0, 0, "2068-01-19", "03:14:08", 30, 10, kClockTooLate},
+      {"start in 2090", 0, 1, 0, 0, "2090-01-01", "00:00:00", 30, 10, kClockTooLate},
       {"low above high", 0, 1, 0, 20, "", "", 10, 30, warn14},
   };
   for (const Case& c : cases) {
@@ -184,6 +191,24 @@ TEST_F(ConfigPanel, ClockRefusesABadDateAndFollowsThePcUntilClicked) {
   EXPECT_EQ(loggerParams.rtcValue, expected);
   FireCtrlEvent(idSetLogger, kClockCancel, EVENT_COMMIT);
   EXPECT_TRUE(linkState.gFlag & kFlagSettingsClock);
+}
+
+TEST_F(ConfigPanel, ClockRefusesADateThatWouldReachTheLoggerNegative) {
+  open(9);
+  loggerParams.rtcValue = 7;
+  for (const char* date : {"2090-01-01", "2099-12-31"}) {
+    folder.dialogs->records.clear();
+    SetCtrlVal(idSetLogger, kLoggerDate, date);
+    FireCtrlEvent(idSetLogger, kClockOk, EVENT_COMMIT);
+    EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{kClockTooLate}) << date;
+    EXPECT_EQ(linkState.keyClock, 0) << date;
+    EXPECT_EQ(loggerParams.rtcValue, 7u) << date;
+  }
+  SetCtrlVal(idSetLogger, kLoggerDate, "2068-01-19");
+  SetCtrlVal(idSetLogger, kLoggerTime, "03:14:07");
+  FireCtrlEvent(idSetLogger, kClockOk, EVENT_COMMIT);
+  EXPECT_EQ(linkState.keyClock, 1);
+  EXPECT_EQ(loggerParams.rtcValue, 0x7FFFFFFFu);
 }
 
 int savesAsked = 0;

@@ -7,6 +7,8 @@
 
 #include "config/calibration_rules.h"
 #include "config/settings_rules.h"
+#include "i18n/local_settings.h"
+#include "model/datetime.h"
 #include "model/settings_facts.h"
 #include "model/thermistor.h"
 
@@ -103,6 +105,32 @@ TEST(Identifier, OneWordOfAtMostElevenCharacters) {
   EXPECT_TRUE(identifierAcceptable("ABCDEFGHIJK"));
   for (const char* refused : {"", "ABCDEFGHIJKL", "ROOM 1", " ROOM1", "RO\tOM", "K\xC3\xBChl"})
     EXPECT_FALSE(identifierAcceptable(refused)) << refused;
+}
+
+TEST(LoggerClock, NothingPastTheLastSecondTheLoggerHolds) {
+  const signed char order = sLocal.dateFormat;
+  sLocal.dateFormat = 2;
+  const struct {
+    const char *date, *time;
+    int expected;
+  } cases[] = {
+      {"2000-01-01", "00:00:00", 0},  {"2068-01-19", "03:14:07", 0},  // 2^31 - 1 seconds after 2000-01-01
+      {"2068-01-19", "03:14:08", -3},                                 // would go out as a negative number
+      {"2090-01-01", "00:00:00", -3}, {"2099-12-31", "23:59:59", -3}, {"2100-01-01", "00:00:00", -3},
+      {"2200-01-01", "00:00:00", -1}, {"2068-02-30", "00:00:00", -1}, {"2068-01-19", "24:00:00", -2},
+  };
+  for (const auto& c : cases) {
+    std::uint32_t v = 12345;
+    EXPECT_EQ(loggerClockOf(c.date, c.time, &v), c.expected) << c.date << " " << c.time;
+    if (c.expected == 0) {
+      std::uint32_t plain = 0;
+      ASSERT_EQ(rtc2CRtc(c.date, c.time, &plain), 0);
+      EXPECT_EQ(v, plain) << c.date;
+    } else {
+      EXPECT_EQ(v, 12345u) << "value touched for " << c.date << " " << c.time;
+    }
+  }
+  sLocal.dateFormat = order;
 }
 
 TEST(TemperatureCalibration, DerivedValuesForBothSigns) {

@@ -162,17 +162,73 @@ TEST_F(DownloadEndToEndTest, IdentifyPrintsTheMemoryLineAndDownloadsNothing) {
 
 TEST_F(DownloadEndToEndTest, SetClockSetsTheLoggersClockToThePcs) {
   // The program folder's clock stands at 2026-12-14 09:05:03; an old firmware counts its clock
-  // within three-year blocks.
-  for (const char* version : {"2.4", "2.1"}) {
+  // within three-year blocks, and the user is told the time asked for either way.
+  for (const char* version : {"2.4", "2.1", "2.2", "2.3"}) {
     SCOPED_TRACE(version);
     startSimulator({"--model", "5341", "--version", version});
     const DownloadReport report = download({"--set-clock"});
     EXPECT_EQ(report.exit, DownloadExit::ok) << report.message;
+    EXPECT_EQ(report.message, "The logger's clock is set to 2026-12-14 09:05:03");
     std::ifstream log(folder.file("sim.log"));
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("clock set to 2026-12-14 09:05:03"), std::string::npos) << text;
     sim.stop();
   }
+}
+
+TEST_F(DownloadEndToEndTest, IdentifyWithSetClockPrintsTheMemoryLineAndSetsTheClock) {
+  startSimulator({"--model", "5359", "--id", "ROOM7", "--records", "25", "--rate", "90"});
+  const DownloadReport report = download({"--identify", "--set-clock"});
+  EXPECT_EQ(report.exit, DownloadExit::ok) << report.message;
+  EXPECT_EQ(out.str(), "75 Records, Rate=00:01:30, Unit=C\n");
+  EXPECT_EQ(report.message, "The logger's clock is set to 2026-12-14 09:05:03");
+  const std::vector<std::string> seen = commandsSeen();
+  EXPECT_EQ(
+      std::count_if(seen.begin(), seen.end(), [](const std::string& c) { return c.rfind("C ", 0) == 0; }), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "D"), 0);
+}
+
+TEST_F(DownloadEndToEndTest, APcClockOutsideTheLoggersDatesIsNotSent) {
+  const struct {
+    LocalTime now;
+    const char* shown;
+  } cases[] = {
+      {{2068, 1, 19, 3, 14, 8}, "2068-01-19 03:14:08"},  // one second past the last the logger holds
+      {{2090, 1, 1, 0, 0, 0}, "2090-01-01 00:00:00"},
+      {{1999, 12, 31, 23, 59, 59}, "1999-12-31 23:59:59"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    startSimulator({"--model", "5341"});
+    folder.clock->set(c.now);
+    const DownloadReport report = download({"--set-clock"});
+    EXPECT_EQ(report.exit, DownloadExit::clockRefused);
+    EXPECT_EQ(report.message, std::string("The PC's clock (") + c.shown +
+                                  ") lies outside the dates the logger can hold, 2000-01-01 00:00:00 to "
+                                  "2068-01-19 03:14:07: the clock is not set");
+    const std::vector<std::string> seen = commandsSeen();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& cmd) { return cmd[0] == 'C'; }),
+              0);
+    sim.stop();
+  }
+}
+
+TEST_F(DownloadEndToEndTest, RecordsPast2099LoadBackInTheMonitorAsWritten) {
+  // The first record a few minutes before the turn of the century, a minute apart.
+  startSimulator(
+      {"--model", "5359", "--records", "40", "--rate", "60", "--first-time", "2099-12-31 23:50:00"});
+  const std::string path = folder.file("century.txt");
+  const DownloadReport report = download({"--out", path});
+  ASSERT_EQ(report.exit, DownloadExit::ok) << report.message;
+  const StoredRecords downloaded = StoredRecords::take();
+  ASSERT_EQ(downloaded.times.size(), 40u);
+  clearLoggedData();
+  loggedData.loggedLength = 0;
+  ASSERT_EQ(readDataFile(path), 0);
+  EXPECT_EQ(StoredRecords::take(), downloaded);
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("   11  2100-01-01 00:00:00"), std::string::npos) << text;
 }
 
 }  // namespace

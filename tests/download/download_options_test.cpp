@@ -4,6 +4,8 @@
 
 #include "download/download_options.h"
 #include "download/download_run.h"
+#include "i18n/local_settings.h"
+#include "model/datetime.h"
 
 namespace {
 
@@ -70,6 +72,12 @@ TEST(DownloadOptionsTest, HelpNamesEveryOptionAndExitStatus) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   for (int code = 0; code <= 6; ++code)
     EXPECT_NE(help.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
+  // The dates the logger can hold, as the clock conversion has them.
+  const signed char order = sLocal.dateFormat;
+  sLocal.dateFormat = 2;
+  EXPECT_NE(help.find(clockText(0)), std::string::npos);
+  EXPECT_NE(help.find(clockText(kLastLoggerClock)), std::string::npos);
+  sLocal.dateFormat = order;
 }
 
 TEST(DownloadExitTest, TheExitStatusFollowsWhatTheLinkSaw) {

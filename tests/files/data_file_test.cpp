@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "files/data_file_format.h"
 #include "files/data_files.h"
@@ -226,6 +229,37 @@ TEST_F(DataFileTest, SavedFilesLoadBackForEveryLayoutAndDateOrder) {
       EXPECT_EQ(linkState.gFlag & (kFlagIdentified | kFlagMemoryRead), kFlagIdentified | kFlagMemoryRead);
       EXPECT_EQ(fileName, path);
     }
+  }
+}
+
+TEST_F(DataFileTest, RecordsDatedFrom2100OnLoadBackAsWritten) {
+  // A minute apart from 2099-12-31 23:59:00 across the turn of the century, then the end of
+  // February 2100 (no leap day) and the largest clock value there is.
+  std::uint32_t turn = 0;
+  ASSERT_EQ(rtc2CRtc("2099-12-31", "23:59:00", &turn), 0);
+  std::vector<std::uint32_t> clocks;
+  for (std::uint32_t i = 0; i < 30; ++i) clocks.push_back(turn + 60 * i);
+  for (std::uint32_t d = 58; d <= 60; ++d) clocks.push_back(turn + 60 + 86400 * d);
+  clocks.push_back(0xFFFFFFFFu);
+  const int count = static_cast<int>(clocks.size());
+  for (int order : {0, 1, 2}) {
+    SCOPED_TRACE("order " + std::to_string(order));
+    sLocal.dateFormat = static_cast<signed char>(order);
+    fill(10, count);
+    std::copy(clocks.begin(), clocks.end(), loggedData.rtcPtr);
+    const std::string path = folder.file("century.txt");
+    ASSERT_TRUE(writeDataFile(path));
+    if (order == 2) {
+      const std::string text = read(path);
+      for (const char* written : {"    2  2100-01-01 00:00:00", "   31  2100-02-28 00:00:00",
+                                  "   32  2100-03-01 00:00:00", "   34  2136-02-07 06:28:15"})
+        EXPECT_NE(text.find(written), std::string::npos) << written;
+    }
+    clearLoggedData();
+    loggedData.loggedLength = 0;
+    ASSERT_EQ(readDataFile(path), 0);
+    ASSERT_EQ(loggedData.loggedLength, count);
+    EXPECT_EQ(std::vector<std::uint32_t>(loggedData.rtcPtr, loggedData.rtcPtr + count), clocks);
   }
 }
 

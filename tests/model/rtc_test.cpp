@@ -12,6 +12,7 @@
 
 #include "i18n/local_settings.h"
 #include "model/datetime.h"
+#include "model/device_model.h"
 #include "model/records.h"
 #include "platform/clock/clock.h"
 
@@ -56,6 +57,7 @@ class RtcTest : public ::testing::Test {
   void TearDown() override {
     sLocal.dateFormat = 0;
     replyFields = {};
+    currDeviceId = prevDeviceId = 1;  // identification sets the model index too
     SetClockProvider(nullptr);
   }
   static void setNow(const LocalTime& t) { SetClockProvider(std::make_shared<FixedClock>(t)); }
@@ -118,6 +120,33 @@ TEST_F(RtcTest, TextsRoundTripInEveryDateOrder) {
   }
 }
 
+TEST_F(RtcTest, EveryClockValueWrittenReadsBackPast2099) {
+  std::vector<std::uint32_t> values;
+  // A minute apart across the turn of 2100, then a day apart past its February (no leap day).
+  const auto turn = static_cast<std::uint32_t>(clockValueOf({2099, 12, 31, 23, 59, 0}));
+  for (std::uint32_t i = 0; i < 120; ++i) values.push_back(turn + 60 * i);
+  for (std::uint32_t d = 0; d < 70; ++d) values.push_back(turn + 86400 * d);
+  // Stride through the rest of the range, and its last second.
+  for (std::uint64_t v = turn; v <= 0xFFFFFFFFu; v += 86400 * 13 + 3599)
+    values.push_back(static_cast<std::uint32_t>(v));
+  values.push_back(0xFFFFFFFFu);
+
+  for (int format : {0, 1, 2}) {
+    sLocal.dateFormat = static_cast<signed char>(format);
+    for (std::uint32_t v : values) {
+      char date[11], time[9];
+      cRtc2Rtc(v, date, time);
+      ASSERT_EQ(std::string(date), dateIn(format, civilOf(v))) << v;
+      std::uint32_t back = 0;
+      ASSERT_EQ(rtc2CRtc(date, time, &back), 0) << date << " " << time;
+      ASSERT_EQ(back, v) << date << " " << time;
+    }
+  }
+  sLocal.dateFormat = 2;
+  EXPECT_EQ(valueOf("2100-03-01", "00:00:00"), clockValueOf({2100, 3, 1, 0, 0, 0}));
+  EXPECT_EQ(valueOf("2136-02-07", "06:28:15"), 0xFFFFFFFFu);
+}
+
 TEST_F(RtcTest, SplittingGivesTheCalendarFields) {
   int y, mo, d, h, mi, s;
   cRtc2BRtc(5184000 - 1, &y, &mo, &d, &h, &mi, &s);
@@ -142,7 +171,12 @@ TEST_F(RtcTest, BadDatesAndTimesAreRejected) {
       {0, "13-01-2024", "00:00:00", -1},
       {0, "00-01-2024", "00:00:00", -1},
       {2, "1999-12-31", "23:59:59", -1},
-      {2, "2100-01-01", "00:00:00", -1},
+      {2, "2136-02-07", "06:28:16", -1},  // one second past the largest clock value
+      {2, "2136-02-08", "00:00:00", -1},
+      {2, "2137-01-01", "00:00:00", -1},
+      {2, "9999999999-01-01", "00:00:00", -1},     // a ten-digit year is judged at once
+      {1, "29-02-2100", "00:00:00", -1},           // a century that is no leap year
+      {2, "2136-02-08", "99:00:00", -1},           // a date past the end is a bad date, whatever the time
       {2, "2024-01", "00:00:00", -1},              // token missing
       {2, "2024--01", "00:00:00", -1},             // an empty token is no token
       {2, "2024-0x-01", "00:00:00", -1},           // not numeric
@@ -219,6 +253,39 @@ TEST_F(RtcTest, OldLoggersCountFromTheStartOfTheirBlock) {
   // Version 2.21 itself is one of the old loggers.
   replyFields.eVersion = 2.21f;
   EXPECT_EQ(pc2Log(cRtc_Limit[8] + 5), 5u);
+}
+
+TEST_F(RtcTest, FirmwareUpTo221CountsInBlocksAndLaterFirmwareAbsolutely) {
+  setNow({2026, 6, 15, 12, 0, 0});
+  const auto v = static_cast<std::uint32_t>(clockValueOf({2025, 6, 1, 0, 0, 0}));
+  const auto inBlock = v - static_cast<std::uint32_t>(clockValueOf({2024, 1, 1, 0, 0, 0}));
+  // Both directions, on either side of the border: a version held as "2.21" is still old.
+  const struct {
+    float version;
+    bool blocks;
+  } versions[] = {{1.0f, true},   {2.0f, true},  {2.1f, true},  {2.2f, true}, {2.21f, true},
+                  {2.22f, false}, {2.3f, false}, {2.4f, false}, {3.0f, false}};
+  for (const auto& c : versions) {
+    SCOPED_TRACE(c.version);
+    replyFields.eVersion = c.version;
+    EXPECT_EQ(pc2Log(v), c.blocks ? inBlock : v);
+    EXPECT_EQ(log2Pc(inBlock), c.blocks ? v : inBlock);
+  }
+
+  // The version as a logger reports it, after its model code.
+  const struct {
+    const char* code;
+    bool blocks;
+  } codes[] = {{"53270V1.9", true},  {"53270V2.1", true},  {"53270V2.2", true},
+               {"53270V2.3", false}, {"53270V3.0", false}, {"53270", false}};
+  for (const auto& c : codes) {
+    SCOPED_TRACE(c.code);
+    char code[12] = {};
+    std::snprintf(code, sizeof code, "%s", c.code);
+    chkDeviceMode(code);
+    EXPECT_EQ(pc2Log(v), c.blocks ? inBlock : v);
+    EXPECT_EQ(log2Pc(inBlock), c.blocks ? v : inBlock);
+  }
 }
 
 TEST_F(RtcTest, BlockBordersBelongToTheNewBlock) {
