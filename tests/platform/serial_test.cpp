@@ -351,6 +351,8 @@ TEST_F(SerialPortTest, ReadTimesOutWithWhatHasCome) {
 
 TEST_F(SerialPortTest, ReadWaitsForTheRestOfTheLine) {
   ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  // A time-out far beyond what a busy machine could add to the rest's coming.
+  ASSERT_EQ(SetComTime(kPort, 10.0), RS232_NO_ERROR);
   far_.send("ab");
   ASSERT_TRUE(queued(2));
   std::thread late([this] {
@@ -365,7 +367,7 @@ TEST_F(SerialPortTest, ReadWaitsForTheRestOfTheLine) {
   late.join();
   EXPECT_EQ(n, 3);
   EXPECT_EQ(std::string(buffer, 3), "abc");
-  EXPECT_LT(elapsed, 900) << "the read should end when the CR arrives, not at the time-out";
+  EXPECT_LT(elapsed, 5000) << "the read should end when the CR arrives, not at the time-out";
   EXPECT_EQ(GetInQLen(kPort), 4);
 }
 
