@@ -85,3 +85,19 @@ bool parseSampleRate(std::string_view line, int& seconds) {
   seconds = static_cast<int>(v);
   return true;
 }
+
+long long refineModel(long long model, std::string_view firstRecordLine) {
+  if (model != 7 && model != 8) return model;
+  return splitWords(firstRecordLine).size() >= kRecordLineMinWords + 1 ? model + 2 : model;
+}
+
+RecordValues recordValues(const std::vector<std::string>& words, int type) {
+  auto value = [&words](std::size_t i) {
+    return i < words.size() ? GetFileVal(words[i].c_str()) : kAbsentChannel;
+  };
+  RecordValues v{value(3), kAbsentChannel, kAbsentChannel};
+  if (type == 1) v.rh = value(4);
+  if (type == 2 || type == 3) v.tem2 = value(4);
+  if (type == 3) v.rh = value(5);
+  return v;
+}

@@ -39,5 +39,24 @@ ModelLine parseModelLine(std::string_view line);
 // Line 4: "Sample_Rate= HH:MM:SS" or the older "Sample_Rate= 60sec."; false when unreadable.
 bool parseSampleRate(std::string_view line, int& seconds);
 
+// A record line holds its number, date and time and at least one value; a line with fewer
+// words ends the records.
+constexpr std::size_t kRecordLineMinWords = 4;
+
+// Models 7 and 8 share their code with two-channel variants: a second value in the first
+// record line (line 7) tells them apart.
+long long refineModel(long long model, std::string_view firstRecordLine);
+
+// The channel values of a record line's words for a channel layout (0 to 3), in the order
+// the line gives them: temperature, then the second temperature or the humidity, then the
+// humidity. A channel the layout lacks, or one the line does not carry, is absent
+// (kAbsentChannel).
+struct RecordValues {
+  double tem;
+  double tem2;
+  double rh;
+};
+RecordValues recordValues(const std::vector<std::string>& words, int type);
+
 // Lines are cut at 78 characters when they are read.
 constexpr std::size_t kFileLineLimit = 78;

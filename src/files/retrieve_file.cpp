@@ -46,13 +46,6 @@ std::string_view lineAt(const std::vector<std::string_view>& lines, std::size_t 
   return number >= 1 && number <= lines.size() ? lines[number - 1] : std::string_view();
 }
 
-// Models 7 and 8 share their code with two-channel variants: a second value in the first
-// record tells them apart.
-int refineModel(int model, const std::vector<std::string_view>& lines) {
-  if (model != 7 && model != 8) return model;
-  return splitWords(lineAt(lines, 7)).size() >= 5 ? model + 2 : model;
-}
-
 void resetChartScaling() {
   leftYScalMode = 255;
   for (int item : {scalemenu::kTemp, scalemenu::kTemp2, scalemenu::kAll})
@@ -88,7 +81,7 @@ void readRecords(const std::vector<std::string_view>& lines) {
   for (std::size_t n = 7; n <= lines.size() && d.loggedLength < d.capacity; ++n) {
     if (large && (n - 7) % kFileProgressStep == 0) showFileProgress(static_cast<int>(n - 7), recordLines);
     const std::vector<std::string> w = splitWords(lines[n - 1]);
-    if (w.size() < 4) break;
+    if (w.size() < kRecordLineMinWords) break;
     // A record number outside the store names no position: the line is passed over.
     const long number = std::strtol(w[0].c_str(), nullptr, 10);
     if (number < 1 || number > d.capacity) continue;
@@ -96,20 +89,13 @@ void readRecords(const std::vector<std::string_view>& lines) {
     std::uint32_t clock = 0;
     if (rtc2CRtc(w[1].c_str(), w[2].c_str(), &clock) != 0) clock = 0;
     d.rtcPtr[p] = clock;
-    auto value = [&](std::size_t i) { return i < w.size() ? GetFileVal(w[i].c_str()) : kAbsentChannel; };
-    double t1 = value(3), t2 = kAbsentChannel, rh = kAbsentChannel;
-    if (type == 1) rh = value(4);
-    if (type == 2) t2 = value(4);
-    if (type == 3) {
-      t2 = value(4);
-      rh = value(5);
-    }
-    if (d.vTemPtr != nullptr) d.vTemPtr[p] = t1;
-    if (d.vTem2Ptr != nullptr) d.vTem2Ptr[p] = t2;
-    if (d.vRhPtr != nullptr) d.vRhPtr[p] = rh;
+    const RecordValues v = recordValues(w, type);
+    if (d.vTemPtr != nullptr) d.vTemPtr[p] = v.tem;
+    if (d.vTem2Ptr != nullptr) d.vTem2Ptr[p] = v.tem2;
+    if (d.vRhPtr != nullptr) d.vRhPtr[p] = v.rh;
     // The extremes are single precision: a larger number is held as the largest float.
-    auto single = [](double v) { return static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX)); };
-    GetLogMaxMinVal(single(t1), single(t2), single(rh));
+    auto single = [](double x) { return static_cast<float>(std::clamp<double>(x, -FLT_MAX, FLT_MAX)); };
+    GetLogMaxMinVal(single(v.tem), single(v.tem2), single(v.rh));
     ++d.loggedLength;
   }
   if (large) showFileProgress(recordLines, recordLines);  // the views are drawn next
@@ -130,7 +116,7 @@ int loadDataText(std::string_view content, const std::string& path) {
   const ModelLine first = parseModelLine(lineAt(lines, 1));
   long long model = !first.hasHash ? 1 : first.known ? first.index : currDeviceId;
   if (model < 0 || model >= kModelCount) return -2;
-  model = refineModel(static_cast<int>(model), lines);
+  model = refineModel(model, lineAt(lines, 7));
 
   clearLoggedData();
   currDeviceId = static_cast<int>(model);

@@ -75,8 +75,6 @@ long recordNumber(const std::string& word) {
   return ec == std::errc() && ptr == end ? value : 0;
 }
 
-int valuesOfType(int type) { return type == 3 ? 3 : type == 0 ? 1 : 2; }
-
 }  // namespace
 
 std::unique_ptr<GroupLineReader> openGroupFile(const std::string& path) {
@@ -107,9 +105,7 @@ GroupLoadResult fillGroupSlot(int slotIndex, GroupLineReader& reader) {
     result.status = GroupLoadResult::unknownModel;
     return result;
   }
-  // Models 7 and 8 share their code with two-channel variants: a second value in the first
-  // record tells them apart.
-  if ((model == 7 || model == 8) && splitWords(headLine(kHeaderLines + 1)).size() >= 5) model += 2;
+  model = refineModel(model, headLine(kHeaderLines + 1));
 
   const std::vector<std::string> unitWords = splitWords(headLine(kHeaderLines));
   if (unitWords.size() >= 2) slot.unit = unitWords[1][0];
@@ -120,20 +116,23 @@ GroupLoadResult fillGroupSlot(int slotIndex, GroupLineReader& reader) {
   const int type = loggerType(slot.deviceId);
   if (type == 1 || type == 3) fRhLogger = true;
 
-  double* channels[3] = {slot.temPtr, type == 1 ? slot.rhPtr : slot.tem2Ptr, slot.rhPtr};
-  const std::size_t fields = 3 + static_cast<std::size_t>(valuesOfType(type));
   bool more = head.size() > kHeaderLines;
   if (more) line = head[kHeaderLines];
   while (more && slot.length < slot.capacity) {
     const std::vector<std::string> w = splitWords(line);
-    if (w.size() < fields) break;
+    // As the main window reads a file: only a line without a value ends the records, and a
+    // channel the line does not carry is absent (a promoted model's file has one value less).
+    if (w.size() < kRecordLineMinWords) break;
     const long number = recordNumber(w[0]);
     if (number >= 1 && number <= slot.capacity) {
       const int p = static_cast<int>(number - 1);
       std::uint32_t clock = 0;
       if (rtc2CRtc(w[1].c_str(), w[2].c_str(), &clock) != 0) clock = 0;
       slot.rtcPtr[p] = clock;
-      for (std::size_t v = 0; v + 3 < fields; ++v) channels[v][p] = GetFileVal(w[3 + v].c_str());
+      const RecordValues v = recordValues(w, type);
+      slot.temPtr[p] = v.tem;
+      if (slot.tem2Ptr != nullptr) slot.tem2Ptr[p] = v.tem2;
+      if (slot.rhPtr != nullptr) slot.rhPtr[p] = v.rh;
       ++slot.length;
       result.lastRecord = static_cast<int>(number);
     }

@@ -28,7 +28,7 @@ struct GroupLoadResult {
 };
 
 // Fills slot `slot` from `reader` (the first line first). A file of a model outside the model
-// table leaves the slot untouched. Record lines whose number names no position of the slot's
-// layout are passed over; a line with fewer fields than its model's values ends the load, as
-// does a full slot.
+// table leaves the slot untouched. Each record goes to the position its number names; lines
+// whose number names no position of the slot's layout are passed over. A line without a value
+// ends the load, as does a full slot; a channel a line does not carry is absent.
 GroupLoadResult fillGroupSlot(int slot, GroupLineReader& reader);

@@ -25,6 +25,7 @@
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
 #include "support/pseudo_terminal.h"
+#include "support/wait_until.h"
 #include "views/table_state.h"
 
 namespace {
@@ -196,10 +197,7 @@ TEST_F(StartupTest, SavedPortIsOpenedDirectlyAndReceivesLines) {
 
   // The receive callback reads and decodes each line that the logger ends with CR.
   logger.send("i ROOM1 5356\r");
-  for (int i = 0; i < 200 && linkState.rxLen == 0; ++i) {
-    ProcessSystemEvents();
-    usleep(2000);
-  }
+  EXPECT_TRUE(waitUntil([] { return linkState.rxLen != 0; }));
   EXPECT_EQ(linkState.rxLen, 12);
   EXPECT_STREQ(replyFields.eId, "ROOM1");
   EXPECT_EQ(currDeviceId, 9);
@@ -478,11 +476,10 @@ TEST_F(StartupTest, UnpluggedPortIsClosedAndReportedOnTheStatusLine) {
   ASSERT_TRUE(ComIsOpen(4));
   logger.close();
   std::string status;
-  for (int i = 0; i < 300 && status.empty(); ++i) {
-    ProcessSystemEvents();
-    usleep(2000);
+  EXPECT_TRUE(waitUntil([&status] {
     GetCtrlVal(idMonitor, mainctl::kStatusLine, status);
-  }
+    return !status.empty();
+  }));
   EXPECT_FALSE(ComIsOpen(4));
   EXPECT_EQ(status.rfind("COM4: ", 0), 0u) << status;
   int color = 0;

@@ -10,6 +10,7 @@
 #include "group/group_slots.h"
 #include "i18n/local_settings.h"
 #include "model/device_table.h"
+#include "model/records.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_F(GroupLoad, ShortLinesAndJunkEndTheLoadKeepingWhatWasRead) {
   };
   const Case cases[] = {
       {"4 2024-01-31 13:00:00\r\n5 2024-01-31 13:01:00 1.0\r\n", 3},
-      {"4 2024-01-31 13:00:00 1.0\r\n", 3},  // a two-channel model needs two values
+      {"4 2024-01-31 13:00:00 1.0\r\n", 4},  // one value of two: the second channel is absent
       {std::string("\x01\xff\0junk\0\0", 9) + "\r\n", 3},
       {std::string(500, 'x') + " 1 2 3\r\n", 3},
       {std::string("4 2024-01-31 13:00:00 1.0 \0 2.0", 31) + "\r\n", 4},
@@ -155,6 +156,52 @@ TEST_F(GroupLoad, ShortLinesAndJunkEndTheLoadKeepingWhatWasRead) {
     resetGroupState();
     load(0, groupFileText("#9", 3, 2, rampValue) + c.tail);
     EXPECT_EQ(groupSlots[0].length, c.length) << c.tail.size();
+  }
+}
+
+TEST_F(GroupLoad, RecordsGoToThePositionTheirNumberNames) {
+  // Out of order, with a gap and a line passed over: no record moves up to fill a hole.
+  std::string text = groupFileText("#9", 0, 2, rampValue);
+  text += "3 2024-01-31 12:02:00  23.0  33.0\r\n";
+  text += "1 2024-01-31 12:00:00  21.0  31.0\r\n";
+  text += "0 2024-01-31 12:09:00  99.0  99.0\r\n";
+  text += "5 2024-01-31 12:04:00  25.0  35.0\r\n";
+  text += "2 2024-01-31 12:01:00  22.0  32.0\r\n";
+  const GroupLoadResult r = load(5, text);
+  const GroupSlot& s = groupSlots[5];
+  EXPECT_EQ(s.length, 4);
+  EXPECT_EQ(r.lastRecord, 2);
+  for (int number : {1, 2, 3, 5}) {
+    SCOPED_TRACE(number);
+    const int p = number - 1;
+    EXPECT_DOUBLE_EQ(s.temPtr[p], 20.0 + number);
+    EXPECT_DOUBLE_EQ(s.tem2Ptr[p], 30.0 + number);
+    EXPECT_EQ(s.rtcPtr[p] - s.rtcPtr[0], 60u * static_cast<unsigned>(p));
+  }
+  EXPECT_DOUBLE_EQ(s.temPtr[3], 0.0) << "no line named record 4";
+}
+
+TEST_F(GroupLoad, AFileOfAPromotedModelLoadsWithTheChannelsItsLinesCarry) {
+  // A model 8 file whose records carry a second value is read as model 10, three channels:
+  // the humidity it never has, and a second value a line lacks, are absent.
+  auto reader =
+      openGroupFile(std::string(VELMO_SOURCE_DIR) + "/tests/group/fixtures/promoted_two_values.txt");
+  ASSERT_NE(reader, nullptr);
+  const GroupLoadResult r = fillGroupSlot(6, *reader);
+  const GroupSlot& s = groupSlots[6];
+  EXPECT_EQ(r.status, GroupLoadResult::loaded);
+  EXPECT_FALSE(r.readError);
+  EXPECT_EQ(s.deviceId, 10);
+  // Record 5 has no value: it ends the load, and record 6 after it is not read.
+  EXPECT_EQ(s.length, 4);
+  EXPECT_EQ(r.lastRecord, 4);
+  const double tem[] = {21.5, 21.6, 21.7, 21.8};
+  const double tem2[] = {18.0, 18.1, kAbsentChannel, kAbsentChannel + 3};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(s.temPtr[i], tem[i]);
+    EXPECT_DOUBLE_EQ(s.tem2Ptr[i], tem2[i]);
+    EXPECT_DOUBLE_EQ(s.rhPtr[i], kAbsentChannel);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "support/progress_bar_probe.h"
 #include "support/pseudo_terminal.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -36,14 +37,9 @@ class DownloadProgressTest : public SimulatedLinkTest {
   bool startDownload(int records) {
     FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
     for (int i = 0; i < 40; ++i) {
-      FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
-      pump(5);
-      const std::string in = logger.received();
-      if (in == "I\r") logger.send("i ROOM1 5356\r");
-      if (in == "M\r") logger.send("m " + std::to_string(2 * records) + " 60 C 0 0\r");
-      if (in == "t\r") logger.send("t 0\r>\r");
+      const std::string in = tickAndReceive(logger);
       if (in == "D\r") return true;
-      pump(5);
+      answerHandshake(logger, in, records);
     }
     return false;
   }
@@ -54,7 +50,7 @@ class DownloadProgressTest : public SimulatedLinkTest {
     for (int i = first; i < first + count; ++i) lines += "d " + std::to_string(100 + i % 900) + " 300\r";
     logger.send(lines);
     // Until every line has come, however busy the machine is.
-    for (int i = 0; i < 400 && loggedData.loggedLength < first + count; ++i) pump(5);
+    waitUntil([&] { return loggedData.loggedLength >= first + count; });
     ASSERT_EQ(loggedData.loggedLength, first + count);
   }
 
@@ -155,10 +151,9 @@ TEST_F(DownloadProgressTest, BarGoesWhenThePortFails) {
   sendRecords(0, 40);
   ASSERT_TRUE(bar().visible);
   logger.close();  // the adapter is pulled out
-  for (int i = 0; i < 400 && ComIsOpen(1); ++i) pump(5);
-  ASSERT_FALSE(ComIsOpen(1));
-  pump(50);  // the loss is reported once the port's own signal is over
-  EXPECT_EQ(linkState.fDownloadNow, 0);
+  ASSERT_TRUE(waitUntil([] { return !ComIsOpen(1); }));
+  // The loss is reported once the port's own signal is over.
+  EXPECT_TRUE(waitUntil([] { return linkState.fDownloadNow == 0; }));
   EXPECT_EQ(loggedData.loggedLength, 40);
   EXPECT_FALSE(bar().visible);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "support/logger_sim_process.h"
 #include "support/program_folder.h"
 #include "support/pseudo_terminal.h"
+#include "support/wait_until.h"
 #include "views/views_state.h"
 
 namespace {
@@ -168,15 +170,13 @@ TEST_F(LinkEndToEndTest, StopDuringADownloadSendsQuitUntilTheStopPhaseEnds) {
 TEST_F(LinkEndToEndTest, RecordsWithoutADownloadAreStoppedAndNotStored) {
   startWith({"--model", "5356", "--records", "500", "--baud", "115200", "--fault", "unsolicited"});
   ASSERT_TRUE(tickUntil([this] { return handshakeDone(); }, 40));
-  ASSERT_TRUE(tickUntil([] { return linkState.keyEnd == 1; }, 40));
-  tickUntil(
-      [this] {
-        const std::vector<std::string> seen = commandsSeen();
-        return std::find(seen.begin(), seen.end(), "Q") != seen.end();
-      },
-      20);
-  const std::vector<std::string> seen = commandsSeen();
-  EXPECT_NE(std::find(seen.begin(), seen.end(), "Q"), seen.end());
+  // The records come whether the monitor ticks or not.
+  ASSERT_TRUE(waitUntil([] { return linkState.keyEnd == 1; }));
+  ASSERT_TRUE(tickUntil([] { return std::strcmp(linkState.txBuf, "Q\r") == 0; }, 40));
+  EXPECT_TRUE(waitUntil([this] {
+    const std::vector<std::string> seen = commandsSeen();
+    return std::find(seen.begin(), seen.end(), "Q") != seen.end();
+  })) << "the logger was told to stop";
   EXPECT_EQ(loggedData.loggedLength, 0);
 }
 
@@ -184,7 +184,13 @@ TEST_F(LinkEndToEndTest, RecordsBeforeTheDownloadAsksForThemAreStoppedAndNotStor
   // The logger starts streaming on its own during the handshake of a download: those records
   // are no part of it; the stream is stopped and the download then reads each record once.
   startWith({"--model", "5356", "--records", "200", "--baud", "115200", "--fault", "unsolicited"});
-  download();
+  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+  // The stream starts with the answer to "t", two ticks before "D" goes out: the monitor ticks
+  // on once it has seen a record it did not ask for, however late that comes.
+  ASSERT_TRUE(
+      tickUntil([] { return (linkState.gFlag & kFlagStatusQueried) && linkState.sendCmdChar == 0; }, 40));
+  ASSERT_TRUE(waitUntil([] { return linkState.keyEnd == 1; }));
+  ASSERT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0; }, 3000));
   EXPECT_EQ(loggedData.loggedLength, 200);
   EXPECT_TRUE(folder.dialogs->records.empty()) << popUps().front();
   const std::vector<std::string> seen = commandsSeen();
@@ -248,11 +254,11 @@ TEST_F(LinkEndToEndTest, UnplugInTheMiddleKeepsTheRecordsAndSaysSo) {
   startWith({"--model", "5356", "--records", "2000", "--baud", "1000000", "--fault", "unplug-after", "50"});
   FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
   ASSERT_TRUE(tickUntil([] { return !ComIsOpen(1); }, 400));
-  pump(50);
+  // The loss is reported once the port's own signal is over.
+  EXPECT_TRUE(waitUntil([this] { return statusLine().rfind("COM1: ", 0) == 0; })) << statusLine();
   EXPECT_EQ(linkState.fDownloadNow, 0);
   EXPECT_EQ(loggedData.loggedLength, 50);
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
-  EXPECT_EQ(statusLine().rfind("COM1: ", 0), 0u) << statusLine();
   // The program runs on: further ticks do nothing harmful.
   for (int i = 0; i < 20; ++i) tick(1);
   EXPECT_EQ(loggedData.loggedLength, 50);
@@ -268,34 +274,30 @@ class SilentLinkTest : public LinkEndToEndTest {
     logger.received();                // what start-up flushed
     folder.dialogs->records.clear();  // the port search at start-up
   }
-  // Answers what the monitor sent as a two-channel logger holding `records` records would,
-  // sending them all at once on "D"; returns what was sent.
-  std::string answer(int records = 3) {
-    const std::string in = logger.received();
-    if (in == "I\r") logger.send("i ROOM1 5356\r");
-    if (in == "M\r") logger.send("m " + std::to_string(2 * records) + " 60 C 0 0\r");
-    if (in == "t\r") logger.send("t 0\r>\r");
-    if (in == "D\r")
+  // One tick, then the answer of a two-channel logger holding `records` records, which sends
+  // them all at once on "D" unless it is `mute` there; returns what the monitor sent. Each
+  // answer has been read when this returns.
+  std::string tickAndAnswer(int records = 3, bool mute = false) {
+    const std::string in = tickAndReceive(logger);
+    if (!answerHandshake(logger, in, records) && in == "D\r" && !mute) {
       for (int i = 0; i < records; ++i) logger.send("d " + std::to_string(200 + i) + " 300\r");
+      EXPECT_TRUE(waitUntil([records] { return loggedData.loggedLength == records; }));
+    }
     return in;
   }
-  // One tick, then the logger's answer, then time for it to arrive.
-  std::string tickAndAnswer() {
-    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
-    pump(5);
-    const std::string sent = answer();
-    pump(5);
-    return sent;
+  // Starts a download and answers its handshake until "D" has gone out.
+  bool askForRecords(int records = 3, bool mute = false) {
+    FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+    for (int i = 0; i < 40; ++i)
+      if (tickAndAnswer(records, mute) == "D\r") return true;
+    return false;
   }
   PseudoTerminal logger;
 };
 
 TEST_F(SilentLinkTest, DownloadEndsOnTheSixteenthTickAfterTheLastRecord) {
   startSilent();
-  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
-  bool asked = false;
-  for (int i = 0; i < 40 && !asked; ++i) asked = tickAndAnswer() == "D\r";
-  ASSERT_TRUE(asked);
+  ASSERT_TRUE(askForRecords());
   ASSERT_EQ(loggedData.loggedLength, 3);
   // Fifteen ticks without a record are counted; the one after them ends the download.
   for (int n = 1; n <= 15; ++n) {
@@ -308,15 +310,28 @@ TEST_F(SilentLinkTest, DownloadEndsOnTheSixteenthTickAfterTheLastRecord) {
   EXPECT_EQ(popUps(), std::vector<std::string>{});
 }
 
+TEST_F(SilentLinkTest, DownloadWithoutARecordEndsOnTheSixteenthTickCountingTheOneThatAsks) {
+  // The logger announces three records but sends none: the tick that sends "D" is the first
+  // without a record.
+  startSilent();
+  ASSERT_TRUE(askForRecords(3, true));
+  for (int n = 2; n <= 15; ++n) {
+    tickAndAnswer();
+    ASSERT_EQ(linkState.fDownloadNow, 1) << "ended on tick " << n;
+  }
+  tickAndAnswer();
+  EXPECT_EQ(linkState.fDownloadNow, 0);
+  EXPECT_EQ(loggedData.loggedLength, 0);
+  EXPECT_EQ(statusLine(), shownAfter(warn8));
+  EXPECT_EQ(popUps(), earlyEndPopUp());
+}
+
 TEST_F(SilentLinkTest, EndOfDownloadLeavesAPartLineForItsRestAndDoesNotWait) {
   startSilent();
-  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
-  bool asked = false;
-  for (int i = 0; i < 40 && !asked; ++i) asked = tickAndAnswer() == "D\r";
-  ASSERT_TRUE(asked);
+  ASSERT_TRUE(askForRecords());
   tickAndAnswer();
   logger.send("i ROOM3 53");  // the rest of the line follows only after the download's end
-  pump(20);
+  ASSERT_TRUE(waitUntil([] { return GetInQLen(linkState.portNo) == 10; })) << "the part has come";
   double longest = 0;
   for (int i = 0; i < 40 && linkState.fDownloadNow; ++i) {
     const auto begin = std::chrono::steady_clock::now();
@@ -330,8 +345,7 @@ TEST_F(SilentLinkTest, EndOfDownloadLeavesAPartLineForItsRestAndDoesNotWait) {
   EXPECT_EQ(loggedData.loggedLength, 3);
   EXPECT_EQ(statusLine(), shownAfter(msg3));
   logger.send("59\r");
-  pump(50);
-  EXPECT_STREQ(replyFields.eId, "ROOM3");
+  EXPECT_TRUE(waitUntil([] { return std::strcmp(replyFields.eId, "ROOM3") == 0; }));
   EXPECT_STREQ(replyFields.eDeviceName, "5359") << "the line is read whole, once";
 }
 
@@ -355,9 +369,7 @@ TEST_F(SilentLinkTest, NoLoggerIsSearchedEverySixTicksWithAStandingWarning) {
   std::vector<int> identifyTicks;
   std::vector<int> warningTicks;
   for (int n = 1; n <= 40; ++n) {
-    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
-    pump(2);
-    if (logger.received() == "I\r") identifyTicks.push_back(n);
+    if (tickAndReceive(logger) == "I\r") identifyTicks.push_back(n);
     if (statusLine() == std::string(warn2)) {
       warningTicks.push_back(n);
       SetCtrlVal(idMonitor, mainctl::kStatusLine, "");
@@ -373,11 +385,7 @@ TEST_F(SilentLinkTest, UnansweredConfigurationCommandReopensThePortAndWarns) {
   ASSERT_TRUE(handshakeDone());
   linkState.keySetting = 1;
   std::string sent;
-  for (int i = 0; i < 8; ++i) {
-    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
-    pump(5);
-    sent += answer();
-  }
+  for (int i = 0; i < 8; ++i) sent += tickAndAnswer();
   EXPECT_NE(sent.find("S "), std::string::npos);
   EXPECT_EQ(linkState.setLoggerStep, 0);
   EXPECT_EQ(linkState.keySetting, 0);

@@ -24,6 +24,7 @@
 #include "platform/ui/ui.h"
 #include "support/program_folder.h"
 #include "support/pseudo_terminal.h"
+#include "support/wait_until.h"
 #include "views/views_state.h"
 
 namespace {
@@ -126,13 +127,6 @@ class PortSettingsTest : public ::testing::Test {
     SetClockProvider(watch);
     return watch;
   }
-  static bool pumpUntil(bool (*done)()) {
-    for (int i = 0; i < 300 && !done(); ++i) {
-      ProcessSystemEvents();
-      usleep(2000);
-    }
-    return done();
-  }
 
   ProgramFolder folder;
 };
@@ -206,7 +200,7 @@ TEST_F(PortSettingsTest, SearchFromTheWindowLeavesTheLinkOnTheFoundPort) {
 
   // The receive callback is installed on the re-opened port.
   devices[2].send("i ROOM1 5356\r");
-  EXPECT_TRUE(pumpUntil([] { return replyFields.eId[0] != '\0'; }));
+  EXPECT_TRUE(waitUntil([] { return replyFields.eId[0] != '\0'; }));
   EXPECT_STREQ(replyFields.eId, "ROOM1");
 }
 
@@ -269,7 +263,7 @@ TEST_F(PortSettingsTest, StartUpSearchBesideABuiltInPortSettlesOnTheAdapter) {
   EXPECT_EQ(saved(kPortNo), "2") << "the search saves the adapter's number";
   ASSERT_TRUE(ComIsOpen(2));
   adapter.send("i ROOM1 5356\r");
-  EXPECT_TRUE(pumpUntil([] { return replyFields.eId[0] != '\0'; }));
+  EXPECT_TRUE(waitUntil([] { return replyFields.eId[0] != '\0'; }));
   EXPECT_STREQ(replyFields.eId, "ROOM1") << "the link listens to the logger's adapter";
 }
 
@@ -313,7 +307,7 @@ TEST_F(PortSettingsTest, ConfirmedPortIsOpenedSavedAndTheLoggerIsIdentifiedBefor
   FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
   EXPECT_EQ(devices[5].received(), "I\r");
   devices[5].send("i ROOM1 5356\r");
-  EXPECT_TRUE(pumpUntil([] { return (linkState.gFlag & kFlagIdentified) != 0; }));
+  EXPECT_TRUE(waitUntil([] { return (linkState.gFlag & kFlagIdentified) != 0; }));
   FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
   EXPECT_EQ(devices[5].received(), "M\r");
   EXPECT_EQ(linkState.keySetId, 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -18,6 +19,8 @@
 #include "platform/ui/ui.h"
 #include "support/logger_sim_process.h"
 #include "support/program_folder.h"
+#include "support/pseudo_terminal.h"
+#include "support/wait_until.h"
 #include "views/views_state.h"
 
 class SimulatedLinkTest : public ::testing::Test {
@@ -63,6 +66,38 @@ class SimulatedLinkTest : public ::testing::Test {
       tick();
     }
     return done();
+  }
+
+  // One timer tick, with the test playing the logger on `logger`: the command the monitor sent
+  // on it (empty when it sent none), waited for until the whole line has come through.
+  static std::string tickAndReceive(const PseudoTerminal& logger) {
+    const bool idle = linkState.sendCmdChar == 0;
+    FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
+    // A command goes out only on a tick that starts with none outstanding.
+    const std::size_t sent = idle && linkState.sendCmdChar != 0 ? std::strlen(linkState.txBuf) : 0;
+    std::string in = logger.received();
+    EXPECT_TRUE(waitUntil([&] {
+      in += logger.received();
+      return in.size() >= sent;
+    })) << "the monitor's command did not come through: "
+        << linkState.txBuf;
+    return in;
+  }
+
+  // Answers a command of the handshake as a two-channel logger holding `records` records
+  // would, and waits until the monitor has read the answer; false for any other command.
+  static bool answerHandshake(const PseudoTerminal& logger, const std::string& command, int records) {
+    if (command == "I\r")
+      logger.send("i ROOM1 5356\r");
+    else if (command == "M\r")
+      logger.send("m " + std::to_string(2 * records) + " 60 C 0 0\r");
+    else if (command == "t\r")
+      logger.send("t 0\r>\r");
+    else
+      return false;
+    // Each answer ends with a line that acknowledges the command.
+    EXPECT_TRUE(waitUntil([] { return linkState.sendCmdChar == 0; })) << "no answer to " << command;
+    return true;
   }
 
   // The command lines the simulator received, in order.

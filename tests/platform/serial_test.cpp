@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,7 +59,7 @@ class FarEnd {
   }
 
   // What the port under test has sent, collected until `count` bytes came or the deadline.
-  std::string receive(std::size_t count, int timeoutMs = 1000) const {
+  std::string receive(std::size_t count, int timeoutMs = 5000) const {
     std::string got;
     QElapsedTimer timer;
     timer.start();
@@ -117,8 +118,9 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
 
 namespace {
 
-// Runs the event loop until `done` holds or the deadline passes.
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 1000) {
+// Runs the event loop until `done` holds or the deadline passes: the deadline only bounds a
+// test that fails.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
@@ -129,9 +131,18 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 1000) {
   return true;
 }
 
-// Lets pending notifications run, for checks that something does NOT happen.
+// Lets the event loop run for a while: for checks that something does NOT happen where
+// nothing the test could wait for follows it.
 void settle(int ms = 100) {
   pumpUntil([] { return false; }, ms);
+}
+
+// Runs every notice posted so far: a marker posted now runs after them.
+bool drainPosted() {
+  auto reached = std::make_shared<bool>(false);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+  return pumpUntil([reached] { return *reached; });
 }
 
 int openDefault(int port = kPort) { return OpenComConfig(port, "", 9600, NO_PARITY, 8, 1, 1024, 1024); }
@@ -147,7 +158,7 @@ class SerialPortTest : public ::testing::Test {
   void TearDown() override {
     for (int port = 1; port <= kMaxComPort; ++port) CloseCom(port);
     SetComLostHandler(nullptr);
-    settle(20);  // let notices of the closed ports drain before the next test
+    drainPosted();  // notices of the closed ports are over before the next test
     SetProjectDirOverride("");
   }
 
@@ -169,6 +180,14 @@ struct LineReader {
   int maxDepth = 0;
   std::function<void(LineReader&)> extra;  // runs inside the callback, after the read
 };
+
+// Sends a line "end" after everything the test sent and waits until it is read: every line
+// before it has been announced by then, so that a check that nothing more was announced waits
+// for this rather than for a time.
+bool markerRead(const FarEnd& far, const LineReader& reader) {
+  far.send("end\r");
+  return pumpUntil([&] { return !reader.lines.empty() && reader.lines.back() == "end"; });
+}
 
 void readOneLine(int port, int eventMask, void* data) {
   auto& reader = *static_cast<LineReader*>(data);
@@ -208,13 +227,16 @@ TEST_F(SerialPortTest, CallbackRunsOncePerCarriageReturn) {
   EXPECT_EQ(reader.lines, (std::vector<std::string>{"first", "second"}));
 
   far_.send("par");
-  settle();
+  // The bytes have come (or been taken by a call that should not be): a notice of them would
+  // have run before the marker.
+  ASSERT_TRUE(pumpUntil([&] { return GetInQLen(kPort) >= 3 || reader.calls > 2; }));
+  ASSERT_TRUE(drainPosted());
   EXPECT_EQ(reader.calls, 2) << "a line without its CR must not be announced";
   far_.send("tial\r");
   ASSERT_TRUE(pumpUntil([&] { return reader.calls >= 3; }));
-  settle();
-  EXPECT_EQ(reader.calls, 3);
-  EXPECT_EQ(reader.lines.back(), "partial");
+  ASSERT_TRUE(markerRead(far_, reader));
+  EXPECT_EQ(reader.calls, 4);
+  EXPECT_EQ(reader.lines, (std::vector<std::string>{"first", "second", "partial", "end"}));
   EXPECT_EQ(reader.maxDepth, 1);
 }
 
@@ -234,10 +256,10 @@ TEST_F(SerialPortTest, LineArrivingWhileCallbackWaitsIsAnnouncedAfterItReturns) 
 
   far_.send("one\r");
   ASSERT_TRUE(pumpUntil([&] { return reader.calls >= 2; }));
-  settle();
-  EXPECT_EQ(reader.calls, 2) << "the CR of \"two\" is owed exactly one call";
+  ASSERT_TRUE(markerRead(far_, reader));
+  EXPECT_EQ(reader.calls, 3) << "the CR of \"two\" is owed exactly one call";
   EXPECT_EQ(reader.maxDepth, 1) << "the callback was entered again before it returned";
-  EXPECT_EQ(reader.lines, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(reader.lines, (std::vector<std::string>{"one", "two", "end"}));
 }
 
 TEST_F(SerialPortTest, CallbackRunningAnEventLoopIsNotEnteredAgain) {
@@ -246,9 +268,11 @@ TEST_F(SerialPortTest, CallbackRunningAnEventLoopIsNotEnteredAgain) {
   FarEnd* far = &far_;
   reader.extra = [far](LineReader& r) {
     if (r.calls != 1) return;
-    // As a message window would: events run while the callback has not returned.
+    // As a message window would: events run while the callback has not returned, also
+    // those the arrival of the next line brings.
     far->send("later\r");
-    settle(150);
+    EXPECT_TRUE(pumpUntil([&r] { return GetInQLen(kPort) >= 6 || r.calls > 1; }));
+    EXPECT_TRUE(drainPosted());
   };
   ASSERT_EQ(InstallComCallback(kPort, LWRS_RXFLAG, 0, kCR, readOneLine, &reader), RS232_NO_ERROR);
 
@@ -268,8 +292,8 @@ TEST_F(SerialPortTest, InstallingAgainReplacesTheCallback) {
 
   far_.send("x\r");
   ASSERT_TRUE(pumpUntil([&] { return current.calls >= 1; }));
-  settle();
-  EXPECT_EQ(current.calls, 1);
+  ASSERT_TRUE(markerRead(far_, current));
+  EXPECT_EQ(current.calls, 2);
   EXPECT_EQ(old.calls, 0);
 }
 
@@ -281,9 +305,9 @@ TEST_F(SerialPortTest, FlushingTheInputDropsItsAnnouncements) {
 
   far_.send("a\rb\rc\r");
   ASSERT_TRUE(pumpUntil([&] { return reader.calls >= 1; }));
-  settle();
-  EXPECT_EQ(reader.calls, 1);
-  EXPECT_EQ(reader.lines, std::vector<std::string>{"a"});
+  ASSERT_TRUE(markerRead(far_, reader));
+  EXPECT_EQ(reader.calls, 2);
+  EXPECT_EQ(reader.lines, (std::vector<std::string>{"a", "end"}));
   EXPECT_EQ(GetInQLen(kPort), 0);
 }
 
@@ -327,6 +351,8 @@ TEST_F(SerialPortTest, ReadTimesOutWithWhatHasCome) {
 
 TEST_F(SerialPortTest, ReadWaitsForTheRestOfTheLine) {
   ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  // A time-out far beyond what a busy machine could add to the rest's coming.
+  ASSERT_EQ(SetComTime(kPort, 10.0), RS232_NO_ERROR);
   far_.send("ab");
   ASSERT_TRUE(queued(2));
   std::thread late([this] {
@@ -341,7 +367,7 @@ TEST_F(SerialPortTest, ReadWaitsForTheRestOfTheLine) {
   late.join();
   EXPECT_EQ(n, 3);
   EXPECT_EQ(std::string(buffer, 3), "abc");
-  EXPECT_LT(elapsed, 900) << "the read should end when the CR arrives, not at the time-out";
+  EXPECT_LT(elapsed, 5000) << "the read should end when the CR arrives, not at the time-out";
   EXPECT_EQ(GetInQLen(kPort), 4);
 }
 
@@ -390,15 +416,16 @@ TEST_F(SerialPortTest, LinesLongerThanTheInputQueueAreDroppedAndTheQueueStaysBou
     EXPECT_LE(most, queueSize);
     far_.send("tail\rafter\r");  // the CR ends the over-long line; the next line is whole again
     ASSERT_TRUE(pumpUntil([&] { return !reader.lines.empty() && reader.lines.back() == "after"; }));
-    settle();
-    EXPECT_EQ(reader.lines, (std::vector<std::string>{longest, "after"}));
+    ASSERT_TRUE(markerRead(far_, reader));
+    EXPECT_EQ(reader.lines, (std::vector<std::string>{longest, "after", "end"}));
 
     // Lines that fit but pile up unread wait beyond the queue, and none is lost or cut.
     ASSERT_EQ(InstallComCallback(kPort, 0, 0, kCR, nullptr, nullptr), RS232_NO_ERROR);
     std::vector<std::string> sent;
     for (int i = 0; i < 40; ++i) sent.push_back(std::to_string(1000 + i) + std::string(95, 'z'));
     for (const std::string& line : sent) far_.send(line + "\r");
-    settle();
+    // The queue holds as many whole lines of 100 bytes as fit.
+    ASSERT_TRUE(pumpUntil([&] { return GetInQLen(kPort) > queueSize - 100; }));
     EXPECT_LE(GetInQLen(kPort), queueSize);
     std::vector<std::string> read;
     char buffer[1024];
@@ -623,7 +650,7 @@ class SerialNumberingTest : public ::testing::Test {
   void TearDown() override {
     for (int port = 1; port <= kMaxComPort; ++port) CloseCom(port);
     SetSerialDeviceLister({});
-    settle(20);
+    drainPosted();
     SetProjectDirOverride("");
   }
 

@@ -40,11 +40,17 @@ class LoggerSimProcess {
     const int r = posix_spawn(&pid_, program(), &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     if (r != 0) return false;
-    for (int i = 0; i < 500; ++i) {
-      if (std::filesystem::exists(link)) return true;
+    // However long a busy machine takes to start it, within reason.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(link)) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {  // it gave up
+        pid_ = -1;
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return false;
+    return true;
   }
 
   ~LoggerSimProcess() { stop(); }
