@@ -44,7 +44,8 @@ void Ini_Dispose(IniText handle);
 // handle is left as it was. An empty file gives no sections and reads successfully.
 int Ini_ReadFromFile(IniText handle, const std::string& path);
 // Writes a temporary file beside the target, then replaces the target: the target ends up
-// either unchanged or complete, and no temporary file is left behind. 0 on success,
+// either unchanged or complete, and no temporary file is left behind. A link is followed to
+// the file it names, which is replaced, and stays a link. 0 on success,
 // INI_ERR_CANNOT_WRITE_FILE on failure.
 int Ini_WriteToFile(IniText handle, const std::string& path);
 
