@@ -121,6 +121,15 @@ TEST_F(DownloadEndToEndTest, APortThatCannotBeOpenedEndsWithItsOwnStatus) {
   EXPECT_FALSE(folder.has("x.txt"));
 }
 
+TEST_F(DownloadEndToEndTest, APathThatIsNoSerialDeviceSaysSo) {
+  const ParsedDownloadOptions parsed = parseDownloadOptions({"--port", "/dev/null"});
+  ASSERT_EQ(parsed.error, "");
+  const DownloadReport report = runDownload(parsed.options, err, out);
+  EXPECT_EQ(report.exit, DownloadExit::noPort);
+  EXPECT_NE(report.message.find("/dev/null: This is not a serial device"), std::string::npos)
+      << report.message;
+}
+
 TEST_F(DownloadEndToEndTest, AFileThatCannotBeWrittenLeavesNothingBehind) {
   startSimulator({"--model", "5341", "--records", "10"});
   const std::string path = folder.file("no-such-folder/out.txt");
