@@ -121,6 +121,15 @@ TEST_F(DownloadEndToEndTest, APortThatCannotBeOpenedEndsWithItsOwnStatus) {
   EXPECT_FALSE(folder.has("x.txt"));
 }
 
+TEST_F(DownloadEndToEndTest, APathThatIsNoSerialDeviceSaysSo) {
+  const ParsedDownloadOptions parsed = parseDownloadOptions({"--port", "/dev/null"});
+  ASSERT_EQ(parsed.error, "");
+  const DownloadReport report = runDownload(parsed.options, err, out);
+  EXPECT_EQ(report.exit, DownloadExit::noPort);
+  EXPECT_NE(report.message.find("/dev/null: This is not a serial device"), std::string::npos)
+      << report.message;
+}
+
 TEST_F(DownloadEndToEndTest, AFileThatCannotBeWrittenLeavesNothingBehind) {
   startSimulator({"--model", "5341", "--records", "10"});
   const std::string path = folder.file("no-such-folder/out.txt");
@@ -128,6 +137,29 @@ TEST_F(DownloadEndToEndTest, AFileThatCannotBeWrittenLeavesNothingBehind) {
   EXPECT_EQ(report.exit, DownloadExit::writeFailed);
   EXPECT_NE(report.message.find(path), std::string::npos) << report.message;
   EXPECT_FALSE(std::filesystem::exists(folder.file("no-such-folder")));
+}
+
+// The name given may be a link (a "latest.txt" that a script points at the real file) or as
+// long as a name may be: the records land in the file it names, and a link stays a link.
+TEST_F(DownloadEndToEndTest, TheOutputNameLeadsToTheFileWritten) {
+  namespace fs = std::filesystem;
+  const std::string longest = std::string(251, 'r') + ".txt";
+  fs::create_directory(folder.file("data"));
+  std::ofstream(folder.file("data/real.txt")) << "yesterday's records\n";
+  fs::create_symlink("data/real.txt", folder.file("latest.txt"));
+  const struct {
+    std::string out;
+    std::string file;
+  } cases[] = {{"latest.txt", "data/real.txt"}, {longest, longest}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    startSimulator({"--model", "5341", "--records", "10"});
+    const DownloadReport report = download({"--out", folder.file(c.out)});
+    EXPECT_EQ(report.exit, DownloadExit::ok) << report.message;
+    EXPECT_EQ(recordLines(folder.file(c.file)), 10);
+    sim.stop();
+  }
+  EXPECT_TRUE(fs::is_symlink(folder.file("latest.txt")));
 }
 
 TEST_F(DownloadEndToEndTest, CsvHasAHeaderRowAndOneRowPerRecord) {

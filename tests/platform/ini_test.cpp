@@ -378,6 +378,45 @@ TEST_F(IniWriteTest, OfLoggerSettingsSections) {
   EXPECT_EQ(readBytes(path("VelmoSetting.ini")), "[#21]\r\n" + body + "[#9]\r\n" + body);
 }
 
+// A line the reader cannot use is not kept: a file saved through the layer (here a panel
+// state, read, changed and written back) loses it and keeps every good item.
+struct JunkCase {
+  const char* name;
+  std::string file;
+  std::string written;
+};
+
+void PrintTo(const JunkCase& c, std::ostream* os) { *os << c.name; }
+
+class IniJunkTest : public IniFileTest, public ::testing::WithParamInterface<JunkCase> {};
+
+TEST_P(IniJunkTest, IsDroppedWhenTheFileIsSaved) {
+  const std::string file = writeBytes("Velmo.ini", GetParam().file);
+  IniHandle ini = newIni();
+  ASSERT_EQ(Ini_ReadFromFile(ini.get(), file), 0);
+  ASSERT_EQ(Ini_PutInt(ini.get(), "State 1", "C3", 4), 0);
+  ASSERT_EQ(Ini_WriteToFile(ini.get(), file), 0);
+  EXPECT_EQ(readBytes(file), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JunkLines, IniJunkTest,
+    ::testing::Values(JunkCase{"Words", "[State 1]\r\njunk line\r\nC3 = 1\r\nC4 = 2\r\n",
+                               "[State 1]\r\nC3 = 4\r\nC4 = 2\r\n\r\n"},
+                      JunkCase{"ItemWithoutTag", "[State 1]\r\nC3 = 1\r\n= orphan\r\n \t = 5\r\nC4 = 2\r\n",
+                               "[State 1]\r\nC3 = 4\r\nC4 = 2\r\n\r\n"},
+                      // What follows a header without a name belongs to no section a lookup could name.
+                      JunkCase{"HeaderWithoutName",
+                               "[State 1]\r\nC3 = 1\r\n[]\r\nC9 = 9\r\n[ \t]\r\n[Place 1]\r\nLeft = 5\r\n",
+                               "[Place 1]\r\nLeft = 5\r\n\r\n[State 1]\r\nC3 = 4\r\n\r\n"},
+                      JunkCase{"UnclosedHeaderWithNothingUnderIt",
+                               "[State 1]\r\nC3 = 1\r\nC4 = 2\r\n[junk\r\n",
+                               "[State 1]\r\nC3 = 4\r\nC4 = 2\r\n\r\n"},
+                      // A line ends at a NUL byte as it would for a reader of C strings.
+                      JunkCase{"NulBytes", "[State 1]\r\nC3 = 1\r\nC4 = 2\0junk\r\n\0C5 = 5\r\nC6\0 = 6\r\n"s,
+                               "[State 1]\r\nC3 = 4\r\nC4 = 2\r\n\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(IniPutTest, ReplacesAnItemOfTheSameTag) {
   IniHandle ini = newIni();
   ASSERT_EQ(Ini_PutInt(ini.get(), "Sec", "Mode", 1), 0);
@@ -396,7 +435,14 @@ TEST_F(IniPutTest, RefusesTextTheFileCannotHold) {
                                                                       {"S", "a=b", "v"},
                                                                       {"S", " ;comment", "v"},
                                                                       {"S", "[x]", "v"},
-                                                                      {"S", "k\n", "v"}}) {
+                                                                      {"S", "k\n", "v"},
+                                                                      {"S", "", "v"},
+                                                                      {"S", " \t", "v"},
+                                                                      {"", "k", "v"},
+                                                                      {" ", "k", "v"},
+                                                                      {"S\0x"s, "k", "v"},
+                                                                      {"S", "k\0x"s, "v"},
+                                                                      {"S", "k", "v\0x"s}}) {
     EXPECT_EQ(Ini_PutRawString(ini.get(), section, tag, value), INI_ERR_INVALID_TEXT) << tag << " " << value;
   }
   EXPECT_EQ(dump(ini.get()), "[S]{keep=1}");

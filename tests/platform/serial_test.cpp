@@ -521,6 +521,24 @@ TEST_F(SerialPortTest, PortsWithoutADeviceAreRefused) {
   }
 }
 
+// A path that leads to something other than a serial device says so, rather than blaming
+// the line settings, which no choice of them would fix.
+TEST_F(SerialPortTest, PathsThatAreNoSerialDeviceSaySo) {
+  const std::string regular = folder_.filePath("records.txt").toStdString();
+  std::ofstream(regular) << "not a port";
+  const std::string fifo = folder_.filePath("fifo").toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string linkToNull = folder_.filePath("null-link").toStdString();
+  ASSERT_EQ(::symlink("/dev/null", linkToNull.c_str()), 0);
+  for (const std::string& path :
+       {std::string("/dev/null"), linkToNull, regular, fifo, folder_.path().toStdString()}) {
+    EXPECT_EQ(OpenComConfig(6, path, 9600, NO_PARITY, 8, 1, 1024, 1024), RS232_ERR_NOT_SERIAL) << path;
+    EXPECT_FALSE(ComIsOpen(6)) << path;
+  }
+  // A real terminal is still a port.
+  EXPECT_EQ(openDefault(), RS232_NO_ERROR);
+}
+
 TEST_F(SerialPortTest, DeviceHeldByAnotherOpenerIsBusy) {
   // Qt refuses a device whose lock file another opener holds with a PermissionError.
   QSerialPort other;
@@ -755,7 +773,7 @@ TEST(SerialErrorText, EveryResultHasItsOwnActionableText) {
       RS232_ERR_BAD_PORT_NUMBER, RS232_ERR_PORT_NOT_OPEN, RS232_ERR_NO_SUCH_DEVICE,
       RS232_ERR_PERMISSION,      RS232_ERR_BUSY,          RS232_ERR_BAD_SETTINGS,
       RS232_ERR_TIMEOUT,         RS232_ERR_WRITE,         RS232_ERR_READ,
-      RS232_ERR_DEVICE_LOST,     RS232_ERR_OTHER};
+      RS232_ERR_DEVICE_LOST,     RS232_ERR_OTHER,         RS232_ERR_NOT_SERIAL};
   std::vector<std::string> texts;
   for (const int code : codes) {
     const std::string text = GetRS232ErrorString(code);
@@ -765,6 +783,7 @@ TEST(SerialErrorText, EveryResultHasItsOwnActionableText) {
   }
   EXPECT_NE(GetRS232ErrorString(RS232_ERR_PERMISSION).find("dialout"), std::string::npos);
   EXPECT_NE(GetRS232ErrorString(RS232_ERR_NO_SUCH_DEVICE).find("port mapping"), std::string::npos);
+  EXPECT_NE(GetRS232ErrorString(RS232_ERR_NOT_SERIAL).find("not a serial"), std::string::npos);
   EXPECT_NE(GetRS232ErrorString(-4711).find("-4711"), std::string::npos);
 }
 

@@ -13,11 +13,13 @@
 // they were read or added.
 //
 // Reading is forgiving: a UTF-8 byte order mark at the start is skipped; CR LF, LF and a
-// lone CR all end a line, and the last line needs no line end; lines that are neither
-// comment, header nor item (no "=") are ignored, and so are items above the first section
-// header; a header without its "]" names its section by the rest of the line. A section
-// header seen twice adds its items to the first section of that name, and of two items
-// with the same tag in one section the first is kept and the later one dropped.
+// lone CR all end a line, and the last line needs no line end; a NUL byte ends what is read
+// of its line. Lines that are neither comment, header nor item (no "=", or nothing before
+// it) are ignored, and so are items above the first section header and items under a header
+// without a name; a header without its "]" names its section by the rest of the line once an
+// item follows it. What is ignored is not kept, so writing the handle back leaves it out. A
+// section header seen twice adds its items to the first section of that name, and of two
+// items with the same tag in one section the first is kept and the later one dropped.
 //
 // On writing, a value that begins or ends with white space, or is itself wrapped in double
 // quotes, is written inside an extra pair of quotes so that it reads back unchanged.
@@ -32,8 +34,9 @@ constexpr int INI_ERR_CANNOT_WRITE_FILE = -5002;
 constexpr int INI_ERR_OUT_OF_MEMORY = -5003;
 constexpr int INI_ERR_INVALID_INTEGER = -5021;
 constexpr int INI_ERR_INVALID_DOUBLE = -5023;
-// A put whose text the file could not give back: a line break in the section name, tag or
-// value; a tag holding "=" or starting with ";" or "[".
+// A put whose text the file could not give back: a line break or a NUL byte in the section
+// name, tag or value; an empty section name or tag; a tag holding "=" or starting with ";"
+// or "[".
 constexpr int INI_ERR_INVALID_TEXT = -5030;
 
 IniText Ini_New(int automaticSorting);
@@ -44,7 +47,8 @@ void Ini_Dispose(IniText handle);
 // handle is left as it was. An empty file gives no sections and reads successfully.
 int Ini_ReadFromFile(IniText handle, const std::string& path);
 // Writes a temporary file beside the target, then replaces the target: the target ends up
-// either unchanged or complete, and no temporary file is left behind. 0 on success,
+// either unchanged or complete, and no temporary file is left behind. A link is followed to
+// the file it names, which is replaced, and stays a link. 0 on success,
 // INI_ERR_CANNOT_WRITE_FILE on failure.
 int Ini_WriteToFile(IniText handle, const std::string& path);
 
@@ -58,8 +62,7 @@ int Ini_NthItemName(IniText handle, const std::string& section, int n, std::stri
 
 // 1 = found, `text` points at the stored value (valid until the item changes, its section is
 // removed, a file is read into the handle or the handle is disposed; adding other items or
-// sections does not move it); 0 = missing, `text` = nullptr. The text ends at the first NUL
-// byte of the value.
+// sections does not move it); 0 = missing, `text` = nullptr.
 int Ini_GetPointerToRawString(IniText handle, const std::string& section, const std::string& tag,
                               const char** text);
 // 1 = found and converted; 0 = missing, `value` untouched; negative = not a number

@@ -18,7 +18,17 @@ bool needsQuotes(std::string_view value) {
   return !value.empty() && (isBlank(value.front()) || isBlank(value.back()) || isQuoted(value));
 }
 
-void parseLine(std::string_view line, IniFile& ini, Section*& current) {
+// Where the items that follow go. A header without its closing bracket names its section
+// only once an item follows it, so that a stray "[" line alone adds nothing to the file.
+struct ParsePlace {
+  Section* current = nullptr;
+  std::string_view unclosedName;  // set while the section of an unclosed header waits for its first item
+};
+
+void parseLine(std::string_view line, IniFile& ini, ParsePlace& place) {
+  // A NUL byte ends the line for a reader of C strings, and so it does here: what follows it
+  // is no part of any name or value.
+  if (const auto nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
   while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
   if (line.empty() || line.front() == ';') return;
 
@@ -27,23 +37,38 @@ void parseLine(std::string_view line, IniFile& ini, Section*& current) {
     // line: taking its items into the section above would put them under the wrong name.
     // Whatever follows the last "]" is ignored.
     std::string_view name = line.substr(1);
-    if (const auto close = name.rfind(']'); close != std::string_view::npos) name = name.substr(0, close);
-    // A header seen twice adds its items to the first section of that name.
-    current = &ini.sectionNamed(trimmed(name));
+    const auto close = name.rfind(']');
+    if (close != std::string_view::npos) name = name.substr(0, close);
+    name = trimmed(name);
+    place.current = nullptr;
+    place.unclosedName = {};
+    // A header without a name opens no section: its items belong to none a lookup could name.
+    if (name.empty()) return;
+    if (close == std::string_view::npos) {
+      place.unclosedName = name;
+    } else {
+      // A header seen twice adds its items to the first section of that name.
+      place.current = &ini.sectionNamed(name);
+    }
     return;
   }
 
   const auto equals = line.find('=');
   if (equals == std::string_view::npos) return;  // neither item, header nor comment
-  // Items above the first header belong to no section, and no lookup could name them.
-  if (current == nullptr) return;
-
   const std::string_view tag = trimmed(line.substr(0, equals));
+  if (tag.empty()) return;  // a value without a tag, which no lookup could name
+  if (!place.unclosedName.empty()) {
+    place.current = &ini.sectionNamed(place.unclosedName);
+    place.unclosedName = {};
+  }
+  // Items above the first header belong to no section, and no lookup could name them.
+  if (place.current == nullptr) return;
+
   std::string_view value = trimmed(line.substr(equals + 1));
   if (isQuoted(value)) value = value.substr(1, value.size() - 2);
   // Of two items with the same tag in one section the first is kept, as a reader that
   // scans from the top would find it.
-  ini.addItemIfNew(*current, tag, value);
+  ini.addItemIfNew(*place.current, tag, value);
 }
 
 }  // namespace
@@ -52,15 +77,15 @@ void parseIniText(std::string_view text, IniFile& ini) {
   if (text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark)
     text.remove_prefix(utf8ByteOrderMark.size());
 
-  Section* current = nullptr;
+  ParsePlace place;
   while (!text.empty()) {
     // CR LF, LF and a lone CR all end a line; the last line may have no end at all.
     const auto end = text.find_first_of("\r\n");
     if (end == std::string_view::npos) {
-      parseLine(text, ini, current);
+      parseLine(text, ini, place);
       break;
     }
-    parseLine(text.substr(0, end), ini, current);
+    parseLine(text.substr(0, end), ini, place);
     const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
     text.remove_prefix(end + (crLf ? 2 : 1));
   }
@@ -90,18 +115,25 @@ std::string formatIniText(const IniFile& ini) {
   return out;
 }
 
-bool isWritableSectionName(std::string_view name) {
-  return name.find_first_of("\r\n") == std::string_view::npos;
+namespace {
+
+// Line breaks would split the line; a NUL byte would end it on reading.
+bool holdsLineEnd(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
+
+}  // namespace
+
+bool isWritableSectionName(std::string_view name) { return !holdsLineEnd(name) && !trimmed(name).empty(); }
 
 bool isWritableTag(std::string_view tag) {
   // The tag is stored trimmed; one that read back as a comment, a header or a split item
-  // would come back as something else.
+  // would come back as something else, and an empty one not at all.
   tag = trimmed(tag);
-  if (tag.find_first_of("\r\n=") != std::string_view::npos) return false;
-  return tag.empty() || (tag.front() != ';' && tag.front() != '[');
+  if (holdsLineEnd(tag) || tag.find('=') != std::string_view::npos) return false;
+  return !tag.empty() && tag.front() != ';' && tag.front() != '[';
 }
 
-bool isWritableValue(std::string_view value) { return value.find_first_of("\r\n") == std::string_view::npos; }
+bool isWritableValue(std::string_view value) { return !holdsLineEnd(value); }
 
 }  // namespace ini_detail

@@ -64,6 +64,7 @@ int DeleteFile(const std::string& path);
 
 // The whole file into `content`; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& content);
-// Writes a new file beside `path` and renames it over `path`: readers see the old file or
-// the complete new one, never a part. On failure the old file stays as it was.
+// Writes a new file beside the file `path` names (following links) and renames it over that
+// file: readers see the old file or the complete new one, never a part. On failure the old
+// file stays as it was. A device or a fifo is written where it is; a folder is refused.
 bool ReplaceFileWhole(const std::string& path, const std::string& content);

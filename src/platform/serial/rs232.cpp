@@ -1,5 +1,7 @@
 #include "platform/serial/rs232.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -48,6 +50,26 @@ int openFailure(QSerialPort::SerialPortError error, const QString& path) {
   }
 }
 
+// Every serial port is a terminal device. Asked only once an open or its settings have
+// failed, so that a working port is never opened twice (some loggers take their power from
+// the modem lines, which an extra open and close would toggle).
+bool isTerminal(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::stat(name.constData(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;  // cannot tell: the first error stands
+  const bool terminal = ::isatty(fd) == 1;
+  ::close(fd);
+  return terminal;
+}
+
+// A file, a folder, a fifo or a socket: nothing there could be a port.
+bool isCharacterDevice(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
 int clampedSize(qsizetype size) {
   return static_cast<int>(std::min<qsizetype>(size, std::numeric_limits<int>::max()));
 }
@@ -73,6 +95,7 @@ int OpenComConfig(int port, const std::string& deviceName, long baudRate, int pa
   if (mapped.empty() || !info.exists()) return RS232_ERR_NO_SUCH_DEVICE;
   // The real name, so that the lock file is the one other programs use for this device.
   const QString path = info.canonicalFilePath();
+  if (!isCharacterDevice(path)) return RS232_ERR_NOT_SERIAL;
 
   QSerialPort& device = deviceOf(port);
   // Back to settings every device accepts, so that the last session's cannot fail the open.
@@ -82,14 +105,20 @@ int OpenComConfig(int port, const std::string& deviceName, long baudRate, int pa
   device.setStopBits(QSerialPort::OneStop);
   device.setFlowControl(QSerialPort::NoFlowControl);
   device.setPortName(path);
-  if (!device.open(QIODevice::ReadWrite)) return openFailure(device.error(), path);
+  if (!device.open(QIODevice::ReadWrite)) {
+    // A device that is no terminal (the null device) fails as if it refused the settings.
+    const int failure = openFailure(device.error(), path);
+    const bool settingsOrUnknown = failure == RS232_ERR_BAD_SETTINGS || failure == RS232_ERR_OTHER;
+    return settingsOrUnknown && !isTerminal(path) ? RS232_ERR_NOT_SERIAL : failure;
+  }
   const bool accepted = device.setBaudRate(static_cast<qint32>(baudRate)) &&
                         device.setDataBits(static_cast<QSerialPort::DataBits>(dataBits)) &&
                         device.setParity(*parityMode) &&
                         device.setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
   if (!accepted) {
+    const bool terminal = ::isatty(static_cast<int>(device.handle())) == 1;
     device.close();
-    return RS232_ERR_BAD_SETTINGS;
+    return terminal ? RS232_ERR_BAD_SETTINGS : RS232_ERR_NOT_SERIAL;
   }
   // Some loggers take their power from these lines. Ports without them (pseudo-terminals)
   // refuse the request, which is no reason to refuse the port.

@@ -17,6 +17,7 @@ constexpr int RS232_ERR_NO_SUCH_DEVICE = -4;  // no device behind the number, or
 constexpr int RS232_ERR_PERMISSION = -5;      // not allowed to open the device
 constexpr int RS232_ERR_BUSY = -6;            // another program holds the device
 constexpr int RS232_ERR_BAD_SETTINGS = -7;    // baud rate, parity, data or stop bits refused
+constexpr int RS232_ERR_NOT_SERIAL = -8;      // the path names something that is no serial device
 constexpr int RS232_ERR_TIMEOUT = -99;        // a read or write ran out of time
 constexpr int RS232_ERR_WRITE = -100;
 constexpr int RS232_ERR_READ = -101;

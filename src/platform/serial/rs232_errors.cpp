@@ -18,6 +18,9 @@ std::string GetRS232ErrorString(int code) {
     case RS232_ERR_BAD_SETTINGS:
       return "The serial device refused the baud rate, parity, data bits or stop bits. Choose other "
              "port settings.";
+    case RS232_ERR_NOT_SERIAL:
+      return "This is not a serial device. Choose the serial port or USB serial adapter the logger "
+             "is connected to (such as /dev/ttyUSB0).";
     case RS232_ERR_TIMEOUT:
       return "The serial device did not answer in time. Check the cable and that the logger is "
              "switched on.";
