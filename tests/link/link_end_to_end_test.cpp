@@ -323,7 +323,7 @@ TEST_F(SilentLinkTest, DownloadWithoutARecordEndsOnTheSixteenthTickCountingTheOn
   EXPECT_EQ(linkState.fDownloadNow, 0);
   EXPECT_EQ(loggedData.loggedLength, 0);
   EXPECT_EQ(statusLine(), shownAfter(warn8));
-  EXPECT_EQ(popUps(), earlyEndPopUp());
+  EXPECT_EQ(popUps(), earlyEndPopUp("0 of 3 records arrived."));
 }
 
 TEST_F(SilentLinkTest, EndOfDownloadLeavesAPartLineForItsRestAndDoesNotWait) {
