@@ -2,6 +2,7 @@
 
 #include "app/window_places.h"
 #include "i18n/local_strings.h"
+#include "i18n/more_texts.h"
 #include "model/main_panel.h"
 #include "model/unsaved_records.h"
 #include "panels/monitor_panel.h"
@@ -56,7 +57,8 @@ int cExitCallBack(int, int, int event, void*, int, int) {
 }
 
 int Resetini(int, int, int event, void*, int, int) {
-  if (event == EVENT_RIGHT_DOUBLE_CLICK) quitAsking("Reset", "Software reset ? ");
+  if (event == EVENT_RIGHT_DOUBLE_CLICK)
+    quitAsking(moreText("ResetTitle", "Reset"), moreText("ResetQuestion", "Software reset ? "));
   return 0;
 }
 
@@ -66,7 +68,8 @@ int cHelpCallBack(int, int, int event, void*, int, int) {
 }
 
 int mVersionCallback(int, int, int event, void*, int, int) {
-  if (event == EVENT_RIGHT_DOUBLE_CLICK) MessagePopup("MiniVersion", "Version 3.5.28");
+  if (event == EVENT_RIGHT_DOUBLE_CLICK)
+    MessagePopup(moreText("VersionTitle", "MiniVersion"), moreText("VersionText", "Version 3.5.28"));
   return 0;
 }
 

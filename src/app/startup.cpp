@@ -8,6 +8,7 @@
 #include "group/group_chart.h"
 #include "group/group_window.h"
 #include "i18n/local_settings.h"
+#include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
 #include "link/link.h"
 #include "link/port_settings.h"
@@ -32,6 +33,7 @@
 
 namespace {
 
+// The title of a language file without one.
 constexpr const char* kMainTitle = "Temperature/Humidity Logger Monitor (Version 5.0)";
 constexpr const char* kLogoFile = "Halvern logo.bmp";
 constexpr int kTableRows = 1000;
@@ -84,7 +86,7 @@ int startMonitor() {
   lpInit();
 
   DisplayImageFile(idMonitor, mainctl::kLogo, ResourcePath(kLogoFile));
-  SetPanelAttribute(idMonitor, ATTR_TITLE, kMainTitle);
+  SetPanelAttribute(idMonitor, ATTR_TITLE, wMainTitle[0] != '\0' ? wMainTitle : kMainTitle);
 
   SetLoggerDisable();
   SetCtrlVal(idMonitor, mainctl::kPcDate, dateStr());

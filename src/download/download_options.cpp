@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "download/download_texts.h"
 #include "platform/serial/rs232.h"
 #include "platform/text/text.h"
 
@@ -110,46 +111,105 @@ ParsedDownloadOptions parseDownloadOptions(const std::vector<std::string>& args)
   return result;
 }
 
+namespace {
+
+// One entry of the help: what is written at the left, and its text from section [Download]
+// of the language file. A text's lines are split by "\n" (written as such in the file) and
+// start under one another.
+struct HelpEntry {
+  const char* head;
+  const char* key;
+  const char* english;
+};
+
+constexpr HelpEntry kOptionHelp[] = {
+    {"--port PORT", "HelpPort",
+     "the logger's port: COM1 to COM16, numbered as in the monitor\n(VelmoPorts.ini in the program's folder, "
+     "else "
+     "the system's serial\nports in order), or a device path such as /dev/ttyUSB0 (required)"},
+    {"--baud N", "HelpBaud", "line speed (default 9600)"},
+    {"--out FILE", "HelpOut",
+     "the file to write (default: the identifier, the PC's date and time,\nand .txt or .csv, in the current "
+     "folder, "
+     "e.g. ROOM7-20261215-143000.txt)"},
+    {"--csv", "HelpCsv",
+     "write comma-separated values: one header row, ISO 8601 date-times,\n\".\" decimals, empty cells for "
+     "error "
+     "records and a column of their\nerror codes; UTF-8"},
+    {"--stop-after N", "HelpStopAfter",
+     "stop the download after N records and write those (as the\nmonitor's Stop button does)"},
+    {"--quiet", "HelpQuiet", "print nothing but a failure's one-line message"},
+    {"--identify", "HelpIdentify",
+     "only identify the logger: print its identifier and model to\nstandard error and its memory line to "
+     "standard "
+     "output"},
+    {"--set-clock", "HelpSetClock",
+     "only identify the logger and set its clock to the PC's; with\n--identify, the memory line is printed "
+     "first and the clock set after"},
+    {"--help, -h", "HelpHelp", "show this text"},
+};
+
+constexpr HelpEntry kExitHelp[] = {
+    {"0", "HelpExit0",
+     "every record the logger announced was downloaded and written (or, with\n--identify or --set-clock, "
+     "that was "
+     "done)"},
+    {"1", "HelpExit1", "the command line is wrong"},
+    {"2", "HelpExit2", "the port cannot be opened (no such device, permission denied, busy)"},
+    {"3", "HelpExit3", "no logger answered, or it did not complete its identification"},
+    {"4", "HelpExit4",
+     "the download ended early (the logger fell silent or the port went away); the\nrecords received are "
+     "written "
+     "and the message says how many"},
+    {"5", "HelpExit5", "the file could not be written; nothing was written"},
+    {"6", "HelpExit6",
+     "the clock is not set (--set-clock): the logger did not acknowledge it, or the\nPC's clock lies outside "
+     "the dates the logger can hold (2000-01-01 00:00:00 to\n2068-01-19 03:14:07)"},
+};
+
+constexpr std::size_t kOptionColumn = 21;
+constexpr std::size_t kExitColumn = 5;
+
+// The text of `key` with its "\n" marks (or line ends) as line ends; lines after the first are
+// indented.
+std::string helpText(const char* key, const char* english, std::size_t indent = 0) {
+  const std::string text = downloadText(key, english);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool mark = text.compare(i, 2, "\\n") == 0;
+    if (mark || text[i] == '\n') {
+      out += '\n';
+      out.append(indent, ' ');
+      if (mark) ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string helpEntry(const HelpEntry& e, std::size_t column) {
+  std::string line = "  ";
+  line += e.head;
+  line.append(line.size() < column ? column - line.size() : 1, ' ');
+  return line + helpText(e.key, e.english, column) + "\n";
+}
+
+}  // namespace
+
 std::string downloadHelpText() {
-  return R"(Usage: velmo-download --port PORT [options]
-
-Reads the records of a temperature/humidity data logger on a serial port, without a window,
-and writes them to a data file of the monitor (or to a CSV file). The file is written whole
-or not at all. The identifier, model, record count and progress go to standard error.
-
-Options:
-  --port PORT        the logger's port: COM1 to COM16, numbered as in the monitor
-                     (VelmoPorts.ini in the program's folder, else the system's serial
-                     ports in order), or a device path such as /dev/ttyUSB0 (required)
-  --baud N           line speed (default 9600)
-  --out FILE         the file to write (default: the identifier, the PC's date and time,
-                     and .txt or .csv, in the current folder, e.g. ROOM7-20261215-143000.txt)
-  --csv              write comma-separated values: one header row, ISO 8601 date-times,
-                     "." decimals, empty cells for error records and a column of their
-                     error codes; UTF-8
-  --stop-after N     stop the download after N records and write those (as the
-                     monitor's Stop button does)
-  --quiet            print nothing but a failure's one-line message
-  --identify         only identify the logger: print its identifier and model to
-                     standard error and its memory line to standard output
-  --set-clock        only identify the logger and set its clock to the PC's; with
-                     --identify, the memory line is printed first and the clock set after
-  --help, -h         show this text
-
-Exit status:
-  0  every record the logger announced was downloaded and written (or, with
-     --identify or --set-clock, that was done)
-  1  the command line is wrong
-  2  the port cannot be opened (no such device, permission denied, busy)
-  3  no logger answered, or it did not complete its identification
-  4  the download ended early (the logger fell silent or the port went away); the
-     records received are written and the message says how many
-  5  the file could not be written; nothing was written
-  6  the clock is not set (--set-clock): the logger did not acknowledge it, or the
-     PC's clock lies outside the dates the logger can hold (2000-01-01 00:00:00 to
-     2068-01-19 03:14:07)
-Each failure prints one line to standard error.
-
-Options may also be written --name=value.
-)";
+  std::string help = helpText("HelpUsage", "Usage: velmo-download --port PORT [options]") + "\n\n";
+  help +=
+      helpText("HelpAbout",
+               "Reads the records of a temperature/humidity data logger on a serial port, without a window,\n"
+               "and writes them to a data file of the monitor (or to a CSV file). The file is written whole\n"
+               "or not at all. The identifier, model, record count and progress go to standard error.") +
+      "\n\n";
+  help += helpText("HelpOptions", "Options:") + "\n";
+  for (const HelpEntry& e : kOptionHelp) help += helpEntry(e, kOptionColumn);
+  help += "\n" + helpText("HelpExitStatus", "Exit status:") + "\n";
+  for (const HelpEntry& e : kExitHelp) help += helpEntry(e, kExitColumn);
+  help += helpText("HelpFailures", "Each failure prints one line to standard error.") + "\n\n";
+  help += helpText("HelpNameValue", "Options may also be written --name=value.") + "\n";
+  return help;
 }

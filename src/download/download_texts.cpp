@@ -1,9 +1,12 @@
 #include "download/download_texts.h"
 
 #include <map>
+#include <memory>
 
 #include "i18n/local_settings.h"
+#include "i18n/local_windows.h"
 #include "platform/ini/ini.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 std::map<std::string, std::string>& texts() {
@@ -28,6 +31,15 @@ void loadDownloadTexts() {
     }
   }
   Ini_Dispose(ini);
+}
+
+void loadDownloadLanguage() {
+  // No window: a localisation error pop-up is recorded, not shown.
+  SetDialogProvider(std::make_shared<ScriptedDialogs>());
+  localInit();
+  localized();
+  findLanguageFile();
+  loadDownloadTexts();
 }
 
 std::string downloadText(const char* key, const char* english, const std::vector<std::string>& args) {

@@ -8,12 +8,14 @@
 
 #include "download/download_options.h"
 #include "download/download_run.h"
+#include "download/download_texts.h"
 #include "platform/console/console.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const ParsedDownloadOptions parsed = parseDownloadOptions(args);
   if (parsed.options.help) {
+    loadDownloadLanguage();
     std::cout << downloadHelpText();
     return exitStatus(DownloadExit::ok);
   }

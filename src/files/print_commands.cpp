@@ -3,6 +3,7 @@
 
 #include "files/print_report.h"
 #include "i18n/local_strings.h"
+#include "i18n/more_texts.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/ui/dialogs.h"
@@ -23,7 +24,8 @@ int cTablePrintCallBack(int, int, int event, void*, int, int) {
 }
 
 int cPrintGraphCallBack(int, int, int event, void*, int, int) {
-  if (event == EVENT_COMMIT) reportFailure(PrintCtrl(idMonitor, mainctl::kChart, "Chart"));
+  if (event == EVENT_COMMIT)
+    reportFailure(PrintCtrl(idMonitor, mainctl::kChart, moreText("ChartPrintTitle", "Chart")));
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "files/data_file_format.h"
 #include "files/data_files.h"
 #include "i18n/local_strings.h"
+#include "i18n/more_texts.h"
 #include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/logger_status.h"
@@ -139,7 +140,8 @@ int loadDataText(std::string_view content, const std::string& path) {
   updateTable();
   hideProgress();
   sendUserMessage(msg4);
-  SetCtrlVal(idMonitor, mainctl::kMemoryStatus, "File name: " + FileNamePrintOut(path));
+  SetCtrlVal(idMonitor, mainctl::kMemoryStatus,
+             std::string(moreText("FileNameShown", "File name:")) + " " + FileNamePrintOut(path));
   replyFields.eId[0] = '\0';
   // The records shown are those of the file: nothing is left to save.
   linkState.gFlag |= kFlagIdentified | kFlagMemoryRead;
@@ -153,8 +155,9 @@ int cRetrieveFileCallBack(int, int, int event, void*, int, int) {
   std::string path;
   if (!chooseDataFile(wRetrieveFile, "*.txt", VAL_LOAD_BUTTON, path)) return 0;
   const int r = readDataFile(path);
-  if (r == -1) MessagePopup("File Open Error!", path);
-  if (r == -2) MessagePopup("File Open Error!", path + "\n" + warn23);
+  const char* title = moreText("FileOpenError", "File Open Error!");
+  if (r == -1) MessagePopup(title, path);
+  if (r == -2) MessagePopup(title, path + "\n" + warn23);
   return 0;
 }
 

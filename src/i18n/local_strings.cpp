@@ -15,6 +15,7 @@ char warn1[kMessageCapacity], warn2[kMessageCapacity], warn3[kMessageCapacity], 
     warn29[kMessageCapacity], warn30[kMessageCapacity], warn31[kMessageCapacity];
 char cmdExit[kCommandCapacity], cmdOk[kCommandCapacity], cmdCancel[kCommandCapacity], cmdGo[kCommandCapacity],
     cmdSet[kCommandCapacity], cmdRecall[kCommandCapacity];
+char wMainTitle[kMessageCapacity];
 char wRetrieveFile[kWordCapacity], wSaveFile[kWordCapacity], wDate[kWordCapacity], wTime[kWordCapacity],
     wTemperature[kWordCapacity], wTemperature2[kWordCapacity], wTemp1C[kWordCapacity], wTemp1F[kWordCapacity],
     wTemp2C[kWordCapacity], wTemp2F[kWordCapacity], wTemperature_53270[kWordCapacity],
@@ -83,6 +84,7 @@ constexpr StoreString kStore[] = {
     {"cmdGo", "Commands", "CMDGo", cmdGo, kCommandCapacity},
     {"cmdSet", "Commands", "CMDSet", cmdSet, kCommandCapacity},
     {"cmdRecall", "Commands", "CMDRecall", cmdRecall, kCommandCapacity},
+    {"wMainTitle", "MainWindow", "MainTitle", wMainTitle, kMessageCapacity},
     {"wRetrieveFile", "MainWindow", "Menu1", wRetrieveFile, kWordCapacity},
     {"wSaveFile", "MainWindow", "Menu2", wSaveFile, kWordCapacity},
     {"wDate", "MainWindow", "TXTDate", wDate, kWordCapacity},

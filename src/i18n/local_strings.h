@@ -30,6 +30,8 @@ extern char cmdCancel[kCommandCapacity], cmdExit[kCommandCapacity], cmdGo[kComma
     cmdOk[kCommandCapacity], cmdRecall[kCommandCapacity], cmdSet[kCommandCapacity];
 
 // ---- words of section "MainWindow" ----------------------------------------------------
+// The main window's title, set again once start-up has found the port.
+extern char wMainTitle[kMessageCapacity];
 extern char wRetrieveFile[kWordCapacity], wSaveFile[kWordCapacity], wDate[kWordCapacity],
     wTime[kWordCapacity];
 extern char wTemperature[kWordCapacity], wTemperature2[kWordCapacity];

@@ -5,6 +5,7 @@
 
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
+#include "i18n/more_texts.h"
 #include "panels/calibration_panels.h"
 #include "panels/group_panel.h"
 #include "panels/logger_settings_panel.h"
@@ -43,6 +44,11 @@ constexpr LocalOp xAxis(const int* panel, int control) { return {LocalTarget::XA
 constexpr LocalOp column(const int* panel, int control, int col) {
   return {LocalTarget::Column, panel, control, col};
 }
+constexpr LocalOp listLabel(const int* panel, int control, int value) {
+  return {LocalTarget::ListLabel, panel, control, value};
+}
+constexpr LocalOp tooltip(const int* panel, int control) { return {LocalTarget::Tooltip, panel, control, 0}; }
+constexpr LocalOp name(const int* panel, int control) { return {LocalTarget::Name, panel, control, 0}; }
 
 // A key shown on up to two panel elements.
 constexpr LocalEntry put(const char* key, LocalOp first, LocalOp second = {}) {
@@ -64,11 +70,22 @@ constexpr LocalEntry keep(const char* key, char (&store)[N], LocalOp shown = {})
   return entry;
 }
 
-// A text of the store shown on a panel element.
-constexpr LocalEntry fromStore(const char* source, LocalOp shown) {
+// A text of the store shown on up to two panel elements.
+constexpr LocalEntry fromStore(const char* source, LocalOp shown, LocalOp second = {}) {
   LocalEntry entry;
   entry.source = source;
   entry.ops[0] = shown;
+  entry.ops[1] = second;
+  return entry;
+}
+
+// A text of [MoreTexts] shown on up to two panel elements.
+constexpr LocalEntry more(const char* key, const char* english, LocalOp first, LocalOp second = {}) {
+  LocalEntry entry;
+  entry.more = key;
+  entry.english = english;
+  entry.ops[0] = first;
+  entry.ops[1] = second;
   return entry;
 }
 
@@ -79,6 +96,22 @@ constexpr LocalEntry step(void (*fn)(IniText)) {
 }
 
 // ---- applying a text --------------------------------------------------------------------
+
+// The item keeps its place and its value, and the ring its choice.
+void relabelListItem(int panel, int control, int value, const char* text) {
+  int count = 0;
+  if (GetNumListItems(panel, control, count) != 0) return;
+  for (int index = 0; index < count; ++index) {
+    int itemValue = 0;
+    if (GetValueFromIndex(panel, control, index, itemValue) != 0 || itemValue != value) continue;
+    int chosen = -1;
+    GetCtrlIndex(panel, control, chosen);
+    DeleteListItem(panel, control, index, 1);
+    InsertListItem(panel, control, index, text, value);
+    if (chosen >= 0) SetCtrlIndex(panel, control, chosen);
+    return;
+  }
+}
 
 void apply(const LocalOp& op, const char* value) {
   if (op.target == LocalTarget::None || op.panel == nullptr) return;
@@ -112,6 +145,9 @@ void apply(const LocalOp& op, const char* value) {
       SetTableColumnAttribute(panel, op.control, op.extra, ATTR_LABEL_TEXT, value);
       break;
     case LocalTarget::ListItem: InsertListItem(panel, op.control, -1, value, op.extra); break;
+    case LocalTarget::ListLabel: relabelListItem(panel, op.control, op.extra, value); break;
+    case LocalTarget::Tooltip: SetCtrlAttribute(panel, op.control, ATTR_TOOLTIP_TEXT, value); break;
+    case LocalTarget::Name: SetCtrlAttribute(panel, op.control, ATTR_READER_NAME, value); break;
   }
 }
 
@@ -121,6 +157,7 @@ void runEntry(IniText ini, const LocalEntry& entry) {
     return;
   }
   const char* value = entry.source;
+  if (entry.more != nullptr) value = moreText(entry.more, entry.english);
   if (entry.key != nullptr) {
     value = localLookUp(ini, entry.key);
     if (value == nullptr) return;  // a missing key leaves its element as it was
@@ -141,6 +178,24 @@ void mainDateTimeComposites(IniText) {
   SetCtrlVal(idMonitor, mainctl::kWindowLast, format("%s & %s]", wDate, wTime));
 }
 
+// The slot letter in place of "{slot}".
+std::string withSlot(std::string text, char letter) {
+  const std::string mark = "{slot}";
+  for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+    text.replace(at, mark.size(), 1, letter);
+  return text;
+}
+
+void groupSlotTexts(IniText) {
+  const char* hint = moreText("SlotColourHint", "Colour of slot {slot}");
+  const char* button = moreText("SlotFileButton", "__{slot} File");
+  for (int slot = 0; slot < groupctl::kSlots; ++slot) {
+    const char letter = static_cast<char>('A' + slot);
+    SetCtrlAttribute(idMonitors, groupctl::colorOf(slot), ATTR_TOOLTIP_TEXT, withSlot(hint, letter));
+    SetCtrlAttribute(idMonitors, groupctl::fileOf(slot), ATTR_LABEL_TEXT, withSlot(button, letter));
+  }
+}
+
 void groupVersionLine(IniText) {
   // Shown until the group window is first opened, which puts the notes word there.
   SetCtrlVal(idMonitors, groupctl::kStatusLine, format("%s 3.0", wVersion));
@@ -149,7 +204,7 @@ void groupVersionLine(IniText) {
 using namespace mainctl;
 
 constexpr LocalEntry kMainWindowKeys[] = {
-    put("MainTitle", title(&idMonitor)),
+    keep("MainTitle", wMainTitle, title(&idMonitor)),
     keep("Menu1", wRetrieveFile, label(&idMonitor, kRetrieveFile)),
     keep("Menu2", wSaveFile, label(&idMonitor, kSaveFile)),
     put("Menu3", label(&idMonitor, kDataTable)),
@@ -163,7 +218,8 @@ constexpr LocalEntry kMainWindowKeys[] = {
     keep("TXTDate", wDate, label(&idMonitor, kPcDate)),
     keep("TXTTime", wTime, label(&idMonitor, kPcTime)),
     step(mainDateTimeComposites),
-    put("GraphSectionName", label(&idMonitor, kChart)),
+    // The chart's caption is a control of its own too, read by its own name.
+    put("GraphSectionName", label(&idMonitor, kChart), text(&idMonitor, kChartTitle)),
     keep("TXTOnGraph1", wTemperature),
     keep("TXTOnGraph4", wTemperature2),
     keep("TXTYAxisL11", wTemp1C),
@@ -194,6 +250,11 @@ constexpr LocalEntry kMainWindowKeys[] = {
     put("ScaleMenu1", menuItem(&scalMenuHandle, scalemenu::kTemp)),
     put("ScaleMenu2", menuItem(&scalMenuHandle, scalemenu::kTemp2)),
     put("ScaleMenu3", menuItem(&scalMenuHandle, scalemenu::kAll)),
+    more("LogoHint", "Right double-click shows the version", tooltip(&idMonitor, kLogo)),
+    more("HelpName", "Help", name(&idMonitor, kHelp)),
+    more("HelpHint", "Help (F1)", tooltip(&idMonitor, kHelp)),
+    more("ChartTitleHint", "Click to clear the data", tooltip(&idMonitor, kChartTitle)),
+    more("ProgressName", "Progress", label(&idMonitor, kProgress)),
 };
 
 constexpr LocalEntry kCommandsKeys[] = {
@@ -248,6 +309,16 @@ constexpr LocalEntry kCommSetKeys[] = {
     put("Parity", label(&idSetting, settingctl::kParity)),
     put("StopBits", label(&idSetting, settingctl::kStopBits)),
     put("CommAuto", label(&idSetting, settingctl::kAuto)),
+    more("ParityNone", "None", listLabel(&idSetting, settingctl::kParity, 0)),
+    more("ParityOdd", "Odd", listLabel(&idSetting, settingctl::kParity, 1)),
+    more("ParityEven", "Even", listLabel(&idSetting, settingctl::kParity, 2)),
+    more("ParityMark", "Mark", listLabel(&idSetting, settingctl::kParity, 3)),
+    more("ParitySpace", "Space", listLabel(&idSetting, settingctl::kParity, 4)),
+    more("DevicesCaption", "Devices", label(&idSetting, settingctl::kDevices)),
+    more("DevicesHint", "The serial devices this computer offers", tooltip(&idSetting, settingctl::kDevices)),
+    more("UseDevice", "Use for this port", label(&idSetting, settingctl::kUseDevice)),
+    more("UseDeviceHint", "Map the port number to the device chosen in the list",
+         tooltip(&idSetting, settingctl::kUseDevice)),
     fromStore(cmdOk, label(&idSetting, settingctl::kOk)),
     fromStore(cmdCancel, label(&idSetting, settingctl::kCancel)),
 };
@@ -277,6 +348,9 @@ constexpr LocalEntry kLoggerSetKeys[] = {
     put("LoggerSetSectionName", text(&idSetLogger, setloggerctl::kLoggingSection)),
     put("SamplePoints", label(&idSetLogger, setloggerctl::kPoints)),
     put("SampleRate", label(&idSetLogger, setloggerctl::kHours)),
+    more("HoursHint", "Hours", tooltip(&idSetLogger, setloggerctl::kHours)),
+    more("MinutesHint", "Minutes", tooltip(&idSetLogger, setloggerctl::kMinutes)),
+    more("SecondsHint", "Seconds", tooltip(&idSetLogger, setloggerctl::kSeconds)),
     put("StartMode", label(&idSetLogger, setloggerctl::kStartMode)),
     put("StartDate", label(&idSetLogger, setloggerctl::kStartDate)),
     put("StartTime", label(&idSetLogger, setloggerctl::kStartTime)),
@@ -294,6 +368,10 @@ constexpr LocalEntry kLoggerSetKeys[] = {
     keep("Unit1", wUnit1),
     put("AlarmSetSetionName", text(&idSetLogger, setloggerctl::kAlarmSection)),
     put("AlarmChannel", label(&idSetLogger, setloggerctl::kAlarmChannel)),
+    // The settings command fills the ring with the channels of the connected model.
+    fromStore(wTemperature, listLabel(&idSetLogger, setloggerctl::kAlarmChannel, 0)),
+    fromStore(wTemperature2, listLabel(&idSetLogger, setloggerctl::kAlarmChannel, 1)),
+    fromStore(wHumidity, listLabel(&idSetLogger, setloggerctl::kAlarmChannel, 2)),
     put("HighAlarm", label(&idSetLogger, setloggerctl::kHighAlarm)),
     put("LowAlarm", label(&idSetLogger, setloggerctl::kLowAlarm)),
     fromStore(cmdOk, label(&idSetLogger, setloggerctl::kLogOk)),
@@ -314,6 +392,7 @@ constexpr LocalEntry kLoggerSetKeys[] = {
     put("SettingTitle", label(&idSetLogger, setloggerctl::kCaliStart)),
     fromStore(cmdOk, label(&idSetLogger, setloggerctl::kIdOk)),
     fromStore(cmdCancel, label(&idSetLogger, setloggerctl::kIdCancel)),
+    more("CloseCommand", "Close", label(&idSetLogger, setloggerctl::kClose)),
 };
 
 constexpr LocalSection kLoggerSetSections[] = {{"LoggerSetWindow", kLoggerSetKeys}};
@@ -330,12 +409,14 @@ constexpr LocalPass kLoggerSetPass = {
 constexpr LocalEntry kTempCaliKeys[] = {
     put("TempCaliTitle", title(&idTempCali)),
     put("TempCaliSectionName", text(&idTempCali, tempcalictl::kSection)),
-    put("TempCaliStep1Lable", text(&idTempCali, tempcalictl::kStep1)),
-    put("TempCaliStep2Lable", text(&idTempCali, tempcalictl::kStep2)),
-    put("TempCaliStep3Lable", text(&idTempCali, tempcalictl::kStep3)),
+    // Each step caption is also the caption of its field, which is read by it.
+    put("TempCaliStep1Lable", text(&idTempCali, tempcalictl::kStep1), label(&idTempCali, tempcalictl::kD1)),
+    put("TempCaliStep2Lable", text(&idTempCali, tempcalictl::kStep2), label(&idTempCali, tempcalictl::kD2)),
+    put("TempCaliStep3Lable", text(&idTempCali, tempcalictl::kStep3), label(&idTempCali, tempcalictl::kD3)),
     put("TempCaliNote", text(&idTempCali, tempcalictl::kNote)),
     fromStore(cmdSet, label(&idTempCali, tempcalictl::kSet)),
     fromStore(cmdRecall, label(&idTempCali, tempcalictl::kRecall)),
+    more("CloseCommand", "Close", label(&idTempCali, tempcalictl::kClose)),
 };
 
 constexpr LocalSection kTempCaliSections[] = {{"TempCaliWindow", kTempCaliKeys}};
@@ -352,6 +433,9 @@ constexpr LocalEntry kRhCaliKeys[] = {
     put("RhCaliSectionName", text(&idRhCali, rhcalictl::kSection)),
     fromStore(cmdSet, label(&idRhCali, rhcalictl::kSet)),
     fromStore(cmdRecall, label(&idRhCali, rhcalictl::kRecall)),
+    more("RhZero", "Zero", label(&idRhCali, rhcalictl::kZero)),
+    more("RhSpan", "Span", label(&idRhCali, rhcalictl::kSpan)),
+    more("CloseCommand", "Close", label(&idRhCali, rhcalictl::kClose)),
 };
 
 constexpr LocalSection kRhCaliSections[] = {{"RhCaliWindow", kRhCaliKeys}};
@@ -384,6 +468,10 @@ constexpr LocalEntry kTableKeys[] = {
     put("Col1", column(&idTable, tablectl::kTable, 1)),
     put("DataManipulationName", text(&idTable, tablectl::kProcessingSection)),
     put("TableChannel", label(&idTable, tablectl::kChannel)),
+    // The table fills the ring with the channels of the record set when it opens.
+    fromStore(wTemperature, listLabel(&idTable, tablectl::kChannel, 0)),
+    fromStore(wTemperature2, listLabel(&idTable, tablectl::kChannel, 1)),
+    fromStore(wHumidity, listLabel(&idTable, tablectl::kChannel, 2)),
     put("TableConditionName", label(&idTable, tablectl::kCondition)),
     step(rebuildConditionRing),
     put("TableColor", label(&idTable, tablectl::kColor)),
@@ -394,6 +482,8 @@ constexpr LocalEntry kTableKeys[] = {
     put("Counter", label(&idTable, tablectl::kCounter)),
     put("Usage", label(&idTable, tablectl::kUsage)),
     fromStore(cmdGo, label(&idTable, tablectl::kGo)),
+    more("PrintCommand", "Print", label(&idTable, tablectl::kPrint)),
+    more("CloseCommand", "Close", label(&idTable, tablectl::kClose)),
 };
 
 constexpr LocalSection kTableSections[] = {{"TableWindow", kTableKeys}};
@@ -410,10 +500,17 @@ constexpr LocalPass kTablePass = {
 constexpr LocalEntry kStatisticKeys[] = {
     put("StatisticTitle", title(&idStatistic)),
     put("StatisticChannel", label(&idStatistic, statctl::kChannel)),
+    // The window fills the ring with the channels of the record set when it opens.
+    fromStore(wTemperature, listLabel(&idStatistic, statctl::kChannel, 0)),
+    fromStore(wTemperature2, listLabel(&idStatistic, statctl::kChannel, 1)),
+    fromStore(wHumidity, listLabel(&idStatistic, statctl::kChannel, 2)),
+    more("PrintCommand", "Print", label(&idStatistic, statctl::kPrint)),
+    more("CloseCommand", "Close", label(&idStatistic, statctl::kClose)),
     keep("THistogramName", wHistogramT),
     keep("T2HistogramName", wHistogramT2),
     keep("RHistogramName", wHistogramR),
-    fromStore(wHistogramT, label(&idStatistic, statctl::kHistogramWhole)),
+    fromStore(wHistogramT, label(&idStatistic, statctl::kHistogramWhole),
+              label(&idStatistic, statctl::kHistogramCursor)),
     put("Range1", text(&idStatistic, statctl::kRangeWhole)),
     put("Range2", text(&idStatistic, statctl::kRangeCursor)),
     put("Intervals", label(&idStatistic, statctl::kIntervalsWhole),
@@ -424,6 +521,13 @@ constexpr LocalEntry kStatisticKeys[] = {
     put("StdDev", label(&idStatistic, statctl::kStdDevWhole), label(&idStatistic, statctl::kStdDevCursor)),
     put("Records", label(&idStatistic, statctl::kRecordsWhole), label(&idStatistic, statctl::kRecordsCursor)),
     put("Num", label(&idStatistic, statctl::kNumWhole), label(&idStatistic, statctl::kNumCursor)),
+    more("MktCaption", "MKT", label(&idStatistic, statctl::kMktWhole),
+         label(&idStatistic, statctl::kMktCursor)),
+    // The window adds the limits to these when it opens.
+    more("TimeAbove", "Above", label(&idStatistic, statctl::kAboveWhole),
+         label(&idStatistic, statctl::kAboveCursor)),
+    more("TimeBelow", "Below", label(&idStatistic, statctl::kBelowWhole),
+         label(&idStatistic, statctl::kBelowCursor)),
 };
 
 constexpr LocalSection kStatisticSections[] = {{"StatisticWindow", kStatisticKeys}};
@@ -439,6 +543,8 @@ constexpr LocalPass kStatisticPass = {
 
 constexpr LocalEntry kGroupFilesKeys[] = {
     put("GroupFilesTitle", title(&idMonitors)),
+    more("UserCaption", "User", label(&idMonitors, groupctl::kUserName)),
+    step(groupSlotTexts),
 };
 
 // The group chart shares its captions with the main window.
@@ -499,13 +605,17 @@ void runLocalPass(const LocalPass& pass) {
   Ini_Dispose(ini);
 }
 
-void localMainWindow() {
+void findLanguageFile() {
   langFilePath[0] = '\0';
   if (langFileName[0] != '\0') {
     // A path cut to fit would lead to some other file; leave it empty instead.
     const std::string path = UserFileReadPath(langFileName);
     if (path.size() < sizeof langFilePath) saveString(path.c_str(), langFilePath);
   }
+}
+
+void localMainWindow() {
+  findLanguageFile();
   runLocalPass(kMainPass);
 }
 

@@ -14,6 +14,9 @@
 // of the string store. Runs once at start-up after localized(); builds langFilePath, which
 // every other routine needs.
 void localMainWindow();
+// Builds langFilePath from the name localized() read, as the main window's pass does, for
+// programs that show no window.
+void findLanguageFile();
 void localCommSetWindow();
 void localLoggerSetWindow();
 void localTempCaliWindow();
@@ -38,6 +41,9 @@ enum class LocalTarget {
   XAxis,       // name of a graph's x axis
   Column,      // heading of table column `extra` (from 1)
   ListItem,    // appends an item with the text and the value `extra` to a ring
+  ListLabel,   // renames the item of value `extra` of a ring, in its place and keeping the choice
+  Tooltip,     // a control's hint (screen readers read it as the description)
+  Name,        // what a screen reader names a control whose caption is a sign ("?")
 };
 
 struct LocalOp {
@@ -47,17 +53,20 @@ struct LocalOp {
   int extra = 0;
 };
 
-// One step of a section, in one of three forms:
+// One step of a section, in one of four forms:
 // - a key: its value goes into `store` (cut to `capacity`) when given, and onto `ops`
 //   (the stored text when there is a store, the value as it is otherwise); a key that is
 //   missing changes nothing;
 // - a store text (`source`) put onto `ops`;
+// - a text of [MoreTexts] (`more`, or `english` where the file has none) put onto `ops`;
 // - a `step` of its own (composites, rebuilt lists).
 struct LocalEntry {
   const char* key = nullptr;
   char* store = nullptr;
   std::size_t capacity = 0;
   const char* source = nullptr;
+  const char* more = nullptr;
+  const char* english = nullptr;
   LocalOp ops[2] = {};
   void (*step)(IniText ini) = nullptr;
 };

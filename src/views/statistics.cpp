@@ -148,7 +148,7 @@ int selectedChannel() {
 
 std::string whoAreYou() {
   if (replyFields.eId[0] != '\0') return format("%s: ID= %s", wStatistic, replyFields.eId);
-  return format("%s: FILE= %s", wStatistic, FileNamePrintOut(fileName).c_str());
+  return format("%s: %s %s", wStatistic, moreText("FileTitle", "FILE="), FileNamePrintOut(fileName).c_str());
 }
 
 void WholeChannelStatistic(int channel) {

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "download/download_fixture.h"
 #include "download/download_texts.h"
 #include "i18n/local_settings.h"
+#include "platform/ini/ini.h"
 
 namespace {
 
@@ -28,8 +30,9 @@ std::string readAll(const std::string& path) {
 class DownloadProgramTest : public DownloadTest {
  protected:
   // Runs the program with no display of any kind in its environment.
-  ProgramResult runProgram(std::vector<std::string> args) {
-    args.insert(args.begin(), VELMO_DOWNLOAD_PROGRAM);
+  ProgramResult runProgram(std::vector<std::string> args,
+                           const std::string& program = VELMO_DOWNLOAD_PROGRAM) {
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -92,6 +95,46 @@ TEST_F(DownloadProgramTest, MessagesComeFromTheLanguageFileWithEnglishDefaults) 
   loadDownloadTexts();
   EXPECT_EQ(downloadText("Written", "%1 records written to %2", {"12", "a.txt"}),
             "12 records written to a.txt");
+}
+
+// A copy of the program in a folder whose local.ini names the Chinese language file: its
+// help is the Chinese one, every part of it from the language file.
+TEST_F(DownloadProgramTest, HelpFollowsTheLanguageFileOfLocalIni) {
+  SetProjectDirOverride("");
+  const std::string shipped = MakePathname(GetProjectDir(), "SimpChinese.lng");
+  SetProjectDirOverride(folder.path);
+  const std::string program = folder.file("velmo-download");
+  std::filesystem::copy_file(VELMO_DOWNLOAD_PROGRAM, program);
+  std::filesystem::copy_file(shipped, folder.file("SimpChinese.lng"));
+  folder.write("local.ini",
+               "[General]\r\nLanguage File = SimpChinese.lng\r\n[TableProcess]\r\ndefaultHigh = 30\r\n");
+
+  const ProgramResult help = runProgram({"--help"}, program);
+  EXPECT_EQ(help.status, 0) << help.err;
+  EXPECT_EQ(help.err, "");
+  for (const char* option : {"--port PORT", "--baud N", "--out FILE", "--csv", "--stop-after N", "--quiet",
+                             "--identify", "--set-clock"})
+    EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+  for (int code = 0; code <= 6; ++code)
+    EXPECT_NE(help.out.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
+
+  // Each text of the help, its first line at least, as the Chinese file gives it.
+  IniText ini = Ini_New(0);
+  ASSERT_EQ(Ini_ReadFromFile(ini, shipped), 0);
+  int helpTexts = 0;
+  for (int n = 1; n <= Ini_NumberOfItems(ini, "Download"); ++n) {
+    std::string key;
+    const char* value = nullptr;
+    if (Ini_NthItemName(ini, "Download", n, key) != 1 || key.rfind("Help", 0) != 0) continue;
+    ASSERT_EQ(Ini_GetPointerToRawString(ini, "Download", key, &value), 1);
+    const std::string text = value;
+    EXPECT_NE(help.out.find(text.substr(0, text.find("\\n"))), std::string::npos) << key;
+    ++helpTexts;
+  }
+  Ini_Dispose(ini);
+  EXPECT_GT(helpTexts, 0);
+  EXPECT_EQ(help.out.find("Usage:"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("Exit status:"), std::string::npos) << help.out;
 }
 
 }  // namespace

@@ -172,6 +172,12 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;
+    case ATTR_TOOLTIP_TEXT: w->setToolTip(text); return 0;
+    case ATTR_READER_NAME:
+      // A caption with words renames the control again when it changes.
+      w->setAccessibleName(text);
+      refreshAccessibleName(*c);
+      return 0;
     case ATTR_PROGRESS_TEXT:
       if (auto* p = qobject_cast<ProgressControl*>(w)) {
         p->setShownText(text);
@@ -264,6 +270,8 @@ int GetCtrlAttribute(int panel, int control, int attribute, std::string& value) 
   QWidget* w = c->widget;
   switch (attribute) {
     case ATTR_LABEL_TEXT: value = labelOf(*c).toStdString(); return 0;
+    case ATTR_TOOLTIP_TEXT: value = w->toolTip().toStdString(); return 0;
+    case ATTR_READER_NAME: value = w->accessibleName().toStdString(); return 0;
     case ATTR_OFF_TEXT:
     case ATTR_ON_TEXT:
       if (auto* s = qobject_cast<BinarySwitch*>(w)) {

@@ -42,6 +42,9 @@ constexpr int ATTR_MIN_VALUE = 710;       // int or double (numeric controls)
 constexpr int ATTR_OFF_TEXT = 720;        // string: left position text of a binary switch
 constexpr int ATTR_ON_TEXT = 730;         // string: right position text of a binary switch
 constexpr int ATTR_PROGRESS_TEXT = 740;   // string: the text shown in a progress bar
+constexpr int ATTR_TOOLTIP_TEXT = 750;    // string: a control's hint, read as its description
+constexpr int ATTR_READER_NAME = 760;     // string: what a screen reader calls a control whose caption is
+                                          // a sign ("?"); a caption with words is the name itself
 constexpr int ATTR_TITLE = 800;           // string: panel title
 constexpr int ATTR_TIMER_INTERVAL = 810;  // double seconds (timer controls)
 constexpr int ATTR_ENABLED = 820;         // int 1/0 (timer controls)
