@@ -285,7 +285,8 @@ bool loggerRecordsMayGo() {
       fillIn(moreText("SettingsEraseLogger",
                       "The logger holds {records} records. New logging settings erase them. Send?"),
              {{"records", std::to_string(held)}});
-  return GenericMessagePopup(warn9, question, {moreText("SendSettings", "Send"), cmdCancel}) == 1;
+  // Enter keeps the records: sending is a deliberate click.
+  return GenericMessagePopup(warn9, question, {moreText("SendSettings", "Send"), cmdCancel}, 2) == 1;
 }
 
 int cOkLogCallBack(int, int, int event, void*, int, int) {

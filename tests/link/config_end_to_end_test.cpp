@@ -149,6 +149,7 @@ TEST_F(ConfigEndToEnd, SettingsThatEraseTheLoggersRecordsAskFirstNamingThem) {
       EXPECT_EQ(folder.dialogs->records[0].title, std::string(warn9));
       EXPECT_EQ(folder.dialogs->records[0].text, c.question);
       EXPECT_EQ(folder.dialogs->choiceButtons[0], (std::vector<std::string>{"Send", cmdCancel}));
+      EXPECT_EQ(folder.dialogs->choiceDefaults[0], 2) << "Enter keeps the logger's records";
     } else {
       EXPECT_TRUE(folder.dialogs->records.empty());
     }

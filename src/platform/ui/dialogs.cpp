@@ -44,8 +44,8 @@ class QtDialogs : public DialogProvider {
     return box.exec() == QMessageBox::Yes ? 1 : 0;
   }
 
-  int choose(const std::string& title, const std::string& question,
-             const std::vector<std::string>& buttons) override {
+  int choose(const std::string& title, const std::string& question, const std::vector<std::string>& buttons,
+             int defaultButton) override {
     QMessageBox box(QMessageBox::Question, q(title), q(question), QMessageBox::NoButton, activeWindow());
     box.setTextFormat(Qt::PlainText);
     std::vector<QAbstractButton*> added;
@@ -54,6 +54,8 @@ class QtDialogs : public DialogProvider {
       added.push_back(box.addButton(q(buttons[i]), last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
     }
     if (!added.empty()) box.setEscapeButton(added.back());
+    if (defaultButton >= 1 && defaultButton <= static_cast<int>(added.size()))
+      box.setDefaultButton(qobject_cast<QPushButton*>(added[static_cast<std::size_t>(defaultButton) - 1]));
     box.exec();
     for (std::size_t i = 0; i < added.size(); ++i)
       if (box.clickedButton() == added[i]) return static_cast<int>(i) + 1;
@@ -136,8 +138,8 @@ int ConfirmPopup(const std::string& title, const std::string& question) {
 }
 
 int GenericMessagePopup(const std::string& title, const std::string& question,
-                        const std::vector<std::string>& buttons) {
-  return Dialogs().choose(title, question, buttons);
+                        const std::vector<std::string>& buttons, int defaultButton) {
+  return Dialogs().choose(title, question, buttons, defaultButton);
 }
 
 int PromptPopup(const std::string& title, const std::string& text, std::string& answer, int maxLength) {
@@ -163,9 +165,10 @@ int ScriptedDialogs::confirm(const std::string& title, const std::string& questi
 }
 
 int ScriptedDialogs::choose(const std::string& title, const std::string& question,
-                            const std::vector<std::string>& buttons) {
+                            const std::vector<std::string>& buttons, int defaultButton) {
   records.push_back({Kind::Choice, title, question});
   choiceButtons.push_back(buttons);
+  choiceDefaults.push_back(defaultButton);
   if (choices.empty()) return static_cast<int>(buttons.size());
   const int answer = choices.front();
   choices.pop_front();

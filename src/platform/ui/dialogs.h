@@ -37,8 +37,9 @@ class DialogProvider {
   virtual int chooseColor(int initial, int& chosen) = 0;
   // A question with its own buttons: the number (from 1) of the one pressed; the close box or
   // Escape answers the last one, which is always the way out.
+  // `defaultButton` (from 1) is the one Enter presses.
   virtual int choose(const std::string& title, const std::string& question,
-                     const std::vector<std::string>& buttons) {
+                     const std::vector<std::string>& buttons, int /*defaultButton*/) {
     return confirm(title, question) == 1 ? 1 : static_cast<int>(buttons.size());
   }
 };
@@ -52,8 +53,9 @@ int MessagePopup(const std::string& title, const std::string& text);
 int ConfirmPopup(const std::string& title, const std::string& question);
 int PromptPopup(const std::string& title, const std::string& text, std::string& answer, int maxLength);
 int FileSelectPopupEx(const FileSelectRequest& request, std::string& path);
+// `defaultButton` (1-based) is what Enter presses: the way out where the action destroys.
 int GenericMessagePopup(const std::string& title, const std::string& question,
-                        const std::vector<std::string>& buttons);
+                        const std::vector<std::string>& buttons, int defaultButton = 1);
 
 // Records every dialog and answers from queues; an empty queue answers "no"/cancel.
 class ScriptedDialogs : public DialogProvider {
@@ -70,8 +72,8 @@ class ScriptedDialogs : public DialogProvider {
   int prompt(const std::string& title, const std::string& text, std::string& answer, int maxLength) override;
   int selectFile(const FileSelectRequest& request, std::string& path) override;
   int chooseColor(int initial, int& chosen) override;
-  int choose(const std::string& title, const std::string& question,
-             const std::vector<std::string>& buttons) override;
+  int choose(const std::string& title, const std::string& question, const std::vector<std::string>& buttons,
+             int defaultButton) override;
 
   void answerConfirm(int yes) { confirms.push_back(yes); }
   void answerPrompt(const std::string& answer) { prompts.push_back(answer); }
@@ -88,6 +90,7 @@ class ScriptedDialogs : public DialogProvider {
   std::deque<int> colors;
   std::deque<int> choices;
   std::vector<std::vector<std::string>> choiceButtons;  // the buttons of every question asked
+  std::vector<int> choiceDefaults;                      // the button Enter presses, of each
 
   // Titles of the message pop-ups shown so far, in order.
   std::vector<std::string> messageTitles() const;
