@@ -4,11 +4,13 @@
 #include "i18n/local_strings.h"
 #include "i18n/more_texts.h"
 #include "model/main_panel.h"
+#include "model/progress_bar.h"
 #include "model/unsaved_records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/paths/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/help_window.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -63,7 +65,12 @@ int Resetini(int, int, int event, void*, int, int) {
 }
 
 int cHelpCallBack(int, int, int event, void*, int, int) {
-  if (event == EVENT_COMMIT) OpenDocument(ResourcePath("DataLogger.html"));
+  if (event != EVENT_COMMIT) return 0;
+  // The guide opens in a window of its own: a desktop without a web browser shows it too.
+  const std::string guide = ResourcePath("DataLogger.html");
+  if (ShowHelpWindow(guide, moreText("HelpTitle", "Velmo Logger Monitor - User Guide")) < 0)
+    MessagePopup(
+        warn9, fillIn(moreText("HelpMissing", "The user guide {file} cannot be found."), {{"file", guide}}));
   return 0;
 }
 

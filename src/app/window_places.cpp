@@ -3,6 +3,7 @@
 #include "model/main_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/window_place.h"
 
 namespace {
 
@@ -21,7 +22,11 @@ constexpr KeptWindow kKeptWindows[] = {
 
 void recallWindowPlaces() {
   for (const KeptWindow& w : kKeptWindows)
-    if (PanelExists(*w.handle)) RecallPanelPlace(*w.handle, velmoIniPath(), w.index);
+    if (PanelExists(*w.handle) && RecallPanelPlace(*w.handle, velmoIniPath(), w.index) < 0 &&
+        w.handle == &idMonitor)
+      // A first start: the main window goes to the middle of the screen now, not wherever the
+      // window manager puts it later, so that the port search's window opens in front of it.
+      PlacePanelOver(idMonitor, 0);
 }
 
 void saveWindowPlaces() {

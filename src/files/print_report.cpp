@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/data_file_format.h"
+#include "files/print_jobs.h"
 #include "i18n/local_strings.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
@@ -159,7 +160,7 @@ void reportAll() {
 
   TextReport report;
   std::string error;
-  const int opened = report.open(msg12, kPointSize, kTabInterval, error);
+  const int opened = report.open(printJob(msg12, "report"), kPointSize, kTabInterval, error);
   if (opened == PRINT_NOTHING_CHOSEN) return;
   if (opened != PRINT_DONE) {
     MessagePopup(warn7, error);
@@ -174,9 +175,10 @@ void reportAll() {
     sendUserMessage(format("%s #%d", msg12, n));
     if (n % kEventsEvery == 0) ProcessSystemEvents();
   }
+  const std::string pdfFile = report.pdfFile();
   if (report.close(error) != PRINT_DONE) {
     MessagePopup(warn7, error);
     return;
   }
-  MessagePopup(msg12, msg13);
+  if (!tellPdfSaved(msg12, pdfFile)) MessagePopup(msg12, msg13);
 }

@@ -16,6 +16,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/window_place.h"
 
 namespace {
 
@@ -146,8 +147,9 @@ int Get_ComPort() {
 
 int cSettingCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  // A window closed with its close box is only hidden: show the same one again.
-  if (!PanelExists(idSetting)) {
+  // A window closed with its close box is only hidden: show the same one again, where it was.
+  const bool opened = !PanelExists(idSetting);
+  if (opened) {
     const int panel = LoadPanel(0, kPanelFile, kResSetting);
     if (panel <= 0) return 0;
     idSetting = panel;
@@ -156,6 +158,7 @@ int cSettingCallBack(int, int, int event, void*, int, int) {
   }
   fillDeviceList(ListSerialDevices());
   showDevicePath();
+  if (opened) PlacePanelOver(idSetting, idMonitor);
   DisplayPanel(idSetting);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/serial/rs232.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/window_place.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ void startLinkPort() {
       SetCtrlAttribute(idMonitor, mainctl::kTimer, ATTR_ENABLED, 0);
       DisplayPanel(idMonitor);
       localCommSetWindow();
+      // In front of the main window, whole on the screen: its buttons are needed at once.
+      PlacePanelOver(idSetting, idMonitor);
       DisplayPanel(idSetting);
       Get_ComPort();
     }

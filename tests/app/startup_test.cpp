@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -22,7 +23,9 @@
 #include "panels/statistics_panel.h"
 #include "platform/ini/ini.h"
 #include "platform/serial/rs232.h"
+#include "platform/ui/help_window.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/window_place.h"
 #include "support/program_folder.h"
 #include "support/pseudo_terminal.h"
 #include "support/wait_until.h"
@@ -397,6 +400,27 @@ class StartUpSearchTest : public StartupTest {
       std::make_shared<ClockWithUserAction>(LocalTime{2026, 12, 14, 9, 5, 3});
 };
 
+// The search shows the port settings at once: in front of the main window, whole on the screen.
+TEST_F(StartUpSearchTest, PortSettingsOpenOverTheMainWindowAndWholeOnTheScreen) {
+  bool shown = false;
+  ScreenRect settings, main;
+  clock->action = [&] {
+    shown = PanelVisible(idSetting);
+    GetPanelFrame(idSetting, settings);
+    GetPanelFrame(idMonitor, main);
+  };
+  ASSERT_EQ(start(), 0);
+  ASSERT_TRUE(shown);
+  const ScreenRect screen = ScreenAreas().at(0);
+  EXPECT_GE(settings.left, screen.left);
+  EXPECT_GE(settings.top, screen.top);
+  EXPECT_LE(settings.left + settings.width, screen.left + screen.width);
+  EXPECT_LE(settings.top + settings.height, screen.top + screen.height);
+  // Centred over the main window (the test screen holds both whole).
+  EXPECT_NEAR(settings.left + settings.width / 2, main.left + main.width / 2, 1);
+  EXPECT_NEAR(settings.top + settings.height / 2, main.top + main.height / 2, 1);
+}
+
 TEST_F(StartUpSearchTest, FileRetrievedDuringTheSearchIsLoadedAndKept) {
   folder.write("early.txt",
                "   #7\r\nDate: 2026-01-01\r\nID= X\r\nSample_Rate= 60sec.\r\nTotal_Records= 2\r\nUnit: C\r\n"
@@ -443,19 +467,36 @@ TEST_F(StartUpSearchTest, CloseBoxDuringTheSearchAsksAndEachAnswerHolds) {
   }
 }
 
-std::string openedDocument;
-int recordDocument(const std::string& path) {
-  openedDocument = path;
+std::vector<std::string> handedToDesktop;
+int recordDesktop(const std::string& what) {
+  handedToDesktop.push_back(what);
   return 0;
 }
 
-TEST_F(StartupTest, HelpOpensTheGuideAndTheLogoShowsTheVersion) {
+TEST_F(StartupTest, HelpShowsTheGuideInAWindowOfItsOwnAndTheLogoShowsTheVersion) {
   ASSERT_EQ(start(), 0);
-  SetDocumentOpener(recordDocument);
-  openedDocument.clear();
+  folder.dialogs->records.clear();  // what start-up said about the port
+  SetDocumentOpener(recordDesktop);
+  handedToDesktop.clear();
+  // Without the guide, the user learns where it should have been.
+  const std::string guide = folder.file("DataLogger.html");
+  std::filesystem::rename(guide, guide + ".away");
+  FireCtrlEvent(idMonitor, mainctl::kHelp, EVENT_COMMIT);
+  EXPECT_FALSE(HelpWindowVisible());
+  EXPECT_EQ(folder.dialogs->messageTexts(),
+            std::vector<std::string>{"The user guide " + guide + " cannot be found."});
+  std::filesystem::rename(guide + ".away", guide);
+  folder.dialogs->records.clear();
+
   FireCtrlEvent(idMonitor, mainctl::kHelp, EVENT_COMMIT);
   SetDocumentOpener(nullptr);
-  EXPECT_EQ(openedDocument, folder.file("DataLogger.html"));
+  EXPECT_TRUE(HelpWindowVisible());
+  EXPECT_EQ(HelpWindowTitle(), "Velmo Logger Monitor - User Guide");
+  EXPECT_EQ(HelpWindowText().rfind("Velmo Logger Monitor\n", 0), 0u)
+      << "the guide's first heading comes first";
+  EXPECT_NE(HelpWindowText().find("1. Connecting the logger"), std::string::npos);
+  EXPECT_TRUE(handedToDesktop.empty()) << "nothing goes to a desktop that may have no browser";
+  EXPECT_TRUE(folder.dialogs->records.empty());
 
   FireCtrlEvent(idMonitor, mainctl::kLogo, EVENT_RIGHT_DOUBLE_CLICK);
   ASSERT_FALSE(folder.dialogs->records.empty());

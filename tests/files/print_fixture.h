@@ -63,6 +63,9 @@ class Printing : public ViewsPanel {
     return at == std::string::npos ? 0 : std::stoi(info.substr(at + 6));
   }
 
+  // What the user is told of a print that went to a PDF file (the shipped English texts).
+  static std::string savedAs(const std::string& pdf) { return "Saved as PDF: " + pdf; }
+
   // Presses the table window's print button with the answers queued for the range prompt.
   void printReport(const std::vector<std::string>& answers, const std::string& pdf) {
     for (const std::string& a : answers) folder.dialogs->answerPrompt(a);

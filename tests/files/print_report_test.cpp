@@ -134,7 +134,7 @@ TEST_F(Printing, LongReportRepeatsTheHeaderOnEveryPage) {
   EXPECT_EQ(next, 101);
   EXPECT_EQ(text(idMonitor, mainctl::kStatusLine), std::string(msg12) + " #100");
   EXPECT_EQ(folder.dialogs->messageTitles(), std::vector<std::string>{msg12});
-  EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{msg13});
+  EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{savedAs(pdf)});
 }
 
 TEST_F(Printing, HeaderNamesTheLoadedFile) {
@@ -201,7 +201,7 @@ TEST_F(Printing, RangePromptOutcomes) {
     const std::vector<std::string> lines = pdfLines(pdf);
     for (std::size_t k = 4; k < lines.size(); ++k) numbers.push_back(std::to_string(std::stoi(lines[k])));
     EXPECT_EQ(numbers, c.printed);
-    EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{msg13});
+    EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{savedAs(pdf)});
   }
 }
 

@@ -25,7 +25,10 @@ TEST_F(Printing, ChartPrintsWithItsAxisLabelsAsText) {
   EXPECT_NE(text.find("10   20   30   40   50   60"), std::string::npos) << text;
   for (const char* word : {"20", "25", "Temperature"}) EXPECT_NE(text.find(word), std::string::npos) << word;
   EXPECT_EQ(run("pdfimages -list '" + pdf + "' 2>/dev/null | tail -n +3"), "");
-  EXPECT_TRUE(folder.dialogs->messageTitles().empty());
+  // The message says where the file went.
+  EXPECT_EQ(printer->titles, std::vector<std::string>{"Chart"});
+  EXPECT_EQ(folder.dialogs->messageTitles(), std::vector<std::string>{"Chart"});
+  EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{savedAs(pdf)});
 }
 
 TEST_F(Printing, StatisticsWindowPrintsAsOnePicture) {
@@ -41,7 +44,8 @@ TEST_F(Printing, StatisticsWindowPrintsAsOnePicture) {
   EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 1) << images;
   EXPECT_NE(images.find(" image "), std::string::npos) << images;
   EXPECT_EQ(pdfLines(pdf), std::vector<std::string>{});
-  EXPECT_TRUE(folder.dialogs->messageTitles().empty());
+  EXPECT_EQ(folder.dialogs->messageTitles(), std::vector<std::string>{wStatistic});
+  EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{savedAs(pdf)});
 }
 
 TEST_F(Printing, WindowPrintsCancelledOrFailing) {

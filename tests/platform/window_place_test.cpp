@@ -15,6 +15,11 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/window_place.h"
 
+// Failures name the place, not its bytes.
+void PrintTo(const ScreenRect& r, std::ostream* os) {
+  *os << r.left << "," << r.top << " " << r.width << "x" << r.height;
+}
+
 namespace {
 
 TEST(PlaceOnScreens, AWindowComesBackWholeOntoAScreen) {
@@ -39,6 +44,25 @@ TEST(PlaceOnScreens, AWindowComesBackWholeOntoAScreen) {
   }
   // Without screens (nothing to measure) the window stays where it was.
   EXPECT_EQ(placeOnScreens({-50, -50, 100, 100}, {}), (ScreenRect{-50, -50, 100, 100}));
+}
+
+TEST(CentreOver, AWindowOpensInFrontOfItsOwnerAndWholeOnAScreen) {
+  const std::vector<ScreenRect> twoScreens = {{0, 0, 1400, 870}, {1400, 0, 1280, 1024}};
+  const struct {
+    const char* what;
+    ScreenRect owner;
+    ScreenRect placed;
+  } cases[] = {
+      {"owner in the middle", {150, 90, 1100, 757}, {520, 318, 360, 300}},
+      {"owner at the bottom-left, partly off the screen", {-200, 600, 700, 500}, {0, 570, 360, 300}},
+      {"owner smaller than the window", {600, 400, 100, 50}, {470, 275, 360, 300}},
+      {"owner on the second screen", {1500, 100, 800, 600}, {1720, 250, 360, 300}},
+      {"owner on a screen that is gone", {4000, 3000, 800, 600}, {1040, 570, 360, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(centreOver({0, 0, 360, 300}, c.owner, twoScreens), c.placed);
+  }
 }
 
 class PanelPlace : public ::testing::Test {
@@ -157,6 +181,46 @@ TEST_F(PanelPlace, AMaximisedWindowComesBackMaximisedOverItsNormalPlace) {
   restored->showNormal();
   QApplication::processEvents();
   EXPECT_EQ(placeOf(again), normal);
+}
+
+// A window opened for another one (the port settings over the main window) shows up centred
+// over it, frame included, at the size it shows with, and whole on the screen.
+TEST_F(PanelPlace, AWindowOpensCentredOverItsOwnerAndWholeOnTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const int owner = load(3);
+  ASSERT_GT(owner, 0);
+  const struct {
+    const char* what;
+    ScreenRect owner;
+  } cases[] = {
+      {"owner in the middle", {screen.x() + 100, screen.y() + 80, 560, 420}},
+      {"owner hanging off the bottom-left", {screen.x() - 300, screen.bottom() - 150, 500, 400}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(owner, c.owner);
+    DisplayPanel(owner);
+    const int ports = load(6);  // never shown: it has not taken its size yet
+    ASSERT_EQ(PlacePanelOver(ports, owner), 0);
+    DisplayPanel(ports);
+    QApplication::processEvents();
+
+    ScreenRect frame, over;
+    ASSERT_EQ(GetPanelFrame(ports, frame), 0);
+    ASSERT_EQ(GetPanelFrame(owner, over), 0);
+    EXPECT_EQ(frame, centreOver(frame, over, ScreenAreas()));
+    EXPECT_TRUE(screen.contains(QRect(frame.left, frame.top, frame.width, frame.height)))
+        << frame.left << "," << frame.top << " " << frame.width << "x" << frame.height;
+    EXPECT_TRUE(QRect(over.left, over.top, over.width, over.height)
+                    .intersects(QRect(frame.left, frame.top, frame.width, frame.height)));
+  }
+  // Without an owner: the middle of the screen.
+  const int alone = load(6);
+  ASSERT_EQ(PlacePanelOver(alone, 0), 0);
+  ScreenRect frame;
+  GetPanelFrame(alone, frame);
+  EXPECT_EQ(frame.left - screen.x(), (screen.width() - frame.width) / 2);
+  EXPECT_EQ(frame.top - screen.y(), (screen.height() - frame.height) / 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <vector>
 
+#include "platform/ui/help_window.h"
 #include "platform/ui/panel_internals.h"
 
 namespace {
@@ -60,6 +61,7 @@ void CloseUserInterface() {
   handles.clear();
   for (const auto& [h, m] : uiimpl::menuBars()) handles.push_back(h);
   for (int h : handles) DiscardMenuBar(h);
+  DiscardHelpWindow();
 }
 
 bool QuitRequested() { return quitRequested; }
@@ -72,6 +74,11 @@ int OpenDocument(const std::string& path) {
   const QFileInfo info(QString::fromStdString(path));
   if (!info.exists()) return UIE_FILE;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? 0 : UIE_FILE;
+}
+
+int OpenLink(const std::string& url) {
+  if (documentOpener != nullptr) return documentOpener(url);
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))) ? 0 : UIE_FILE;
 }
 
 int RefreshCtrlNow(int panel, int control) {

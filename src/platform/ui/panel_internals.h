@@ -77,6 +77,11 @@ bool setControlValue(QWidget* w, const QVariant& value);
 // caption as its name, and the text of a text display.
 void refreshAccessibleName(Control& c);
 
+// Centres a top-level window, frame included, over `owner` (the primary screen when null or
+// hidden) and keeps it whole on a screen; a window not shown yet first takes the size it will
+// show with.
+void centreWindowOver(QWidget* window, const QWidget* owner);
+
 // Marks a change the program makes: events raised while one is under way (a value clamped
 // to a new range, the focus leaving a control being dimmed) are not the user's and reach
 // no callback.

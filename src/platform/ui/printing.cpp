@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
@@ -13,25 +14,42 @@
 #include <algorithm>
 
 #include "platform/paths/paths.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/panel_internals.h"
 
 namespace {
 
+// Where no printer is installed the job becomes a PDF file, chosen like any file the program
+// saves: the program's save dialog, and its question before a file is replaced.
+class PdfFilePrinter : public PrinterProvider {
+ public:
+  bool setUp(QPrinter& printer, const PrintJob& job) override {
+    FileSelectRequest request;
+    request.defaultDirectory = MakePathname(GetDocumentsDir(), "Velmo");
+    MakeDir(request.defaultDirectory);
+    request.defaultFileSpec = job.pdfName.empty() ? job.title + ".pdf" : job.pdfName;
+    request.filterList = job.pdfFilter.empty() ? "PDF (*.pdf)" : job.pdfFilter;
+    request.title = job.title;
+    request.buttonLabel = VAL_SAVE_BUTTON;
+    request.restrictExtension = true;
+    std::string path;
+    if (FileSelectPopupEx(request, path) == VAL_NO_FILE_SELECTED || path.empty()) return false;
+    if (FileExists(path) && job.mayReplace && !job.mayReplace(path)) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path));
+    return true;
+  }
+};
+
 class DialogPrinter : public PrinterProvider {
  public:
-  bool setUp(QPrinter& printer, const std::string& title) override {
-    // Without a printer the dialog still offers its file output, ready with a name.
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-      const std::string folder = MakePathname(GetDocumentsDir(), "Velmo");
-      MakeDir(folder);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      std::string name = title + ".pdf";
-      std::replace_if(
-          name.begin(), name.end(), [](char c) { return c == '/' || c == '\\'; }, '_');
-      printer.setOutputFileName(QString::fromStdString(MakePathname(folder, name)));
-    }
+  bool setUp(QPrinter& printer, const PrintJob& job) override {
+    if (QPrinterInfo::availablePrinters().isEmpty()) return PdfFilePrinter().setUp(printer, job);
+    // The dialog's file output offers the document's name, with its own replace question.
+    if (!job.pdfName.empty())
+      printer.setDocName(QFileInfo(QString::fromStdString(job.pdfName)).completeBaseName());
     QPrintDialog dialog(&printer, QApplication::activeWindow());
-    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setWindowTitle(QString::fromStdString(job.title));
     if (dialog.exec() != QDialog::Accepted) return false;
     return !printer.printerName().isEmpty() || !printer.outputFileName().isEmpty();
   }
@@ -52,9 +70,9 @@ std::string startError(const QPrinter& printer) {
 }
 
 // Asks the provider for a printer and starts painting on it.
-int startJob(QPrinter& printer, QPainter& painter, const std::string& title, std::string& error) {
-  printer.setDocName(QString::fromStdString(title));
-  if (!current()->setUp(printer, title)) return PRINT_NOTHING_CHOSEN;
+int startJob(QPrinter& printer, QPainter& painter, const PrintJob& job, std::string& error) {
+  printer.setDocName(QString::fromStdString(job.title));
+  if (!current()->setUp(printer, job)) return PRINT_NOTHING_CHOSEN;
   if (!painter.begin(&printer)) {
     error = startError(printer);
     return PRINT_FAILED;
@@ -64,16 +82,23 @@ int startJob(QPrinter& printer, QPainter& painter, const std::string& title, std
 
 QRect pageArea(const QPrinter& printer) { return printer.pageRect(QPrinter::DevicePixel).toRect(); }
 
+// The PDF file a printer writes; empty for a printer on paper.
+std::string pdfFileOf(const QPrinter& printer) {
+  if (printer.outputFormat() != QPrinter::PdfFormat) return {};
+  return printer.outputFileName().toStdString();
+}
+
 }  // namespace
 
 std::shared_ptr<PrinterProvider> MakeDialogPrinterProvider() { return std::make_shared<DialogPrinter>(); }
+std::shared_ptr<PrinterProvider> MakePdfFilePrinterProvider() { return std::make_shared<PdfFilePrinter>(); }
 
 void SetPrinterProvider(std::shared_ptr<PrinterProvider> provider) {
   current() = provider ? std::move(provider) : MakeDialogPrinterProvider();
 }
 
-bool PdfPrinter::setUp(QPrinter& printer, const std::string& title) {
-  titles.push_back(title);
+bool PdfPrinter::setUp(QPrinter& printer, const PrintJob& job) {
+  titles.push_back(job.title);
   if (paths.empty()) return false;
   const std::string path = paths.front();
   paths.pop_front();
@@ -137,9 +162,9 @@ TextReport::~TextReport() {
 
 constexpr const char* kReportFamily = "DejaVu Sans Mono";
 
-int TextReport::open(const std::string& title, int pointSize, int tabInterval, std::string& error) {
+int TextReport::open(const PrintJob& job, int pointSize, int tabInterval, std::string& error) {
   job_ = std::make_unique<Job>();
-  const int result = startJob(job_->printer, job_->painter, title, error);
+  const int result = startJob(job_->printer, job_->painter, job, error);
   if (result != PRINT_DONE) {
     job_.reset();
     return result;
@@ -159,6 +184,8 @@ int TextReport::open(const std::string& title, int pointSize, int tabInterval, s
   job_->tabInterval = tabInterval;
   return PRINT_DONE;
 }
+
+std::string TextReport::pdfFile() const { return job_ ? pdfFileOf(job_->printer) : std::string(); }
 
 void TextReport::setPageHeader(std::vector<std::string> lines) {
   if (job_) job_->header = std::move(lines);
@@ -189,7 +216,8 @@ int TextReport::close(std::string& error) {
 
 // ---- windows and graphs ---------------------------------------------------------------
 
-int PrintCtrl(int panel, int control, const std::string& title) {
+int PrintCtrl(int panel, int control, const PrintJob& job, std::string& pdfFile) {
+  pdfFile.clear();
   uiimpl::Control* c = uiimpl::findControl(panel, control);
   auto* plot = c != nullptr ? qobject_cast<QCustomPlot*>(c->widget.data()) : nullptr;
   if (plot == nullptr) return PRINT_FAILED;
@@ -198,8 +226,9 @@ int PrintCtrl(int panel, int control, const std::string& title) {
   printer.setPageOrientation(QPageLayout::Landscape);
   QCPPainter painter;
   std::string error;
-  const int started = startJob(printer, painter, title, error);
+  const int started = startJob(printer, painter, job, error);
   if (started != PRINT_DONE) return started;
+  pdfFile = pdfFileOf(printer);
   painter.setMode(QCPPainter::pmVectorized);
   painter.setMode(QCPPainter::pmNoCaching);
   const int w = std::max(plot->width(), 1);
@@ -211,15 +240,17 @@ int PrintCtrl(int panel, int control, const std::string& title) {
   return painter.end() ? PRINT_DONE : PRINT_FAILED;
 }
 
-int PrintPanel(int panel, const std::string& title) {
+int PrintPanel(int panel, const PrintJob& job, std::string& pdfFile) {
+  pdfFile.clear();
   uiimpl::Panel* p = uiimpl::findPanel(panel);
   QWidget* widget = p != nullptr ? p->widget.data() : nullptr;
   if (widget == nullptr) return PRINT_FAILED;
   QPrinter printer(QPrinter::HighResolution);
   QPainter painter;
   std::string error;
-  const int started = startJob(printer, painter, title, error);
+  const int started = startJob(printer, painter, job, error);
   if (started != PRINT_DONE) return started;
+  pdfFile = pdfFileOf(printer);
   const QSize size = widget->size().expandedTo(QSize(1, 1));
   const QRect page = pageArea(printer);
   const double scale = std::min(page.width() / double(size.width()), page.height() / double(size.height()));

@@ -1,31 +1,48 @@
 #pragma once
 // Printing: a text report of fixed-pitch lines, a graph as vector drawing, and a window as
-// one picture. Where a job goes is asked of one replaceable printer provider: the print
-// dialog in the program (its file output is always offered), a PDF file in tests.
+// one picture. Where a job goes is asked of one replaceable printer provider: in the program
+// the print dialog (its file output is always offered), or the save dialog for a PDF file
+// where no printer is installed; a PDF file in tests.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QPrinter;
 
+// A print job: its name, and for a job that goes to a PDF file the name offered and the
+// question asked before an existing file is replaced.
+struct PrintJob {
+  std::string title;      // the job's name and the title of its dialogs
+  std::string pdfName;    // the PDF file name offered, without a folder
+  std::string pdfFilter;  // the file type the save dialog shows ("PDF files (*.pdf)")
+  // Asked before an existing PDF file is replaced: false keeps the file and prints nothing.
+  std::function<bool(const std::string& path)> mayReplace;
+};
+
 class PrinterProvider {
  public:
   virtual ~PrinterProvider() = default;
-  // Prepares `printer` for the job `title`: true to print, false when nothing was chosen.
-  virtual bool setUp(QPrinter& printer, const std::string& title) = 0;
+  // Prepares `printer` for `job`: true to print, false when nothing was chosen.
+  virtual bool setUp(QPrinter& printer, const PrintJob& job) = 0;
 };
 
 // Replaces the provider; an empty pointer brings back the print dialog.
 void SetPrinterProvider(std::shared_ptr<PrinterProvider> provider);
+// The print dialog where a printer is installed; where none is, the PDF file below.
 std::shared_ptr<PrinterProvider> MakeDialogPrinterProvider();
+// A PDF file chosen with the program's save dialog (the dialog provider): in the documents'
+// Velmo folder under the job's name offered; an existing file is replaced only when the job's
+// question says so.
+std::shared_ptr<PrinterProvider> MakePdfFilePrinterProvider();
 
 // Prints every job to the next PDF file of its queue; an empty queue or an empty path answers
 // "nothing chosen". Records the title of every job it was asked about.
 class PdfPrinter : public PrinterProvider {
  public:
-  bool setUp(QPrinter& printer, const std::string& title) override;
+  bool setUp(QPrinter& printer, const PrintJob& job) override;
   void answer(const std::string& path) { paths.push_back(path); }
 
   std::deque<std::string> paths;
@@ -51,7 +68,9 @@ class TextReport {
 
   // Asks where to print. PRINT_DONE when ready, PRINT_NOTHING_CHOSEN, or PRINT_FAILED with
   // `error` saying why the printer cannot start.
-  int open(const std::string& title, int pointSize, int tabInterval, std::string& error);
+  int open(const PrintJob& job, int pointSize, int tabInterval, std::string& error);
+  // The PDF file the report goes to once open; empty when it goes to a printer.
+  std::string pdfFile() const;
   // The lines that begin every page from the next one started on (including the first).
   void setPageHeader(std::vector<std::string> lines);
   // PRINT_DONE, or PRINT_FAILED with `error`.
@@ -64,7 +83,8 @@ class TextReport {
   std::unique_ptr<Job> job_;
 };
 
-// Prints a graph control in vector form (its texts stay text), scaled to the page.
-int PrintCtrl(int panel, int control, const std::string& title);
-// Prints a whole window as one picture at the printer's resolution.
-int PrintPanel(int panel, const std::string& title);
+// Prints a graph control in vector form (its texts stay text), scaled to the page. `pdfFile`
+// receives the PDF file written, or nothing when the job went to a printer.
+int PrintCtrl(int panel, int control, const PrintJob& job, std::string& pdfFile);
+// Prints a whole window as one picture at the printer's resolution; `pdfFile` as above.
+int PrintPanel(int panel, const PrintJob& job, std::string& pdfFile);

@@ -85,7 +85,7 @@ int InitUserInterface(int& argc, char** argv);
 int RunUserInterface();
 int QuitUserInterface(int code);
 void ProcessSystemEvents();  // handles pending events once (tests, long loops)
-void CloseUserInterface();   // discards every panel and menu bar
+void CloseUserInterface();   // discards every panel and menu bar, and the help window
 // Whether QuitUserInterface was called (tests run the program's callbacks without an event
 // loop and check this instead); ResetQuitRequest forgets it.
 bool QuitRequested();
@@ -187,5 +187,8 @@ int RefreshCtrlNow(int panel, int control);
 
 // Opens a document in the desktop's viewer and returns at once; negative on failure.
 int OpenDocument(const std::string& path);
-using DocumentOpener = int (*)(const std::string& path);
-void SetDocumentOpener(DocumentOpener opener);  // nullptr: the desktop's viewer again
+// Hands a web or mail address to the desktop's program for it; negative on failure.
+int OpenLink(const std::string& url);
+// Whatever goes to the desktop (a document's path, a link) goes to the opener instead.
+using DocumentOpener = int (*)(const std::string& pathOrLink);
+void SetDocumentOpener(DocumentOpener opener);  // nullptr: the desktop's programs again

@@ -32,3 +32,15 @@ ScreenRect placeOnScreens(const ScreenRect& window, const std::vector<ScreenRect
   placed.top = std::clamp(window.top, s.top, s.top + std::max(1, s.height) - placed.height);
   return placed;
 }
+
+ScreenRect centreOver(const ScreenRect& window, const ScreenRect& owner,
+                      const std::vector<ScreenRect>& screens) {
+  using wide = long long;
+  const ScreenRect centred{
+      static_cast<int>(wide{owner.left} + (wide{owner.width} - window.width) / 2),
+      static_cast<int>(wide{owner.top} + (wide{owner.height} - window.height) / 2),
+      window.width,
+      window.height,
+  };
+  return placeOnScreens(centred, screens);
+}

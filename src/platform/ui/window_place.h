@@ -17,5 +17,18 @@ struct ScreenRect {
 // window stays as it is.
 ScreenRect placeOnScreens(const ScreenRect& window, const std::vector<ScreenRect>& screens);
 
+// `window` (only its size counts) centred over `owner`, then brought whole onto a screen as
+// placeOnScreens does: a window opened for another one shows up in front of it, never off
+// the screen's edge.
+ScreenRect centreOver(const ScreenRect& window, const ScreenRect& owner,
+                      const std::vector<ScreenRect>& screens);
+
 // The usable areas of the screens there are now, the primary screen first.
 std::vector<ScreenRect> ScreenAreas();
+
+// Centres a panel's window, frame included, over the window of `owner` (the main window) and
+// keeps it whole inside the usable area of a screen. A window not shown yet takes the size it
+// will show with first. Owner 0: centred on the primary screen.
+int PlacePanelOver(int panel, int owner);
+// Where a panel's window is on the desktop, frame included.
+int GetPanelFrame(int panel, ScreenRect& frame);
