@@ -1,0 +1,4 @@
+#include "protocol/link_timing.h"
+
+static_assert(kReplyWindowTicks < kRecordSilenceTicks, "a record's silence outlasts a reply window");
+static_assert(kRecordSilenceTicks < kStopPhaseTicks, "the stop phase outlasts the silence of a download");
