@@ -6,6 +6,7 @@
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
 #include "model/device_table.h"
+#include "model/link_core.h"
 #include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
@@ -56,19 +57,19 @@ int cCaliStartCallBack(int, int, int event, void*, int, int) {
     localRhCaliWindow();
   else
     return 0;
-  linkState.keyTempCali = 3;  // read for display; the window opens with the reply
+  monitorLink.request(LinkRequest::readCalibration);  // read for display; the window opens with the reply
   return 0;
 }
 
 int recallValues(int, int, int event, void*, int, int) {
-  if (event == EVENT_COMMIT && !refusedWhileDownloading()) linkState.keyTempCali = 3;
+  if (event == EVENT_COMMIT && !refusedWhileDownloading()) monitorLink.request(LinkRequest::readCalibration);
   return 0;
 }
 
 int cOkTempCaliCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT || refusedWhileDownloading()) return 0;
   enteredTempValues(loggerParams.tempCaliData);
-  linkState.keyTempCali = 1;
+  monitorLink.request(LinkRequest::writeCalibration);
   return 0;
 }
 
@@ -83,7 +84,7 @@ int cOkRhCaliCallBack(int, int, int event, void*, int, int) {
   }
   copyTextCut(loggerParams.rhCaliZstr, sizeof loggerParams.rhCaliZstr, zero);
   copyTextCut(loggerParams.rhCaliSstr, sizeof loggerParams.rhCaliSstr, span);
-  linkState.keyTempCali = 1;
+  monitorLink.request(LinkRequest::writeCalibration);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "config/settings_rules.h"
 #include "i18n/local_strings.h"
 #include "model/datetime.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "model/unsaved_records.h"
@@ -59,7 +60,7 @@ int cOkClockCallBack(int, int, int event, void*, int, int) {
   }
   SetCtrlAttribute(idSetLogger, kLoggerDate, ATTR_TEXT_BGCOLOR, kWhite);
   SetCtrlAttribute(idSetLogger, kLoggerTime, ATTR_TEXT_BGCOLOR, kWhite);
-  linkState.keyClock = 1;
+  monitorLink.request(LinkRequest::setClock);
   return 0;
 }
 
@@ -82,7 +83,7 @@ bool requestIdentifier() {
   loggerParams.lpSleep = static_cast<char>(value(kSleep) != 0 ? 1 : 0);
   copyTextCut(loggerParams.lpSetId, sizeof loggerParams.lpSetId, id);
   SetCtrlAttribute(idSetLogger, kIdentifier, ATTR_TEXT_BGCOLOR, kWhite);
-  linkState.keySetId = 1;
+  monitorLink.request(LinkRequest::setIdentifier);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "i18n/more_texts.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
+#include "model/link_core.h"
 #include "model/logger_status.h"
 #include "model/model_facts.h"
 #include "model/progress_bar.h"
@@ -301,8 +302,8 @@ int cOkLogCallBack(int, int, int event, void*, int, int) {
   // New logging settings restart the logger's logging: its records are gone afterwards.
   if (!keepOrDiscardUnsavedRecords(unsavedBeforeSettingsText(), sendWithoutSavingText())) return 0;
   if (!loggerRecordsMayGo()) return 0;
-  if (alarm) linkState.keySetAlarm = 1;
-  linkState.keySetting = 1;
+  if (alarm) monitorLink.request(LinkRequest::setAlarm);
+  monitorLink.request(LinkRequest::setSettings);
   SaveLogSetting2File();
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagSettingsClock);
   return 0;

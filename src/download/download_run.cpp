@@ -16,6 +16,7 @@
 #include "link/port.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
+#include "model/link_core.h"
 #include "model/logger_status.h"
 #include "model/model_state.h"
 #include "model/records.h"
@@ -60,7 +61,7 @@ class Run {
   void observe();
   void showLogger();
   void showProgress(bool last = false);
-  bool handshakeDone() const { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }
+  bool handshakeDone() const { return monitorLink.handshake().complete(); }
   int expectedRecords() const;
 
   // --identify, --set-clock or both: the memory line, then the clock.
@@ -84,11 +85,10 @@ class Run {
 };
 
 void Run::observe() {
-  const LinkState& l = linkState;
-  if (l.gFlag & kFlagIdentified) facts_.identified = true;
-  if (!ComIsOpen(l.portNo)) facts_.portLost = true;
+  if (monitorLink.handshake().identified) facts_.identified = true;
+  if (!ComIsOpen(linkState.portNo)) facts_.portLost = true;
   // The stop a user would press after so many records; later records are not stored.
-  if (o_.stopAfter > 0 && !stopAsked_ && l.fDownloadNow && l.fRecvD != 0 &&
+  if (o_.stopAfter > 0 && !stopAsked_ && monitorLink.downloading() && monitorLink.expectingRecords() &&
       loggedData.loggedLength >= o_.stopAfter) {
     cEndCallBack(0, 0, EVENT_COMMIT, nullptr, 0, 0);
     stopAsked_ = true;
@@ -105,9 +105,9 @@ void Run::tick() {
   }
   linkTick(EVENT_TIMER_TICK);
   // "D" has just gone out: the handshake is over and the records are asked for.
-  if (linkState.sendCmdChar == 'D') facts_.recordsAsked = true;
+  if (monitorLink.downloadPhase() == DownloadPhase::receiving) facts_.recordsAsked = true;
   observe();
-  if (!loggerShown_ && (linkState.gFlag & kFlagMemoryRead)) showLogger();
+  if (!loggerShown_ && monitorLink.handshake().memoryRead) showLogger();
   showProgress();
 }
 
@@ -192,17 +192,17 @@ DownloadReport Run::setClock() {
   // The clock command converts the value in place for a logger that counts within three-year
   // blocks; the user is told the time asked for.
   loggerParams.rtcValue = asked;
-  linkState.keyClock = 1;
+  monitorLink.request(LinkRequest::setClock);
   bool sent = false;
   // The clock command stays outstanding until its reply window ends, which judges it.
   tickUntil(
       [&] {
-        if (linkState.sendCmdChar == 'C') sent = true;
-        return sent && linkState.sendCmdChar != 'C';
+        if (monitorLink.inFlight() == 'C') sent = true;
+        return sent && monitorLink.inFlight() != 'C';
       },
       kClockTicks);
   report.facts = facts_;
-  if (!sent || linkState.sendCmdChar == 'C' || linkState.fCmdFail) {
+  if (!sent || monitorLink.inFlight() == 'C' || monitorLink.unconfirmed()) {
     report.exit = DownloadExit::clockRefused;
     report.message =
         downloadText("ClockRefused", "%1: the logger did not acknowledge the new clock", {o_.portText});
@@ -221,7 +221,7 @@ DownloadReport Run::download() {
   // Every tick without a record counts towards the end, so this ends; the bound covers a logger
   // that never stops sending.
   constexpr int kMostTicks = 1 << 20;
-  tickUntil([] { return linkState.fDownloadNow == 0; }, kMostTicks);
+  tickUntil([] { return !monitorLink.downloading(); }, kMostTicks);
   showProgress(true);
   if (pacing_.progressInPlace && progressShown_ >= 0) err_ << "\n";
   facts_.received = loggedData.loggedLength;

@@ -11,6 +11,7 @@
 #include "i18n/more_texts.h"
 #include "model/datetime.h"
 #include "model/device_model.h"
+#include "model/link_core.h"
 #include "model/logger_status.h"
 #include "model/progress_bar.h"
 #include "model/records.h"
@@ -144,7 +145,7 @@ int loadDataText(std::string_view content, const std::string& path) {
              std::string(moreText("FileNameShown", "File name:")) + " " + FileNamePrintOut(path));
   replyFields.eId[0] = '\0';
   // The records shown are those of the file: nothing is left to save.
-  linkState.gFlag |= kFlagIdentified | kFlagMemoryRead;
+  monitorLink.assumeIdentified();
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
   fileName = path;
   return 0;

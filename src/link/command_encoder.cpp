@@ -7,15 +7,12 @@
 #include "model/device_table.h"
 #include "model/model_facts.h"
 #include "model/records.h"
-#include "platform/serial/rs232.h"
 
 namespace {
 
-// Formats into txBuf; false when the model has no such command.
-bool formatCommand(char code) {
+// Formats into `out`; false when the model has no such command.
+bool formatCommand(char code, char* out, std::size_t room) {
   LoggerParams& p = loggerParams;
-  char* out = linkState.txBuf;
-  const std::size_t room = sizeof linkState.txBuf;
   const int* h = p.lpHighLimit;
   const int* l = p.lpLowLimit;
   switch (code) {
@@ -75,14 +72,8 @@ bool formatCommand(char code) {
 
 }  // namespace
 
-int txCommand(const char* text) {
-  return ComWrt(linkState.portNo, text, static_cast<int>(std::strlen(text)));
-}
-
-int sendCommand(char code) {
-  if (!formatCommand(code)) {
-    linkState.txBuf[0] = '\0';
-    return 0;
-  }
-  return txCommand(linkState.txBuf);
+std::string commandText(char code) {
+  char out[kLineBufferBytes];
+  if (!formatCommand(code, out, sizeof out)) return {};
+  return out;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Command lines to the logger: one letter, space-separated arguments, one CR.
 
-// Formats the command `code` from the shared records into txBuf and writes it to the
-// port. Returns what txCommand returns; a command the model has no form for sends nothing
-// and returns 0.
-int sendCommand(char code);
-// Writes the bytes of `text` up to its terminating zero, without the zero.
-int txCommand(const char* text);
+#include <string>
+
+// The command `code` formatted from the logger parameters the user set; empty when the model
+// has no form of it. The clock and settings commands convert their clock values in place for a
+// logger that counts within three-year blocks.
+std::string commandText(char code);

@@ -7,6 +7,7 @@
 #include "link/download_progress.h"
 
 #include "model/datetime.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "model/unsaved_records.h"
@@ -23,18 +24,9 @@ namespace {
 // An adapter pulled out: the serial layer has closed the port. A download ends with what
 // arrived, which is drawn and kept as unsaved; the logger is searched for again.
 void portLost(int port, int error) {
-  LinkState& l = linkState;
-  if (port != l.portNo) return;
-  const bool downloading = l.fDownloadNow != 0;
+  if (port != linkState.portNo) return;
   downloadProgressEnd();
-  l.fDownloadNow = 0;
-  l.fRecvD = 0;
-  l.keyStart = 0;
-  l.keyEnd = 0;
-  l.fEndCnt = 0;
-  l.sendCmdChar = 0;
-  forgetPartLine();
-  l.gFlag &= static_cast<std::uint8_t>(~kFlagLinkProgress);
+  const bool downloading = monitorLink.portLost();
   const std::string why = format("COM%d: %s", port, GetRS232ErrorString(error).c_str());
   if (!downloading) {
     sendWarnMessage(why);
@@ -48,6 +40,7 @@ void portLost(int port, int error) {
 
 void linkInit() {
   // The link starts from the start-up values of the shared records.
+  bindMonitorLink();
   SetComLostHandler(portLost);
   setDownloadStopper(stopDownloadNow);
 }

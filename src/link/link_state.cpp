@@ -1,27 +1,34 @@
 #include "link/link_state.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <variant>
 
+#include "config/calibration.h"
+#include "config/logger_settings.h"
+#include "config/settings_file.h"
 #include "i18n/local_strings.h"
 #include "i18n/more_texts.h"
 #include "link/command_encoder.h"
 #include "link/download_progress.h"
 #include "link/link.h"
 #include "link/port.h"
-#include "link/reply_parser.h"
+#include "model/datetime.h"
+#include "model/device_model.h"
 #include "model/device_table.h"
+#include "model/link_core.h"
 #include "model/logger_status.h"
 #include "model/main_panel.h"
-#include "model/model_facts.h"
 #include "model/progress_bar.h"
+#include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "model/unsaved_records.h"
-#include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/serial/rs232.h"
+#include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
 #include "views/data_table.h"
@@ -29,200 +36,164 @@
 
 namespace {
 
-constexpr int kReplyWindowTicks = 5;
-constexpr std::uint8_t kRecordSilenceTicks = 15;
-constexpr std::uint8_t kStopPhaseTicks = 20;
-// A download's handshake ("I", "M", "t") may take up to three reply windows per command, also
-// from a slow logger whose lines arrive in parts; a logger that answers but never completes it
-// ends the download after this many ticks.
-constexpr int kHandshakeTicks = 45;
-
-// How far the current download has come.
-struct DownloadProgress {
-  bool recordsAsked = false;  // "D" has gone out: from now on every tick without a record counts
-  bool stopAsked = false;     // the user pressed Stop
-  int handshakeTicks = 0;
-};
-DownloadProgress download;
-
-// The first part of a line whose CR has not come yet; the rest joins it.
-char partLine[kMaxLineBytes];
-int partLength = 0;
-
-// Takes the next line from the input queue without waiting for bytes that have not arrived, and
-// parses it. False when no whole line was there (a part is kept for its rest).
-bool takeLine(int port) {
-  const int queued = GetInQLen(port);
-  if (queued <= 0) return false;
-  const int want = std::min(queued, kMaxLineBytes - partLength);
-  // Asking for no more than the queue holds returns at once: the read stops after a CR or when
-  // the queue is empty.
-  const int n = ComRdTerm(port, partLine + partLength, want, 13);
-  if (n < 0) return false;
-  partLength += n;
-  // Fewer bytes than asked: the read ended at a CR. A full line buffer is a line of its own.
-  if (n == want && partLength < kMaxLineBytes) return false;
-  LinkState& l = linkState;
-  std::memcpy(l.rxBuf, partLine, static_cast<std::size_t>(partLength));
-  l.rxLen = partLength;
-  partLength = 0;
-  if (l.rxLen == 0) return true;
-  // The line is followed by three zero bytes: the reply scan stops there.
-  std::memset(l.rxBuf + l.rxLen, 0, 3);
-  analysisComPortData();
-  return true;
+int calibrationKindOf(int model) {
+  switch (modelFacts(model).calibration) {
+    case Calibration::temperature: return 1;
+    case Calibration::humidity: return 2;
+    default: return 0;
+  }
 }
 
-void send(char letter) {
-  sendCommand(letter);
-  linkState.sendCmdChar = letter;
-}
-
-// The reply window of the outstanding command is over.
-void endReplyWindow() {
-  LinkState& l = linkState;
-  // An unanswered configuration command, or a port that has gone away: open it afresh.
-  if ((l.fCmdFail && l.sendCmdChar != 't') || !ComIsOpen(l.portNo)) {
-    if (l.fCmdFail && l.sendCmdChar != 't') {
-      if (l.gFlag & kFlagIdentified) sendWarnMessage(warn16);
-      l.keyStart = 0;
-    }
-    CloseCom(l.portNo);
+// The monitor's serial port as the link sees it.
+class MonitorPort final : public LinkPort {
+ public:
+  void send(std::string_view bytes) override {
+    ComWrt(linkState.portNo, bytes.data(), static_cast<int>(bytes.size()));
+  }
+  bool isOpen() const override { return ComIsOpen(linkState.portNo) != 0; }
+  void reopen() override {
+    CloseCom(linkState.portNo);
     openLinkPort();
   }
-  if (l.setLoggerStep != 0) {
-    if (l.fCmdFail) {
-      l.setLoggerStep = 0;
-      l.keySetting = 0;
-      MessagePopup(warn9, warn16);
-    } else {
-      // An alarm command is followed by the settings command of the same sequence.
-      if (l.sendCmdChar != 'A') l.setLoggerStep = 0;
-      if (l.sendCmdChar == 'S') HidePanel(idSetLogger);
+  std::string takeQueued() override {
+    // Line by line, as the CR notices read them; a line read here is gone when its notice comes.
+    std::string bytes;
+    const int port = linkState.portNo;
+    char buffer[kMaxLineBytes];
+    for (int budget = GetInQLen(port); budget > 0;) {
+      const int want = std::min(budget, kMaxLineBytes);
+      const int n = ComRdTerm(port, buffer, want, 13);
+      if (n < 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+      if (n < want) {
+        bytes += '\r';
+        budget -= n + 1;
+      } else {
+        budget -= n;
+      }
+    }
+    return bytes;
+  }
+};
+
+// What the link reports, shown in the monitor's windows.
+class MonitorObserver final : public LinkObserver {
+ public:
+  int modelIndex() const override { return currDeviceId; }
+  int calibrationKind() const override { return calibrationKindOf(currDeviceId); }
+  int valuesPerRecord() const override { return loggerDataNum(currDeviceId); }
+
+  void identified(const Identification& i) override {
+    ReplyFields& r = replyFields;
+    copyTextCut(r.eId, sizeof r.eId, i.id);
+    copyTextCut(r.eDeviceName, sizeof r.eDeviceName, i.modelCode);
+    updateDeviceName();
+    updateId();
+    // Another model offers other choices: the settings window shows them and its stored settings.
+    if (prevDeviceId != currDeviceId) {
+      updatePanelLogSetting();
+      RecallLogSetting();
     }
   }
-  l.cmdRecvCnt = 0;
-  l.sendCmdChar = 0;
-}
 
-void chooseNextCommand() {
-  LinkState& l = linkState;
-  l.cmdRecvCnt = 0;
-  if (l.keyEnd) {
-    linkEventHandler('k');
-  } else if (!(l.gFlag & kFlagIdentified)) {
-    linkEventHandler('n');
-  } else if (!(l.gFlag & kFlagMemoryRead)) {
-    linkEventHandler('s');
-  } else if (!(l.gFlag & kFlagStatusQueried)) {
-    linkEventHandler('t');
-    l.gFlag |= kFlagStatusQueried;
-  } else if (!(l.gFlag & kFlagEnableApplied)) {
+  void memoryStatus(const MemoryStatus& m) override {
+    ReplyFields& r = replyFields;
+    r.eLength = m.values;
+    r.eSampleRate = m.sampleRate;
+    r.eUnit = m.unit;
+    r.eSampleTime = log2Pc(m.firstClock);
+    updateSchedule();
+  }
+
+  bool record(const RecordReply& d, int lineBytes) override {
+    ReplyFields& r = replyFields;
+    if (d.count >= 1) r.eValue1 = d.values[0];
+    if (d.count >= 2) r.eValue2 = d.values[1];
+    if (d.count >= 3) r.eValue3 = d.values[2];
+    const int before = loggedData.loggedLength;
+    updatePoint();
+    if (loggedData.loggedLength == before) return false;
+    // From the first record on there is something to lose.
+    linkState.gFlag |= kFlagUnsaved;
+    downloadProgressRecord(lineBytes);
+    return true;
+  }
+
+  void calibration(const CalibrationReply& c, bool forDisplay) override {
+    LoggerParams& p = loggerParams;
+    if (modelFacts(currDeviceId).calibration == Calibration::temperature) {
+      std::copy(c.temperature.begin(), c.temperature.end(), p.tempCaliData);
+    } else if (modelFacts(currDeviceId).calibration == Calibration::humidity) {
+      copyTextCut(p.rhCaliZstr, sizeof p.rhCaliZstr, c.zero);
+      copyTextCut(p.rhCaliSstr, sizeof p.rhCaliSstr, c.span);
+    }
+    calibrationReplyArrived(forDisplay);
+  }
+
+  void status(bool disabled) override {
+    if (disabled)
+      SetLoggerDisable();
+    else
+      SetLoggerEnable();
+  }
+
+  void statusUnanswered() override {
     if (modelFacts(currDeviceId).disabledByStatus)
       SetLoggerDisable();
     else
       SetLoggerEnable();
-    l.gFlag |= kFlagEnableApplied;
-  } else if (l.keyStart) {
-    linkEventHandler('k');
-  } else if (l.fDownloadNow) {
-    // A configuration command sent into a running download would reach a logger that is
-    // streaming its records (new settings erase them): it waits for the end.
-  } else if (l.keySetId || l.keyClock || l.keySetAlarm || l.keySetting || l.keyTempCali) {
-    l.setLoggerStep = 1;
-    linkEventHandler('k');
-    l.fCmdFail = 1;
   }
-}
 
-// Reads the whole lines left of a finished download. It never waits for the rest of a line, and
-// a line read here is gone when its CR notice comes. Every line takes at least its CR, so the
-// bytes queued at the start bound it even while a logger keeps streaming.
-void drainInput() {
-  const int port = linkState.portNo;
-  for (int budget = GetInQLen(port); budget > 0 && takeLine(port); --budget) {
+  void lineWhile(char command) override {
+    if (command == 'C') sendUserMessage(msg10);
+    if (command == 'S') sendUserMessage(msg9);
   }
-}
+
+  void replyWindowEnded(char, bool unanswered) override {
+    if (unanswered && monitorLink.handshake().identified) sendWarnMessage(warn16);
+  }
+
+  void sequenceFailed() override { MessagePopup(warn9, warn16); }
+  void settingsAccepted() override { HidePanel(idSetLogger); }
+  void recordsAsked() override { downloadProgressAsked(); }
+  void downloadEnded(DownloadOutcome outcome) override { updateAllPoint(outcome); }
+
+  void reminder(bool identified, bool downloading) override {
+    if (!identified) sendWarnMessage(warn2);
+    // While records arrive the status line says so; the reminder waits for the end.
+    if ((linkState.gFlag & kFlagUnsaved) && !downloading) sendWarnMessage(warn3);
+  }
+
+  std::string commandBytes(char command) override { return commandText(command); }
+};
+
+MonitorPort monitorPort;
+MonitorObserver monitorObserver;
 
 }  // namespace
 
-void readLinkLine(int port) { takeLine(port); }
+void bindMonitorLink() { monitorLink.bind(monitorPort, monitorObserver); }
 
-void forgetPartLine() { partLength = 0; }
-
-void linkEventHandler(char event) {
-  LinkState& l = linkState;
-  switch (event) {
-    case 'n': send('I'); break;
-    case 's': send('M'); break;
-    case 't': send('t'); break;
-    case 'k':
-      if (l.keyEnd) {
-        send('Q');  // keyEnd stays set until the stop phase is over
-      } else if (l.keyStart) {
-        send('D');
-        l.keyStart = 0;
-        download.recordsAsked = true;
-        downloadProgressAsked();
-      } else if (l.keySetId) {
-        send('J');
-        l.keySetId = 0;
-      } else if (l.keyClock) {
-        send('C');
-        l.keyClock = 0;
-      } else if (l.keySetAlarm) {
-        send('A');
-        l.keySetAlarm = 0;
-      } else if (l.keySetting) {
-        send('S');
-        l.keySetting = 0;
-      } else if (l.keyTempCali == 1) {
-        send('R');
-        l.keyTempCali = 2;
-      } else if (l.keyTempCali == 2) {
-        send('r');
-        l.keyTempCali = 0;
-      } else if (l.keyTempCali == 3) {
-        send('r');
-        l.keyTempCali = 4;
-      }
-      break;
-    default: break;
-  }
+void readLinkLine(int port) {
+  // One line for each CR notice: the read stops after a CR, or takes what is queued as the
+  // first part of a line whose CR has not come yet.
+  const int queued = GetInQLen(port);
+  if (queued <= 0) return;
+  char buffer[kMaxLineBytes];
+  const int room = kMaxLineBytes - static_cast<int>(monitorLink.partLength());
+  const int want = std::min(queued, room);
+  const int n = ComRdTerm(port, buffer, want, 13);
+  if (n < 0) return;
+  std::string bytes(buffer, static_cast<std::size_t>(n));
+  // Fewer bytes than asked: the read ended at a CR. A full line buffer ends its line too.
+  if (n < want || n >= room) bytes += '\r';
+  monitorLink.bytesReceived(bytes);
 }
 
+void forgetPartLine() { monitorLink.forgetPartLine(); }
+
 void linkTick(int event) {
-  LinkState& l = linkState;
-  if (event == EVENT_TIMER_TICK) {
-    if (l.sendCmdChar != 0) {
-      if (++l.cmdRecvCnt >= kReplyWindowTicks) endReplyWindow();
-    } else {
-      chooseNextCommand();
-    }
-    if (l.fRecvD == 0 && l.fDownloadNow) {
-      drainInput();
-      updateAllPoint();
-      l.fDownloadNow = 0;
-      l.keyEnd = 0;
-    }
-    if (l.fDownloadNow && l.fRecvD != 0) {
-      // Before "D" a slow logger's handshake is no silence, but it must come to an end.
-      if (download.recordsAsked)
-        --l.fRecvD;
-      else if (++download.handshakeTicks >= kHandshakeTicks)
-        l.fRecvD = 0;
-    }
-    if (l.fEndCnt == 0)
-      l.keyEnd = 0;
-    else
-      --l.fEndCnt;
-  }
-  ++l.ticks;
-  if (l.ticks % 16 == 3) {
-    if (!(l.gFlag & kFlagIdentified)) sendWarnMessage(warn2);
-    // While records arrive the status line says so; the reminder waits for the end.
-    if ((l.gFlag & kFlagUnsaved) && !l.fDownloadNow) sendWarnMessage(warn3);
-  }
+  if (event == EVENT_TIMER_TICK) monitorLink.tick();
 }
 
 void reportEarlyEnd(const std::string& why) {
@@ -237,20 +208,14 @@ void reportEarlyEnd(const std::string& why) {
   MessagePopup(warn11, text);
 }
 
-void updateAllPoint() {
+void updateAllPoint(DownloadOutcome outcome) {
   downloadProgressEnd();
-  LinkState& l = linkState;
-  const int expected = recordsInValues(replyFields.eLength);
-  // A stop the user asked for ends the download as complete, also when its stop phase is over.
-  const bool stopped = l.keyEnd != 0 || download.stopAsked;
-  // A handshake that never got as far as asking for the records is no download either.
-  const bool early = !stopped && (loggedData.loggedLength < expected || !download.recordsAsked);
   // Whatever arrived is shown and counts as unsaved, also when the download ended early.
   if (loggedData.loggedLength > 0) {
     updateTemperatureChart();
-    l.gFlag |= kFlagUnsaved;
+    linkState.gFlag |= kFlagUnsaved;
   }
-  if (early) {
+  if (outcome == DownloadOutcome::endedEarly) {
     reportEarlyEnd("");
   } else {
     sendUserMessage(msg3);
@@ -258,19 +223,8 @@ void updateAllPoint() {
 }
 
 void stopDownloadNow() {
-  LinkState& l = linkState;
-  if (!l.fDownloadNow) return;
-  // The logger is told to stop streaming; what it sends after that is not read any more.
-  if (ComIsOpen(l.portNo)) sendCommand('Q');
+  if (!monitorLink.abortDownload()) return;
   downloadProgressEnd();
-  l.fDownloadNow = 0;
-  l.fRecvD = 0;
-  l.keyStart = 0;
-  l.keyEnd = 0;
-  l.fEndCnt = 0;
-  l.sendCmdChar = 0;
-  l.cmdRecvCnt = 0;
-  download = {};
   if (loggedData.loggedLength > 0) updateTemperatureChart();
   sendUserMessage(warn5);
 }
@@ -279,19 +233,13 @@ int cStartCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   LinkState& l = linkState;
   if (refusedWhileDownloading()) return 0;
-  if (l.keyEnd) return 0;  // a stop of records nobody asked for is still running
+  if (monitorLink.stopping()) return 0;  // a stop of records nobody asked for is still running
   if (!mayClearRecords()) return 0;
   FlushInQ(l.portNo);
-  forgetPartLine();
   InstallComCallback(l.portNo, LWRS_RXFLAG, 0, 13, comPortCharDetCallBack, nullptr);
-  l.gFlag &= static_cast<std::uint8_t>(~kFlagLinkProgress);
   l.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
   SetLoggerDisable();
-  l.keyStart = 1;
-  l.keyEnd = 0;
-  l.fDownloadNow = 1;
-  l.fRecvD = kRecordSilenceTicks;
-  download = {};
+  monitorLink.startDownload();
   downloadProgressStart();
   clearLoggedData();
   loggedData.loggedLength = 0;
@@ -303,11 +251,7 @@ int cStartCallBack(int, int, int event, void*, int, int) {
 
 int cEndCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  LinkState& l = linkState;
-  if (l.fRecvD == 0) return 0;  // no records are expected
-  l.keyEnd = 1;
-  l.fEndCnt = kStopPhaseTicks;
-  download.stopAsked = true;
+  if (!monitorLink.stopDownload()) return 0;  // no records are expected
   updateTemperatureChart();
   sendUserMessage(warn5);
   return 0;

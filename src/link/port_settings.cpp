@@ -8,6 +8,7 @@
 #include "i18n/local_windows.h"
 #include "link/port.h"
 #include "model/main_panel.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "panels/monitor_panel.h"
@@ -51,7 +52,7 @@ LineSettings readWindowSettings() {
 void restartLink() {
   LinkState& l = linkState;
   sendUserMessage(format("COM%d %s", l.portNo, msg15));
-  l.gFlag &= static_cast<std::uint8_t>(~kFlagLinkProgress);
+  monitorLink.forgetLogger();
   SetLoggerDisable();
   SetCtrlVal(idMonitor, mainctl::kIdText, "ID=");
 }

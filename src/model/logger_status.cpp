@@ -104,7 +104,6 @@ void adjustChartRange(MemoryClass memory) {
 }  // namespace
 
 void updateId() {
-  linkState.gFlag |= kFlagIdentified;
   const ReplyFields& r = replyFields;
   SetCtrlVal(idMonitor, mainctl::kIdText, "ID=" + std::string(r.eId, strnlen(r.eId, sizeof r.eId)));
   sendUserMessage(msg1);
@@ -123,7 +122,6 @@ int recordsInValues(int values) {
 }
 
 void updateSchedule() {
-  linkState.gFlag |= kFlagMemoryRead;
   ReplyFields& r = replyFields;
   const std::string text = memoryStatusText();
   // The logger's own count is shown; the store holds no more than its capacity.

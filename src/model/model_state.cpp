@@ -6,6 +6,7 @@
 #include "model/device_model.h"
 #include "model/device_table.h"
 #include "model/file_name.h"
+#include "model/link_core.h"
 #include "model/logger_status.h"
 #include "model/records.h"
 
@@ -15,6 +16,7 @@ void resetModelState() {
   replyFields = {};
   loggedData = {};
   linkState = {};
+  monitorLink.reset();
   currDeviceId = 1;
   prevDeviceId = 1;
   fileName.clear();
@@ -37,8 +39,6 @@ void setStartUpValues() {
     p.lpTmpLow[i] = sLocal.defaultLow;
   }
   currDeviceId = 1;
-  linkState.keyEnd = 0;
-  linkState.keyStart = 0;
   loggedData.loggedLength = 0;
 }
 

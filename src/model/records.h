@@ -74,49 +74,21 @@ struct LoggedData {
 };
 
 // ---- the serial link -------------------------------------------------------------------
-constexpr std::uint8_t kFlagIdentified = 0x01;     // logger identified
-constexpr std::uint8_t kFlagMemoryRead = 0x02;     // memory status read
+// What the link's shells keep beside the link itself (model/link_core.h): the port's settings
+// and two flags of the program.
 constexpr std::uint8_t kFlagUnsaved = 0x04;        // downloaded data not yet saved
 constexpr std::uint8_t kFlagSettingsClock = 0x10;  // settings panel shows the PC clock live
-constexpr std::uint8_t kFlagStatusQueried = 0x20;  // status query sent
-constexpr std::uint8_t kFlagEnableApplied = 0x40;  // logger enable state applied
-// The link's progress bits, always cleared together.
-constexpr std::uint8_t kFlagLinkProgress =
-    kFlagIdentified | kFlagMemoryRead | kFlagStatusQueried | kFlagEnableApplied;
 
 constexpr int kLineBufferBytes = 1028;
 constexpr int kMaxLineBytes = 1024;
 
 struct LinkState {
   std::uint8_t gFlag = 0;
-  char sendCmdChar = 0;         // command awaiting its reply; 0 = none
-  std::int32_t cmdRecvCnt = 0;  // ticks since sendCmdChar was set
-  char fCmdFail = 0;            // a configuration command awaits its acknowledgement
-  std::int32_t setLoggerStep = 0;
-  char keyStart = 0;
-  char keyEnd = 0;
-  char keySetId = 0;
-  char keyClock = 0;
-  char keySetAlarm = 0;
-  char keySetting = 0;
-  char keyTempCali = 0;  // 0 idle, 1 write, 2 read back, 3 read for display, 4 sent
-  char fDownloadNow = 0;
-  std::uint8_t fRecvD = 0;   // ticks left without a record before the download ends
-  std::uint8_t fEndCnt = 0;  // ticks left of the stop phase
-  std::uint8_t ticks = 0;
   std::int32_t portNo = 1;
   std::int32_t baudRate = 9600;
   std::int32_t parity = 0;
   std::int32_t dataBits = 8;
   std::int32_t stopBits = 1;
-  char rxBuf[kLineBufferBytes] = {};
-  std::int32_t rxLen = 0;
-  char txBuf[kLineBufferBytes] = {};
-  char* pToken = nullptr;
-  char* mLast = nullptr;
-  char* mPre = nullptr;
-  char istEvent = 0;
-  char endOfBuf = 0;
 };
 
 inline LoggerParams loggerParams;

@@ -2,6 +2,7 @@
 
 #include "i18n/local_strings.h"
 #include "i18n/more_texts.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "platform/ui/dialogs.h"
 
@@ -39,7 +40,7 @@ bool mayClearRecords() {
   return loggedData.loggedLength == 0 || ConfirmPopup(warn9, warn10) == 1;
 }
 
-bool downloadRunning() { return linkState.fDownloadNow != 0; }
+bool downloadRunning() { return monitorLink.downloading(); }
 
 bool refusedWhileDownloading() {
   if (!downloadRunning()) return false;

@@ -8,6 +8,7 @@
 #include "model/chart_window.h"
 #include "model/datetime.h"
 #include "model/device_model.h"
+#include "model/link_core.h"
 #include "model/main_panel.h"
 #include "model/records.h"
 #include "model/status_line.h"
@@ -134,7 +135,7 @@ void setLeftAxisScaling() {
 
 void clearTheData() {
   if (refusedWhileDownloading() || !mayClearRecords()) return;
-  linkState.gFlag &= static_cast<std::uint8_t>(~kFlagLinkProgress);
+  monitorLink.forgetLogger();
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
   SetLoggerDisable();
   SetCtrlVal(idMonitor, mainctl::kIdText, "ID=");
