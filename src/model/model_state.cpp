@@ -39,6 +39,8 @@ void setStartUpValues() {
     p.lpTmpLow[i] = sLocal.defaultLow;
   }
   currDeviceId = 1;
+  // A download or a stop does not outlive a start.
+  monitorLink.reset();
   loggedData.loggedLength = 0;
 }
 

@@ -150,6 +150,8 @@ class LoggerLink {
   void request(LinkRequest r);
   bool requested(LinkRequest r) const;
   void cancelRequests() { requests_.clear(); }
+  // A request of the user waits (or the calibration's reply for its window).
+  bool anyRequest() const { return !requests_.empty() || calibration_ != CalibrationStep::none; }
 
   // A line's beginning whose CR has not come is forgotten (the input was flushed).
   void forgetPartLine() { part_.clear(); }
@@ -161,6 +163,8 @@ class LoggerLink {
     handshake_.identified = true;
     handshake_.memoryRead = true;
   }
+  // The handshake as given (a port re-opened on a logger known to answer, a test).
+  void assumeHandshake(const Handshake& h) { handshake_ = h; }
   // The state of a fresh start.
   void reset();
 
@@ -176,6 +180,8 @@ class LoggerLink {
   // Records stored since Start, and the records the memory status announced (all channels).
   int recordsStored() const { return stored_; }
   int announcedValues() const { return announced_; }
+  // Timer ticks counted, modulo 256: the reminders come on every kReminderTicks-th.
+  int ticksCounted() const { return ticks_; }
 
  private:
   void lineReceived(std::string_view line);
@@ -183,7 +189,6 @@ class LoggerLink {
   void endReplyWindow();
   void chooseNextCommand();
   void serveRequest();
-  bool anyRequest() const { return !requests_.empty() || calibration_ != CalibrationStep::none; }
   void endDownload();
   int recordsIn(int values) const;
 

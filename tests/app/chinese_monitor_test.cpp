@@ -9,6 +9,7 @@
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "link/simulated_link_fixture.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -57,7 +58,7 @@ TEST_F(ChineseMonitor, TitleAndPopUpsStayChineseOnceTheLoggerIsFound) {
   ASSERT_TRUE(sim.start(link, {"--id", "ROOM7"}, folder.file("sim.log")));
   folder.mapPorts({{1, link}});
   ASSERT_EQ(startMonitor(), 0);
-  ASSERT_TRUE(tickUntil([] { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }, 100));
+  ASSERT_TRUE(tickUntil([] { return monitorLink.handshake().complete(); }, 100));
 
   const std::string title = lngValue(lng, "MainWindow", "MainTitle");
   ASSERT_FALSE(title.empty());

@@ -17,6 +17,7 @@
 #include "i18n/local_strings.h"
 #include "i18n/more_texts.h"
 #include "link/simulated_link_fixture.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
@@ -46,7 +47,7 @@ class DownloadGuard : public SimulatedLinkTest {
     ASSERT_TRUE(sim.start(link, std::move(args), folder.file("sim.log")));
     folder.mapPorts({{1, link}});
     ASSERT_EQ(startMonitor(), 0);
-    ASSERT_TRUE(tickUntil([] { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }, 100));
+    ASSERT_TRUE(tickUntil([] { return monitorLink.handshake().complete(); }, 100));
     folder.dialogs->records.clear();
     folder.dialogs->choiceButtons.clear();
   }
@@ -55,7 +56,7 @@ class DownloadGuard : public SimulatedLinkTest {
   void downloadUnderWay(int records = 20) {
     FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
     ASSERT_TRUE(tickUntil([records] { return loggedData.loggedLength >= records; }, 400));
-    ASSERT_TRUE(linkState.fDownloadNow);
+    ASSERT_TRUE(monitorLink.downloading());
   }
 
   std::vector<std::string> messages() const { return folder.dialogs->messageTexts(); }
@@ -116,10 +117,9 @@ TEST_F(DownloadGuard, CommandsThatWouldChangeTheRecordsAreRefusedWhileTheyArrive
     fire();
     EXPECT_EQ(messages(), std::vector<std::string>{stopFirst()});
     EXPECT_EQ(folder.dialogs->records.size(), 1u) << "no other question comes";
-    EXPECT_TRUE(linkState.fDownloadNow);
+    EXPECT_TRUE(monitorLink.downloading());
     EXPECT_GE(loggedData.loggedLength, before);
-    EXPECT_FALSE(linkState.keySetting || linkState.keySetAlarm || linkState.keyClock || linkState.keySetId ||
-                 linkState.keyTempCali);
+    EXPECT_FALSE(monitorLink.anyRequest());
     folder.dialogs->files.clear();
     folder.dialogs->choices.clear();
     folder.dialogs->confirms.clear();
@@ -130,7 +130,7 @@ TEST_F(DownloadGuard, CommandsThatWouldChangeTheRecordsAreRefusedWhileTheyArrive
 
   // Stopped by the user: the records are the logger's, from its first one, at its rate.
   FireCtrlEvent(idMonitor, mainctl::kEnd, EVENT_COMMIT);
-  ASSERT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0; }, 400));
+  ASSERT_TRUE(tickUntil([] { return !monitorLink.downloading(); }, 400));
   ASSERT_GT(loggedData.loggedLength, 20);
   EXPECT_EQ(loggedData.rtcPtr[0], firstTime);
   EXPECT_EQ(loggedData.rtcPtr[loggedData.loggedLength - 1], firstTime + 300u * (loggedData.loggedLength - 1));
@@ -185,11 +185,11 @@ TEST_F(DownloadGuard, QuittingDuringADownloadAsksToStopAndSaveOrDiscard) {
       EXPECT_GE(loggedData.loggedLength, 20);
     }
     if (c.answer == kCancel) {
-      EXPECT_TRUE(linkState.fDownloadNow) << "the download goes on";
+      EXPECT_TRUE(monitorLink.downloading()) << "the download goes on";
       const int now = loggedData.loggedLength;
       EXPECT_TRUE(tickUntil([now] { return loggedData.loggedLength > now; }, 100));
     } else {
-      EXPECT_FALSE(linkState.fDownloadNow);
+      EXPECT_FALSE(monitorLink.downloading());
       EXPECT_TRUE(tickUntil(
           [this] {
             const std::vector<std::string> a = commandsAfterD();
@@ -210,7 +210,7 @@ TEST_F(DownloadGuard, APortLostInTheMiddleEndsTheDownloadAsIncompleteKeepingTheR
   // The serial layer reports the loss after the port's own signal.
   ASSERT_TRUE(tickUntil([this] { return !folder.dialogs->records.empty(); }, 400));
   EXPECT_FALSE(ComIsOpen(1));
-  EXPECT_EQ(linkState.fDownloadNow, 0);
+  EXPECT_FALSE(monitorLink.downloading());
   EXPECT_EQ(loggedData.loggedLength, 100);
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
   const std::vector<std::string> shown = messages();

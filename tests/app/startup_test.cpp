@@ -14,6 +14,7 @@
 #include "i18n/local_strings.h"
 #include "model/chart_window.h"
 #include "model/device_table.h"
+#include "model/link_core.h"
 #include "model/main_panel.h"
 #include "model/records.h"
 #include "panels/logger_settings_panel.h"
@@ -136,7 +137,7 @@ TEST_F(StartupTest, SharedRecordsGetTheirStartUpValues) {
                "[TableProcess]\r\ndefaultHigh = 28.5\r\ndefaultLow = -3\r\n");
   currDeviceId = 9;
   loggedData.loggedLength = 77;
-  linkState.keyStart = 1;
+  monitorLink.startDownload();
   ASSERT_EQ(start(), 0);
 
   EXPECT_EQ(loggerParams.lpStartMode, 0);
@@ -150,7 +151,7 @@ TEST_F(StartupTest, SharedRecordsGetTheirStartUpValues) {
   }
   EXPECT_EQ(currDeviceId, 1);
   EXPECT_EQ(loggedData.loggedLength, 0);
-  EXPECT_EQ(linkState.keyStart, 0);
+  EXPECT_NE(monitorLink.downloadPhase(), DownloadPhase::starting);
   ASSERT_NE(loggedData.ldPtr, nullptr);
   EXPECT_EQ(loggedData.rtcPtr[15999], 0u);
   EXPECT_DOUBLE_EQ(loggedData.vTemPtr[15999], kEmptyValue);
@@ -200,8 +201,7 @@ TEST_F(StartupTest, SavedPortIsOpenedDirectlyAndReceivesLines) {
 
   // The receive callback reads and decodes each line that the logger ends with CR.
   logger.send("i ROOM1 5356\r");
-  EXPECT_TRUE(waitUntil([] { return linkState.rxLen != 0; }));
-  EXPECT_EQ(linkState.rxLen, 12);
+  EXPECT_TRUE(waitUntil([] { return replyFields.eId[0] != '\0'; }));
   EXPECT_STREQ(replyFields.eId, "ROOM1");
   EXPECT_EQ(currDeviceId, 9);
 }

@@ -7,6 +7,7 @@
 
 #include "app/program_state.h"
 #include "app/startup.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
@@ -50,7 +51,7 @@ TEST_F(UnsavedBeforeSettings, SaveGoesThroughTheFileDialogAndThenTheSettingsAreS
   EXPECT_EQ(folder.dialogs->records[1].kind, ScriptedDialogs::Kind::FileSelect);
   EXPECT_TRUE(folder.has("kept.txt"));
   EXPECT_FALSE(linkState.gFlag & kFlagUnsaved);
-  EXPECT_EQ(linkState.keySetting, 1);
+  EXPECT_TRUE(monitorLink.requested(LinkRequest::setSettings));
 }
 
 TEST_F(UnsavedBeforeSettings, ASaveTheUserCancelsSendsNothing) {
@@ -58,7 +59,7 @@ TEST_F(UnsavedBeforeSettings, ASaveTheUserCancelsSendsNothing) {
   folder.dialogs->answerFile("");
   FireCtrlEvent(idSetLogger, setloggerctl::kLogOk, EVENT_COMMIT);
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
-  EXPECT_EQ(linkState.keySetting, 0);
+  EXPECT_FALSE(monitorLink.requested(LinkRequest::setSettings));
   EXPECT_FALSE(folder.has("VelmoSetting.ini"));
 }
 

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "i18n/local_strings.h"
 #include "model/file_name.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -59,6 +60,7 @@ class UnsavedRecords : public ::testing::Test {
     loggedData.vTemPtr[0] = 21.5;
     loggedData.vTemPtr[1] = 22.0;
     linkState = LinkState{};
+    monitorLink.reset();
     linkState.gFlag = unsaved ? kFlagUnsaved : 0;
     fileName.clear();
     folder.remove("kept.txt");
@@ -79,7 +81,8 @@ class UnsavedRecords : public ::testing::Test {
   // Whether the path did its work: quit, the store cleared for a download, the file loaded.
   bool wentOn(Path p) const {
     switch (p) {
-      case Path::Start: return linkState.keyStart == 1 && loggedData.loggedLength == 0;
+      case Path::Start:
+        return monitorLink.downloadPhase() == DownloadPhase::starting && loggedData.loggedLength == 0;
       case Path::Load: return fileName == folder.file("logged.txt") && loggedData.loggedLength == 3;
       case Path::ChartTitle: return loggedData.loggedLength == 0;
       default: return QuitRequested();

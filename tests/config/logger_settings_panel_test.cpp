@@ -5,6 +5,7 @@
 
 #include "config/config_fixture.h"
 #include "config/config_texts.h"
+#include "model/link_core.h"
 #include "model/unsaved_records.h"
 
 namespace {
@@ -67,6 +68,7 @@ TEST_F(ConfigPanel, OkRefusesWhatTheLoggerCannotTake) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     linkState = LinkState{};
+    monitorLink.reset();
     folder.dialogs->records.clear();
     open(9);
     interval(c.h, c.m, c.s);
@@ -79,15 +81,15 @@ TEST_F(ConfigPanel, OkRefusesWhatTheLoggerCannotTake) {
     FireCtrlEvent(idSetLogger, kLogOk, EVENT_COMMIT);
     if (c.warning == nullptr) {
       EXPECT_TRUE(folder.dialogs->records.empty());
-      EXPECT_EQ(linkState.keySetting, 1);
-      EXPECT_EQ(linkState.keySetAlarm, 1);
+      EXPECT_TRUE(monitorLink.requested(LinkRequest::setSettings));
+      EXPECT_TRUE(monitorLink.requested(LinkRequest::setAlarm));
       EXPECT_FALSE(linkState.gFlag & kFlagSettingsClock);
     } else {
       ASSERT_EQ(folder.dialogs->records.size(), 1u);
       EXPECT_EQ(folder.dialogs->records[0].title, warn11);
       EXPECT_EQ(folder.dialogs->records[0].text, c.warning);
-      EXPECT_EQ(linkState.keySetting, 0);
-      EXPECT_EQ(linkState.keySetAlarm, 0);
+      EXPECT_FALSE(monitorLink.requested(LinkRequest::setSettings));
+      EXPECT_FALSE(monitorLink.requested(LinkRequest::setAlarm));
       EXPECT_FALSE(folder.has("VelmoSetting.ini")) << "nothing stored";
     }
     EXPECT_TRUE(PanelVisible(idSetLogger)) << "the window waits for the logger's answer";
@@ -157,12 +159,13 @@ TEST_F(ConfigPanel, IdentifierIsOneWordOfElevenCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     linkState = LinkState{};
+    monitorLink.reset();
     loggerParams.lpSetId[0] = '\0';
     folder.dialogs->records.clear();
     open(9);
     SetCtrlVal(idSetLogger, kIdentifier, c.id);
     FireCtrlEvent(idSetLogger, kIdOk, EVENT_COMMIT);
-    EXPECT_EQ(linkState.keySetId, c.accepted ? 1 : 0);
+    EXPECT_EQ(monitorLink.requested(LinkRequest::setIdentifier), c.accepted);
     if (c.accepted) {
       EXPECT_STREQ(loggerParams.lpSetId, c.id);
       EXPECT_TRUE(folder.dialogs->records.empty());
@@ -179,13 +182,13 @@ TEST_F(ConfigPanel, ClockRefusesABadDateAndFollowsThePcUntilClicked) {
   SetCtrlVal(idSetLogger, kLoggerDate, "2026-13-01");
   FireCtrlEvent(idSetLogger, kClockOk, EVENT_COMMIT);
   EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{warn12});
-  EXPECT_EQ(linkState.keyClock, 0);
+  EXPECT_FALSE(monitorLink.requested(LinkRequest::setClock));
   FireCtrlEvent(idSetLogger, kLoggerDate, EVENT_LEFT_CLICK);
   EXPECT_FALSE(linkState.gFlag & kFlagSettingsClock);
   SetCtrlVal(idSetLogger, kLoggerDate, "2027-01-02");
   SetCtrlVal(idSetLogger, kLoggerTime, "03:04:05");
   FireCtrlEvent(idSetLogger, kClockOk, EVENT_COMMIT);
-  EXPECT_EQ(linkState.keyClock, 1);
+  EXPECT_TRUE(monitorLink.requested(LinkRequest::setClock));
   std::uint32_t expected = 0;
   ASSERT_EQ(rtc2CRtc("2027-01-02", "03:04:05", &expected), 0);
   EXPECT_EQ(loggerParams.rtcValue, expected);
@@ -201,13 +204,13 @@ TEST_F(ConfigPanel, ClockRefusesADateThatWouldReachTheLoggerNegative) {
     SetCtrlVal(idSetLogger, kLoggerDate, date);
     FireCtrlEvent(idSetLogger, kClockOk, EVENT_COMMIT);
     EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{kClockTooLate}) << date;
-    EXPECT_EQ(linkState.keyClock, 0) << date;
+    EXPECT_FALSE(monitorLink.requested(LinkRequest::setClock)) << date;
     EXPECT_EQ(loggerParams.rtcValue, 7u) << date;
   }
   SetCtrlVal(idSetLogger, kLoggerDate, "2068-01-19");
   SetCtrlVal(idSetLogger, kLoggerTime, "03:14:07");
   FireCtrlEvent(idSetLogger, kClockOk, EVENT_COMMIT);
-  EXPECT_EQ(linkState.keyClock, 1);
+  EXPECT_TRUE(monitorLink.requested(LinkRequest::setClock));
   EXPECT_EQ(loggerParams.rtcValue, 0x7FFFFFFFu);
 }
 
@@ -230,6 +233,7 @@ TEST_F(ConfigPanel, UnsavedRecordsAreNotLostUnawares) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.button) + (c.saved ? " saved" : ""));
     linkState = LinkState{};
+    monitorLink.reset();
     linkState.gFlag = kFlagUnsaved;
     folder.remove("VelmoSetting.ini");
     folder.dialogs->records.clear();
@@ -244,16 +248,17 @@ TEST_F(ConfigPanel, UnsavedRecordsAreNotLostUnawares) {
     ASSERT_EQ(folder.dialogs->choiceButtons.size(), 1u);
     EXPECT_EQ(folder.dialogs->choiceButtons[0].size(), 3u);
     EXPECT_EQ(savesAsked, c.saves);
-    EXPECT_EQ(linkState.keySetting, c.sent ? 1 : 0);
-    EXPECT_EQ(linkState.keySetAlarm, c.sent ? 1 : 0);
+    EXPECT_EQ(monitorLink.requested(LinkRequest::setSettings), c.sent);
+    EXPECT_EQ(monitorLink.requested(LinkRequest::setAlarm), c.sent);
     EXPECT_EQ(folder.has("VelmoSetting.ini"), c.sent);
   }
   // Saved records ask nothing.
   linkState = LinkState{};
+  monitorLink.reset();
   folder.dialogs->records.clear();
   FireCtrlEvent(idSetLogger, kLogOk, EVENT_COMMIT);
   EXPECT_TRUE(folder.dialogs->records.empty());
-  EXPECT_EQ(linkState.keySetting, 1);
+  EXPECT_TRUE(monitorLink.requested(LinkRequest::setSettings));
   setRecordSaver(nullptr);
 }
 
@@ -262,7 +267,7 @@ TEST_F(ConfigPanel, CancelHidesTheWindowAndStopsTheClock) {
   FireCtrlEvent(idSetLogger, kLogCancel, EVENT_COMMIT);
   EXPECT_FALSE(PanelVisible(idSetLogger));
   EXPECT_FALSE(linkState.gFlag & kFlagSettingsClock);
-  EXPECT_EQ(linkState.keySetting, 0);
+  EXPECT_FALSE(monitorLink.requested(LinkRequest::setSettings));
 }
 
 }  // namespace

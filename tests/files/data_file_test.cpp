@@ -18,6 +18,7 @@
 #include "i18n/local_strings.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -226,7 +227,7 @@ TEST_F(DataFileTest, SavedFilesLoadBackForEveryLayoutAndDateOrder) {
       if (loggedData.vRhPtr) {
         EXPECT_NEAR(loggedData.vRhPtr[29], 74.0, 1e-9);
       }
-      EXPECT_EQ(linkState.gFlag & (kFlagIdentified | kFlagMemoryRead), kFlagIdentified | kFlagMemoryRead);
+      EXPECT_TRUE(monitorLink.handshake().identified && monitorLink.handshake().memoryRead);
       EXPECT_EQ(fileName, path);
     }
   }

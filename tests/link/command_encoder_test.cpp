@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "link/command_encoder.h"
+#include "link/link_state.h"
 #include "model/device_table.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "platform/serial/rs232.h"
 #include "support/program_folder.h"
 #include "support/pseudo_terminal.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -19,13 +22,11 @@ class CommandEncoderTest : public ::testing::Test {
     loggerParams = {};
     replyFields = {};
     linkState = {};
+    monitorLink.reset();
     currDeviceId = 1;
     replyFields.eVersion = 2.4f;  // absolute clock values
   }
-  std::string sent(char code) {
-    sendCommand(code);
-    return linkState.txBuf;
-  }
+  std::string sent(char code) { return commandText(code); }
   ProgramFolder folder;
 };
 
@@ -112,8 +113,18 @@ TEST_F(CommandEncoderTest, WritesExactlyTheFormattedBytes) {
   loggerParams.lpUnit = 'F';
   loggerParams.lpSchedule = 20;
   loggerParams.lpSamplePoints = 5;
-  EXPECT_EQ(sendCommand('S'), 12);
-  EXPECT_EQ(logger.received(), std::string("S 60 F 20 5\r"));
+  // The monitor's link sends a request of the user on its next free tick.
+  bindMonitorLink();
+  monitorLink.assumeHandshake({true, true, true, true});
+  monitorLink.request(LinkRequest::setSettings);
+  monitorLink.tick();
+  std::string bytes;
+  EXPECT_TRUE(waitUntil([&] {
+    bytes += logger.received();
+    return bytes.size() >= 12;
+  }));
+  EXPECT_EQ(bytes, std::string("S 60 F 20 5\r"));
+  monitorLink.reset();
   CloseCom(6);
 }
 

@@ -13,6 +13,7 @@
 #include "link/simulated_link_fixture.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
+#include "model/link_core.h"
 #include "panels/calibration_panels.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
@@ -34,19 +35,13 @@ class ConfigEndToEnd : public SimulatedLinkTest {
     args.insert(args.end(), {"--baud", "115200"});
     startSimulator(std::move(args));
     if (handshake) {
-      ASSERT_TRUE(tickUntil([] { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }, 60));
+      ASSERT_TRUE(tickUntil([] { return monitorLink.handshake().complete(); }, 60));
     }
   }
 
   // Ticks until every request is sent and answered.
   static void settle() {
-    tickUntil(
-        [] {
-          const LinkState& l = linkState;
-          return l.sendCmdChar == 0 && !l.keySetId && !l.keyClock && !l.keySetAlarm && !l.keySetting &&
-                 !l.keyTempCali;
-        },
-        200);
+    tickUntil([] { return monitorLink.inFlight() == 0 && !monitorLink.anyRequest(); }, 200);
     for (int i = 0; i < 3; ++i) tick();
   }
 
@@ -278,7 +273,8 @@ TEST_F(ConfigEndToEnd, HumidityCalibrationRoundTrip) {
     SetCtrlVal(idRhCali, rhcalictl::kZero, "0.5");
     FireCtrlEvent(idRhCali, rhcalictl::kSet, EVENT_COMMIT);
     EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{warn19});
-    EXPECT_EQ(linkState.keyTempCali, 0);
+    EXPECT_FALSE(monitorLink.requested(LinkRequest::writeCalibration) ||
+                 monitorLink.requested(LinkRequest::readCalibration));
     SetCtrlVal(idRhCali, rhcalictl::kZero, "-1.5");
     SetCtrlVal(idRhCali, rhcalictl::kSpan, "5");
     FireCtrlEvent(idRhCali, rhcalictl::kSet, EVENT_COMMIT);

@@ -9,6 +9,7 @@
 #include "i18n/local_strings.h"
 #include "link/download_progress.h"
 #include "link/simulated_link_fixture.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -56,11 +57,11 @@ class DownloadProgressTest : public SimulatedLinkTest {
 
   // Silent ticks until the download ends; false when it does not.
   static bool untilDownloadEnds() {
-    for (int i = 0; i < 40 && linkState.fDownloadNow; ++i) {
+    for (int i = 0; i < 40 && monitorLink.downloading(); ++i) {
       FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
       pump(2);
     }
-    return linkState.fDownloadNow == 0;
+    return !monitorLink.downloading();
   }
 
   PseudoTerminal logger;
@@ -153,7 +154,7 @@ TEST_F(DownloadProgressTest, BarGoesWhenThePortFails) {
   logger.close();  // the adapter is pulled out
   ASSERT_TRUE(waitUntil([] { return !ComIsOpen(1); }));
   // The loss is reported once the port's own signal is over.
-  EXPECT_TRUE(waitUntil([] { return linkState.fDownloadNow == 0; }));
+  EXPECT_TRUE(waitUntil([] { return !monitorLink.downloading(); }));
   EXPECT_EQ(loggedData.loggedLength, 40);
   EXPECT_FALSE(bar().visible);
 }

@@ -15,6 +15,7 @@
 #include "i18n/local_strings.h"
 #include "link/simulated_link_fixture.h"
 #include "model/device_table.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -33,7 +34,7 @@ class LinkEndToEndTest : public SimulatedLinkTest {
  protected:
   void startWith(std::vector<std::string> args) { startSimulator(std::move(args)); }
 
-  bool handshakeDone() const { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }
+  bool handshakeDone() const { return monitorLink.handshake().complete(); }
 
   std::string statusLine() const {
     std::string s;
@@ -44,9 +45,9 @@ class LinkEndToEndTest : public SimulatedLinkTest {
   // The message a finished flow leaves on the status line: the standing reminders replace it on
   // ticks whose count modulo 16 is 3.
   static std::string shownAfter(const std::string& message) {
-    if (linkState.ticks % 16 != 3) return message;
+    if (monitorLink.ticksCounted() % 16 != 3) return message;
     if (linkState.gFlag & kFlagUnsaved) return warn3;
-    if (!(linkState.gFlag & kFlagIdentified)) return warn2;
+    if (!monitorLink.handshake().identified) return warn2;
     return message;
   }
 
@@ -70,7 +71,7 @@ class LinkEndToEndTest : public SimulatedLinkTest {
 
   void download() {
     FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
-    ASSERT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0; }, 3000));
+    ASSERT_TRUE(tickUntil([] { return !monitorLink.downloading(); }, 3000));
   }
 };
 
@@ -152,9 +153,9 @@ TEST_F(LinkEndToEndTest, StopDuringADownloadSendsQuitUntilTheStopPhaseEnds) {
   FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
   ASSERT_TRUE(tickUntil([] { return loggedData.loggedLength > 20; }, 400));
   FireCtrlEvent(idMonitor, mainctl::kEnd, EVENT_COMMIT);
-  EXPECT_EQ(linkState.keyEnd, 1);
+  EXPECT_TRUE(monitorLink.stopping());
   const int atStop = loggedData.loggedLength;
-  ASSERT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0; }, 400));
+  ASSERT_TRUE(tickUntil([] { return !monitorLink.downloading(); }, 400));
   // A stop is no failure: what arrived is kept and drawn, without a pop-up.
   EXPECT_EQ(statusLine(), shownAfter(msg3));
   EXPECT_EQ(popUps(), std::vector<std::string>{});
@@ -162,7 +163,7 @@ TEST_F(LinkEndToEndTest, StopDuringADownloadSendsQuitUntilTheStopPhaseEnds) {
   EXPECT_LT(loggedData.loggedLength, atStop + 10) << "records after the stop are not stored";
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
   EXPECT_GT(chartPlots(), 0);
-  ASSERT_TRUE(tickUntil([] { return linkState.keyEnd == 0; }, 40));
+  ASSERT_TRUE(tickUntil([] { return !monitorLink.stopping(); }, 40));
   const std::vector<std::string> seen = commandsSeen();
   EXPECT_GE(std::count(seen.begin(), seen.end(), "Q"), 1);
 }
@@ -171,8 +172,8 @@ TEST_F(LinkEndToEndTest, RecordsWithoutADownloadAreStoppedAndNotStored) {
   startWith({"--model", "5356", "--records", "500", "--baud", "115200", "--fault", "unsolicited"});
   ASSERT_TRUE(tickUntil([this] { return handshakeDone(); }, 40));
   // The records come whether the monitor ticks or not.
-  ASSERT_TRUE(waitUntil([] { return linkState.keyEnd == 1; }));
-  ASSERT_TRUE(tickUntil([] { return std::strcmp(linkState.txBuf, "Q\r") == 0; }, 40));
+  ASSERT_TRUE(waitUntil([] { return monitorLink.stopping(); }));
+  ASSERT_TRUE(tickUntil([] { return monitorLink.inFlight() == 'Q'; }, 40));
   EXPECT_TRUE(waitUntil([this] {
     const std::vector<std::string> seen = commandsSeen();
     return std::find(seen.begin(), seen.end(), "Q") != seen.end();
@@ -188,9 +189,9 @@ TEST_F(LinkEndToEndTest, RecordsBeforeTheDownloadAsksForThemAreStoppedAndNotStor
   // The stream starts with the answer to "t", two ticks before "D" goes out: the monitor ticks
   // on once it has seen a record it did not ask for, however late that comes.
   ASSERT_TRUE(
-      tickUntil([] { return (linkState.gFlag & kFlagStatusQueried) && linkState.sendCmdChar == 0; }, 40));
-  ASSERT_TRUE(waitUntil([] { return linkState.keyEnd == 1; }));
-  ASSERT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0; }, 3000));
+      tickUntil([] { return monitorLink.handshake().statusAsked && monitorLink.inFlight() == 0; }, 40));
+  ASSERT_TRUE(waitUntil([] { return monitorLink.stopping(); }));
+  ASSERT_TRUE(tickUntil([] { return !monitorLink.downloading(); }, 3000));
   EXPECT_EQ(loggedData.loggedLength, 200);
   EXPECT_TRUE(folder.dialogs->records.empty()) << popUps().front();
   const std::vector<std::string> seen = commandsSeen();
@@ -210,7 +211,7 @@ TEST_F(LinkEndToEndTest, LinesInTwoPartsAreJoinedBeforeTheyAreRead) {
   startWith({"--model", "5356", "--records", "4", "--baud", "1000000", "--fault", "partial"});
   // Real tick spacing: the halves of a line arrive 300 ms apart, well inside a reply window.
   FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
-  for (int i = 0; i < 150 && linkState.fDownloadNow; ++i) tick(100);
+  for (int i = 0; i < 150 && monitorLink.downloading(); ++i) tick(100);
   EXPECT_EQ(loggedData.loggedLength, 4);
   EXPECT_STREQ(replyFields.eId, "SIM00001");
 }
@@ -238,7 +239,7 @@ TEST_F(LinkEndToEndTest, DownloadEndsWhenTheHandshakeNeverCompletes) {
     resetViewsState();
     startWith({"--model", "5356", "--records", "300", "--baud", "1000000", "--fault", fault});
     FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
-    EXPECT_TRUE(tickUntil([] { return linkState.fDownloadNow == 0; }, 200));
+    EXPECT_TRUE(tickUntil([] { return !monitorLink.downloading(); }, 200));
     EXPECT_EQ(loggedData.loggedLength, 0);
     EXPECT_EQ(statusLine(), shownAfter(warn8));
     EXPECT_EQ(popUps(), earlyEndPopUp());
@@ -256,7 +257,7 @@ TEST_F(LinkEndToEndTest, UnplugInTheMiddleKeepsTheRecordsAndSaysSo) {
   ASSERT_TRUE(tickUntil([] { return !ComIsOpen(1); }, 400));
   // The loss is reported once the port's own signal is over.
   EXPECT_TRUE(waitUntil([this] { return statusLine().rfind("COM1: ", 0) == 0; })) << statusLine();
-  EXPECT_EQ(linkState.fDownloadNow, 0);
+  EXPECT_FALSE(monitorLink.downloading());
   EXPECT_EQ(loggedData.loggedLength, 50);
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
   // The program runs on: further ticks do nothing harmful.
@@ -302,10 +303,10 @@ TEST_F(SilentLinkTest, DownloadEndsOnTheSixteenthTickAfterTheLastRecord) {
   // Fifteen ticks without a record are counted; the one after them ends the download.
   for (int n = 1; n <= 15; ++n) {
     tickAndAnswer();
-    ASSERT_EQ(linkState.fDownloadNow, 1) << "ended after " << n << " silent ticks";
+    ASSERT_EQ(monitorLink.downloading(), 1) << "ended after " << n << " silent ticks";
   }
   tickAndAnswer();
-  EXPECT_EQ(linkState.fDownloadNow, 0);
+  EXPECT_FALSE(monitorLink.downloading());
   EXPECT_EQ(statusLine(), shownAfter(msg3));
   EXPECT_EQ(popUps(), std::vector<std::string>{});
 }
@@ -317,10 +318,10 @@ TEST_F(SilentLinkTest, DownloadWithoutARecordEndsOnTheSixteenthTickCountingTheOn
   ASSERT_TRUE(askForRecords(3, true));
   for (int n = 2; n <= 15; ++n) {
     tickAndAnswer();
-    ASSERT_EQ(linkState.fDownloadNow, 1) << "ended on tick " << n;
+    ASSERT_EQ(monitorLink.downloading(), 1) << "ended on tick " << n;
   }
   tickAndAnswer();
-  EXPECT_EQ(linkState.fDownloadNow, 0);
+  EXPECT_FALSE(monitorLink.downloading());
   EXPECT_EQ(loggedData.loggedLength, 0);
   EXPECT_EQ(statusLine(), shownAfter(warn8));
   EXPECT_EQ(popUps(), earlyEndPopUp("0 of 3 records arrived."));
@@ -333,14 +334,14 @@ TEST_F(SilentLinkTest, EndOfDownloadLeavesAPartLineForItsRestAndDoesNotWait) {
   logger.send("i ROOM3 53");  // the rest of the line follows only after the download's end
   ASSERT_TRUE(waitUntil([] { return GetInQLen(linkState.portNo) == 10; })) << "the part has come";
   double longest = 0;
-  for (int i = 0; i < 40 && linkState.fDownloadNow; ++i) {
+  for (int i = 0; i < 40 && monitorLink.downloading(); ++i) {
     const auto begin = std::chrono::steady_clock::now();
     FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
     longest =
         std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     pump(5);
   }
-  ASSERT_EQ(linkState.fDownloadNow, 0);
+  ASSERT_EQ(monitorLink.downloading(), 0);
   EXPECT_LT(longest, 0.3) << "a tick waited for the rest of a line";
   EXPECT_EQ(loggedData.loggedLength, 3);
   EXPECT_EQ(statusLine(), shownAfter(msg3));
@@ -353,12 +354,12 @@ TEST_F(SilentLinkTest, DownloadWithoutALoggerEndsWithTheWarning) {
   startSilent();
   FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
   int n = 0;
-  while (linkState.fDownloadNow && n < 300) {
+  while (monitorLink.downloading() && n < 300) {
     FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
     pump(1);
     ++n;
   }
-  EXPECT_EQ(linkState.fDownloadNow, 0);
+  EXPECT_FALSE(monitorLink.downloading());
   EXPECT_EQ(statusLine(), shownAfter(warn8));
   EXPECT_EQ(popUps(), earlyEndPopUp());
   EXPECT_EQ(loggedData.loggedLength, 0);
@@ -383,12 +384,11 @@ TEST_F(SilentLinkTest, UnansweredConfigurationCommandReopensThePortAndWarns) {
   startSilent();
   for (int i = 0; i < 12 && !handshakeDone(); ++i) tickAndAnswer();
   ASSERT_TRUE(handshakeDone());
-  linkState.keySetting = 1;
+  monitorLink.request(LinkRequest::setSettings);
   std::string sent;
   for (int i = 0; i < 8; ++i) sent += tickAndAnswer();
   EXPECT_NE(sent.find("S "), std::string::npos);
-  EXPECT_EQ(linkState.setLoggerStep, 0);
-  EXPECT_EQ(linkState.keySetting, 0);
+  EXPECT_FALSE(monitorLink.requested(LinkRequest::setSettings));
   ASSERT_FALSE(folder.dialogs->messageTitles().empty());
   EXPECT_EQ(folder.dialogs->messageTitles().back(), std::string(warn9));
   EXPECT_EQ(folder.dialogs->messageTexts().back(), std::string(warn16));

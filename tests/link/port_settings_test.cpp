@@ -15,6 +15,7 @@
 #include "i18n/local_strings.h"
 #include "link/link_layer.h"
 #include "link/port_settings.h"
+#include "model/link_core.h"
 #include "model/main_panel.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
@@ -187,7 +188,7 @@ TEST_F(PortSettingsTest, SearchFromTheWindowLeavesTheLinkOnTheFoundPort) {
   savePortState(4);
   start();
   ASSERT_TRUE(ComIsOpen(4));
-  linkState.gFlag = kFlagLinkProgress;
+  monitorLink.assumeHandshake({true, true, true, true});
   watchSearch();
   openWindow();
   FireCtrlEvent(idSetting, kAuto, EVENT_COMMIT);
@@ -195,7 +196,7 @@ TEST_F(PortSettingsTest, SearchFromTheWindowLeavesTheLinkOnTheFoundPort) {
   EXPECT_EQ(linkState.portNo, 2);
   EXPECT_TRUE(ComIsOpen(2)) << "the link goes on, on the port found";
   EXPECT_FALSE(ComIsOpen(4));
-  EXPECT_EQ(linkState.gFlag & kFlagLinkProgress, 0) << "the logger there is searched for";
+  EXPECT_FALSE(monitorLink.handshake().identified) << "the logger there is searched for";
   EXPECT_TRUE(PanelVisible(idSetting)) << "the window waits for confirmation";
 
   // The receive callback is installed on the re-opened port.
@@ -221,6 +222,7 @@ TEST_F(PortSettingsTest, StartUpSearchesOnlyWhileThePortIsComOne) {
     folder.dialogs->records.clear();
     auto watch = watchSearch();
     linkState = {};
+    monitorLink.reset();
 
     start();
     EXPECT_EQ(linkState.portNo, c.port);
@@ -275,8 +277,8 @@ TEST_F(PortSettingsTest, ConfirmedPortIsOpenedSavedAndTheLoggerIsIdentifiedBefor
   start();
   ASSERT_TRUE(ComIsOpen(2));
   // A logger was ready and an identifier is waiting to be written.
-  linkState.gFlag = kFlagLinkProgress;
-  linkState.keySetId = 1;
+  monitorLink.assumeHandshake({true, true, true, true});
+  monitorLink.request(LinkRequest::setIdentifier);
   SetLoggerEnable();
   SetCtrlVal(idMonitor, mainctl::kIdText, "ID=OLD");
   devices[2].received();
@@ -297,7 +299,7 @@ TEST_F(PortSettingsTest, ConfirmedPortIsOpenedSavedAndTheLoggerIsIdentifiedBefor
   GetCtrlAttribute(idMonitor, mainctl::kSetLogger, ATTR_DIMMED, dimmed);
   EXPECT_EQ(dimmed, 1);
   EXPECT_EQ(textVal(idMonitor, mainctl::kIdText), "ID=");
-  EXPECT_EQ(linkState.gFlag & kFlagLinkProgress, 0);
+  EXPECT_FALSE(monitorLink.handshake().identified);
   EXPECT_EQ(idSetting, 0);
   EXPECT_EQ(saved(kPortNo), "5");
   EXPECT_EQ(saved(kBaudRate), "19200");
@@ -307,15 +309,16 @@ TEST_F(PortSettingsTest, ConfirmedPortIsOpenedSavedAndTheLoggerIsIdentifiedBefor
   FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
   EXPECT_EQ(devices[5].received(), "I\r");
   devices[5].send("i ROOM1 5356\r");
-  EXPECT_TRUE(waitUntil([] { return (linkState.gFlag & kFlagIdentified) != 0; }));
+  EXPECT_TRUE(waitUntil([] { return monitorLink.handshake().identified; }));
   FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
   EXPECT_EQ(devices[5].received(), "M\r");
-  EXPECT_EQ(linkState.keySetId, 1);
+  EXPECT_TRUE(monitorLink.requested(LinkRequest::setIdentifier));
   EXPECT_EQ(devices[2].received(), "") << "nothing goes to the old port";
 
   // The next start opens the saved port directly.
   stop();
   linkState = {};
+  monitorLink.reset();
   auto watch = watchSearch();
   start();
   EXPECT_EQ(linkState.portNo, 5);
@@ -328,7 +331,7 @@ TEST_F(PortSettingsTest, UnopenablePortKeepsTheWindowOpenWithTheReason) {
   Devices devices(folder, {2});
   savePortState(2);
   start();
-  linkState.gFlag = kFlagLinkProgress;
+  monitorLink.assumeHandshake({true, true, true, true});
   openWindow();
   SetCtrlVal(idSetting, kPortNo, 6);
   SetCtrlVal(idSetting, kBaudRate, 4800);
@@ -344,7 +347,7 @@ TEST_F(PortSettingsTest, UnopenablePortKeepsTheWindowOpenWithTheReason) {
   EXPECT_EQ(linkState.stopBits, 1);
   EXPECT_FALSE(ComIsOpen(2)) << "the old port stays closed";
   EXPECT_FALSE(ComIsOpen(6));
-  EXPECT_EQ(linkState.gFlag, kFlagLinkProgress);
+  EXPECT_TRUE(monitorLink.handshake().complete());
   EXPECT_EQ(saved(kPortNo), "2") << "nothing is saved from a failed confirmation";
 
   // Choosing a port that opens from the same window then works.

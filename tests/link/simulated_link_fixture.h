@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "link/link_layer.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -71,16 +72,16 @@ class SimulatedLinkTest : public ::testing::Test {
   // One timer tick, with the test playing the logger on `logger`: the command the monitor sent
   // on it (empty when it sent none), waited for until the whole line has come through.
   static std::string tickAndReceive(const PseudoTerminal& logger) {
-    const bool idle = linkState.sendCmdChar == 0;
+    const bool idle = monitorLink.inFlight() == 0;
     FireCtrlEvent(idMonitor, mainctl::kTimer, EVENT_TIMER_TICK);
-    // A command goes out only on a tick that starts with none outstanding.
-    const std::size_t sent = idle && linkState.sendCmdChar != 0 ? std::strlen(linkState.txBuf) : 0;
+    // A command goes out only on a tick that starts with none outstanding; it ends with a CR.
+    const bool sent = idle && monitorLink.inFlight() != 0;
     std::string in = logger.received();
     EXPECT_TRUE(waitUntil([&] {
       in += logger.received();
-      return in.size() >= sent;
+      return !sent || in.find('\r') != std::string::npos;
     })) << "the monitor's command did not come through: "
-        << linkState.txBuf;
+        << monitorLink.inFlight();
     return in;
   }
 
@@ -96,7 +97,7 @@ class SimulatedLinkTest : public ::testing::Test {
     else
       return false;
     // Each answer ends with a line that acknowledges the command.
-    EXPECT_TRUE(waitUntil([] { return linkState.sendCmdChar == 0; })) << "no answer to " << command;
+    EXPECT_TRUE(waitUntil([] { return monitorLink.inFlight() == 0; })) << "no answer to " << command;
     return true;
   }
 

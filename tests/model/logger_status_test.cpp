@@ -10,6 +10,7 @@
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
 #include "model/logger_status.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "model/thermistor.h"
 #include "panels/monitor_panel.h"
@@ -26,6 +27,7 @@ class LoggerStatusTest : public ::testing::Test {
     clearLoggedData();
     replyFields = {};
     linkState = {};
+    monitorLink.reset();
     lastValidCount = 0;
     currDeviceId = prevDeviceId = 1;
     std::strcpy(wRecords, "Records");
@@ -89,7 +91,6 @@ class LoggerStatusTest : public ::testing::Test {
 TEST_F(LoggerStatusTest, IdentifierReplyShowsTheId) {
   std::strcpy(replyFields.eId, "ABC123");
   updateId();
-  EXPECT_EQ(linkState.gFlag, kFlagIdentified);
   EXPECT_EQ(text(mainctl::kIdText), "ID=ABC123");
   EXPECT_EQ(text(mainctl::kStatusLine), "Logger identified");
 }
@@ -109,7 +110,6 @@ TEST_F(LoggerStatusTest, MemoryStatusShowsCountRateAndUnitThenCapsTheCount) {
       {0, 32768, 'c', "0 Records, Rate=09:06:08, Unit=c", 0, 'C'},  // the logger's "--"
   };
   for (const auto& c : cases) {
-    linkState.gFlag = kFlagIdentified;
     replyFields.eLength = c.length;
     replyFields.eSampleRate = c.rate;
     replyFields.eUnit = c.unit;
@@ -117,7 +117,6 @@ TEST_F(LoggerStatusTest, MemoryStatusShowsCountRateAndUnitThenCapsTheCount) {
     EXPECT_EQ(text(mainctl::kMemoryStatus), c.shown);
     EXPECT_EQ(replyFields.eLength, c.storedLength) << c.shown;
     EXPECT_EQ(replyFields.eUnit, c.storedUnit) << c.shown;
-    EXPECT_EQ(linkState.gFlag, kFlagIdentified | kFlagMemoryRead);
     EXPECT_EQ(text(mainctl::kStatusLine), "Memory read");
   }
 }
