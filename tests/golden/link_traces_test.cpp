@@ -40,6 +40,9 @@ struct Scenario {
   int port = 1;
 };
 
+// A failing scenario is named, not dumped.
+void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
+
 // ---- what a user does -------------------------------------------------------------------
 
 void press(int panel, int control) { FireCtrlEvent(panel, control, EVENT_COMMIT); }
@@ -130,13 +133,14 @@ const std::vector<Scenario>& scenarios() {
       {"download_temperature_humidity", logger(kTemperatureHumidity, 40), 70, {pressStart(15)}},
       {"download_two_temperatures", logger(kTwoTemperatures, 40), 70, {pressStart(15)}},
       {"download_two_temperatures_humidity", logger(kTwoTemperaturesHumidity, 40), 70, {pressStart(15)}},
-      {"download_stopped", logger(kTwoTemperatures, 400), 90, {pressStart(15), pressStop(35)}},
+      {"download_stopped", logger(kTwoTemperatures, 400), 90, {pressStart(15), pressStop(30)}},
       // Faults.
       {"fault_no_answer", faulty(kTwoTemperatures, 40, {"no-answer"}), 60, {pressStart(15)}},
       {"fault_garbled", faulty(kTwoTemperatures, 40, {"garbled"}), 80, {pressStart(15)}},
       {"fault_crlf", faulty(kTwoTemperatures, 40, {"crlf"}), 70, {pressStart(15)}},
       {"fault_partial", faulty(kTwoTemperatures, 20, {"partial"}), 140, {pressStart(20)}},
-      {"fault_unsolicited", faulty(kTwoTemperatures, 40, {"unsolicited"}), 70, {}},
+      // Records come without a download; a download after them.
+      {"fault_unsolicited", faulty(kTwoTemperatures, 40, {"unsolicited"}), 100, {pressStart(40)}},
       {"fault_prompt_only", faulty(kTwoTemperatures, 40, {"prompt-only"}), 70, {pressStart(15)}},
       {"fault_memory_junk", faulty(kTwoTemperatures, 40, {"memory-junk"}), 70, {pressStart(15)}},
       {"fault_extra_records", faulty(kTwoTemperatures, 40, {"extra-records", "5"}), 70, {pressStart(15)}},
@@ -144,7 +148,7 @@ const std::vector<Scenario>& scenarios() {
       {"fault_late_stop",
        faulty(kTwoTemperatures, 400, {"late-stop", "5"}),
        90,
-       {pressStart(15), pressStop(35)}},
+       {pressStart(15), pressStop(30)}},
       {"fault_unplug_after", faulty(kTwoTemperatures, 40, {"unplug-after", "20"}), 60, {pressStart(15)}},
       {"fault_cali_mismatch",
        faulty("53240", 40, {"cali-mismatch"}),

@@ -202,6 +202,7 @@ class TracedMonitor {
     std::size_t popups = 0;
     int records = 0;
     std::string enabled;
+    std::string windows;
   };
 
   static std::string popupKind(ScriptedDialogs::Kind kind) {
@@ -236,6 +237,20 @@ class TracedMonitor {
     return out.empty() ? "none" : out;
   }
 
+  // The logger's windows open over the main window.
+  static std::string shownWindows() {
+    const struct {
+      int panel;
+      const char* name;
+    } windows[] = {{idSetLogger, "settings"},
+                   {idTempCali, "temperature-calibration"},
+                   {idRhCali, "humidity-calibration"}};
+    std::string out;
+    for (const auto& w : windows)
+      if (w.panel > 0 && PanelVisible(w.panel)) out += std::string(out.empty() ? "" : " ") + w.name;
+    return out.empty() ? "none" : out;
+  }
+
   static std::string channels() {
     std::string out = "t1";
     if (loggedData.vTem2Ptr != nullptr) out += "+t2";
@@ -259,6 +274,8 @@ class TracedMonitor {
     if (now.records != seen_.records) changes.push_back("records " + std::to_string(now.records));
     now.enabled = enabledCommands();
     if (now.enabled != seen_.enabled) changes.push_back("enabled " + now.enabled);
+    now.windows = shownWindows();
+    if (now.windows != seen_.windows) changes.push_back("windows " + now.windows);
     seen_ = now;
   }
 
