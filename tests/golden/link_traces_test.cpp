@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -200,7 +201,10 @@ bool updating() {
 // Runs a scenario from start-up to its last tick.
 std::vector<std::string> record(const Scenario& s) {
   TracedMonitor monitor(s.logger, s.port);
-  EXPECT_TRUE(monitor.start());
+  if (!monitor.start()) {
+    ADD_FAILURE() << "the monitor did not start";
+    return {};
+  }
   std::size_t next = 0;
   for (int t = 1; t <= s.ticks; ++t) {
     // Several actions may fall on one tick: they run in the order given.

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -133,11 +135,18 @@ class TracedMonitor {
     auto mix = [&hash](const std::string& text) {
       for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
     };
+    // Written without the C library's locale, which the desktop's may have set.
+    auto number = [&mix](double value) {
+      char digits[64];
+      const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3).ptr;
+      mix(std::string(digits, end) + " ");
+    };
     for (int i = 0; i < d.loggedLength; ++i) {
-      char line[160];
-      std::snprintf(line, sizeof line, "%u %.3f %.3f %.3f\n", d.rtcPtr[i], d.vTemPtr[i],
-                    d.vTem2Ptr != nullptr ? d.vTem2Ptr[i] : 0.0, d.vRhPtr != nullptr ? d.vRhPtr[i] : 0.0);
-      mix(line);
+      mix(std::to_string(d.rtcPtr[i]) + " ");
+      number(d.vTemPtr[i]);
+      number(d.vTem2Ptr != nullptr ? d.vTem2Ptr[i] : 0.0);
+      number(d.vRhPtr != nullptr ? d.vRhPtr[i] : 0.0);
+      mix("\n");
     }
     char text[200];
     if (d.loggedLength > 0)
