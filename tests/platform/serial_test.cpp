@@ -600,6 +600,59 @@ TEST_F(SerialPortTest, FarEndGoingAwayClosesThePortAndReportsItOnce) {
   EXPECT_EQ(replacement.receive(2), "I\r");
 }
 
+// A caller that plays the far end knows from the traffic when its bytes are in and handled:
+// the counts go on over every session of the number, and nothing is owed only once every
+// announced line and a loss have reached the program.
+TEST_F(SerialPortTest, TrafficCountsBothWaysAndOwesNoticesUntilTheyRan) {
+  lostCalls = 0;
+  SetComLostHandler(recordLoss);
+  const ComTraffic before = GetComTraffic(kPort);
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  LineReader reader;
+  ASSERT_EQ(InstallComCallback(kPort, LWRS_RXFLAG, 0, kCR, readOneLine, &reader), RS232_NO_ERROR);
+  EXPECT_EQ(ComWrt(kPort, "I\r", 2), 2);
+  EXPECT_EQ(far_.receive(2), "I\r");
+
+  struct Step {
+    const char* bytes;
+    int linesAfter;  // lines read once nothing is owed
+  } steps[] = {{"one\rtwo\r", 2}, {"thr", 2}, {"ee\r", 3}};
+  long long sent = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.bytes);
+    far_.send(step.bytes);
+    sent += static_cast<long long>(std::string(step.bytes).size());
+    ASSERT_TRUE(pumpUntil([&] {
+      const ComTraffic t = GetComTraffic(kPort);
+      return t.received == before.received + sent && !t.noticesOwed;
+    }));
+    EXPECT_EQ(static_cast<int>(reader.lines.size()), step.linesAfter);
+  }
+  EXPECT_EQ(GetComTraffic(kPort).sent, before.sent + 2);
+
+  // Another session of the number counts on.
+  ASSERT_EQ(openDefault(), RS232_NO_ERROR);
+  EXPECT_EQ(ComWrt(kPort, "M\r", 2), 2);
+  EXPECT_EQ(far_.receive(2), "M\r");
+  EXPECT_EQ(GetComTraffic(kPort).sent, before.sent + 4);
+
+  // A lost device is owed until its loss has been reported: looked at after every single pass
+  // of the event loop, the port is never closed with nothing owed before the report.
+  far_.hangUp();
+  bool reportedTooLate = false;
+  QElapsedTimer timer;
+  timer.start();
+  while (ComIsOpen(kPort) || GetComTraffic(kPort).noticesOwed) {
+    ASSERT_LT(timer.elapsed(), 10000) << "the loss was never reported";
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!ComIsOpen(kPort) && !GetComTraffic(kPort).noticesOwed && lostCalls == 0) reportedTooLate = true;
+    QTest::qSleep(1);
+  }
+  EXPECT_FALSE(reportedTooLate);
+  EXPECT_EQ(lostCalls, 1);
+  EXPECT_EQ(GetComTraffic(kPort).received, before.received + sent);
+}
+
 TEST_F(SerialPortTest, ClosedOrInvalidPortsAreRefusedEverywhere) {
   char buffer[8];
   for (const int port : {kPort, 0, kMaxComPort + 1}) {

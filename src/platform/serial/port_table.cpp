@@ -54,7 +54,10 @@ void forgetSession(PortState& p) {
 }
 
 void releasePort(PortState& p) {
-  if (p.device != nullptr && p.device->isOpen()) p.device->close();
+  if (p.device != nullptr && p.device->isOpen()) {
+    p.receivedBytes += p.device->bytesAvailable();
+    p.device->close();
+  }
   forgetSession(p);
 }
 
@@ -67,7 +70,7 @@ void takeArrivals(int port) {
     if (p.skippingLine) {
       const QByteArray ahead = device.peek(available);
       const qsizetype end = ahead.indexOf(lineEnd);
-      device.skip(end < 0 ? ahead.size() : end + 1);
+      p.receivedBytes += device.skip(end < 0 ? ahead.size() : end + 1);
       p.skippingLine = end < 0;
       continue;
     }
@@ -81,6 +84,7 @@ void takeArrivals(int port) {
       continue;
     }
     const QByteArray fresh = device.read(std::min(available, room));
+    p.receivedBytes += fresh.size();
     if (p.callback != nullptr) p.pendingEvents += static_cast<int>(fresh.count(p.eventChar));
     p.inQueue.append(fresh);
   }
@@ -108,6 +112,7 @@ void deliverEvents(int port) {
 
 void finishLoss(int port, unsigned session) {
   PortState& p = stateOf(port);
+  p.lossQueued = false;
   if (p.session != session || p.open) return;  // opened again meanwhile
   releasePort(p);
   if (lostHandler() != nullptr) lostHandler()(port, RS232_ERR_DEVICE_LOST);
@@ -120,6 +125,7 @@ void onDeviceError(int port, QSerialPort::SerialPortError error) {
   PortState& p = stateOf(port);
   if (!p.open) return;
   p.open = false;
+  p.lossQueued = true;
   const unsigned session = p.session;
   // Closing inside the device's own signal would pull its buffers away under its feet.
   QMetaObject::invokeMethod(

@@ -29,6 +29,10 @@ struct PortState {
   int pendingEvents = 0;  // event characters received and not yet reported
   bool deliveryQueued = false;
   bool delivering = false;
+  bool lossQueued = false;  // the device failed; its loss is reported on a later pass
+  // Counted over every session of the number, for GetComTraffic.
+  long long receivedBytes = 0;
+  long long sentBytes = 0;
 };
 
 PortState& stateOf(int port);

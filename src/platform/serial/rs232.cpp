@@ -170,6 +170,7 @@ int ComWrt(int port, const char* buffer, int count) {
     device.clear(QSerialPort::Output);
     return RS232_ERR_TIMEOUT;
   }
+  p->sentBytes += count;
   return count;
 }
 
@@ -215,6 +216,7 @@ int GetInQLen(int port) {
 int FlushInQ(int port) {
   PortState* p = nullptr;
   if (const int rc = openState(port, p); rc != RS232_NO_ERROR) return rc;
+  p->receivedBytes += p->device->bytesAvailable();
   p->device->clear(QSerialPort::Input);
   p->inQueue.clear();
   p->pendingEvents = 0;  // their lines are gone
@@ -257,3 +259,10 @@ int InstallComCallback(int port, int eventMask, int /*notifyCount*/, int eventCh
 }
 
 void SetComLostHandler(ComLostHandler handler) { lostHandler() = handler; }
+
+ComTraffic GetComTraffic(int port) {
+  if (!validPort(port)) return {};
+  const PortState& p = stateOf(port);
+  return {p.receivedBytes, p.sentBytes,
+          p.pendingEvents > 0 || p.deliveryQueued || p.delivering || p.lossQueued};
+}

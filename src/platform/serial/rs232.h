@@ -60,6 +60,17 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
 using ComLostHandler = void (*)(int port, int error);
 void SetComLostHandler(ComLostHandler handler);
 
+// What has crossed a port's number so far, over all its sessions: for a caller that puts bytes
+// on the far end of the line and must know when the program has taken them in and handled
+// them (the tests that play the logger).
+struct ComTraffic {
+  long long received = 0;    // bytes taken from the device: queued, or dropped (an over-long
+                             // line, a flush, a close)
+  long long sent = 0;        // bytes of the writes that went out whole
+  bool noticesOwed = false;  // event-character notices or a loss report not yet delivered
+};
+ComTraffic GetComTraffic(int port);
+
 // A text a user can act on for a result code.
 std::string GetRS232ErrorString(int code);
 
