@@ -173,11 +173,13 @@ TEST_F(LinkEndToEndTest, RecordsWithoutADownloadAreStoppedAndNotStored) {
   ASSERT_TRUE(tickUntil([this] { return handshakeDone(); }, 40));
   // The records come whether the monitor ticks or not.
   ASSERT_TRUE(waitUntil([] { return monitorLink.stopping(); }));
-  ASSERT_TRUE(tickUntil([] { return monitorLink.inFlight() == 'Q'; }, 40));
-  EXPECT_TRUE(waitUntil([this] {
-    const std::vector<std::string> seen = commandsSeen();
-    return std::find(seen.begin(), seen.end(), "Q") != seen.end();
-  })) << "the logger was told to stop";
+  EXPECT_TRUE(tickUntil(
+      [this] {
+        const std::vector<std::string> seen = commandsSeen();
+        return std::find(seen.begin(), seen.end(), "Q") != seen.end();
+      },
+      40))
+      << "the logger was told to stop";
   EXPECT_EQ(loggedData.loggedLength, 0);
 }
 

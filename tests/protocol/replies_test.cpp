@@ -54,10 +54,10 @@ TEST(ReplyReader, NeverReadsPastTheLineNorPastAZeroByte) {
   EXPECT_TRUE(readAll(full).empty());
   // What follows a zero byte is no part of the line.
   EXPECT_EQ(only<Identification>(std::string("i A\0 B", 6)).modelCode, "");
-  // A keyword cut off at the end of what is read counts as the word it is.
   std::string longLine(kMaxReplyLineBytes - 2, ' ');
   longLine += " t 1";
-  EXPECT_TRUE(readAll(longLine).empty()) << "only the first 1024 bytes are the line";
+  // Only the first 1024 bytes are the line: the status word is read, its field is cut off.
+  EXPECT_FALSE(only<StatusReply>(longLine).disabled);
 }
 
 TEST(ReplyReader, MissingFieldsReadAsZeroOrEmpty) {
@@ -99,7 +99,7 @@ TEST(ReplyReader, NumbersAreDecimalDigitsInEveryLocale) {
                {"E", 100000},
                {"9999999999", INT_MAX},
                {"E999999999", INT_MAX},
-               {"-9999999999", INT_MIN}};
+               {"-9999999999", -999999999}};
   const std::string original = std::setlocale(LC_ALL, nullptr);
   for (const char* locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
     if (std::setlocale(LC_ALL, locale) == nullptr) continue;

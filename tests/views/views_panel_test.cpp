@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/link_core.h"
 #include "views/main_chart.h"
 #include "views/views_fixture.h"
 
@@ -166,13 +167,16 @@ TEST_F(MainChart, ClickingTheTitleClearsTheDataAfterAskingWhenThereIsAny) {
 
   // Unsaved records get Save / Discard / Cancel in its place; Discard clears them.
   linkState.gFlag = 0xFF;
+  monitorLink.assumeHandshake({true, true, true, true});
   folder.dialogs->answerChoice(2);
   FireCtrlEvent(idMonitor, mainctl::kChartTitle, EVENT_LEFT_CLICK);
   ASSERT_EQ(folder.dialogs->records.size(), 2u);
   EXPECT_EQ(folder.dialogs->records[1].kind, ScriptedDialogs::Kind::Choice);
   EXPECT_EQ(loggedData.loggedLength, 0);
   EXPECT_EQ(chartPlots(), 0);
-  EXPECT_EQ(linkState.gFlag, 0xFF & ~(0x01 | 0x02 | 0x04 | 0x20 | 0x40));
+  EXPECT_EQ(linkState.gFlag, 0xFF & ~kFlagUnsaved);
+  EXPECT_FALSE(monitorLink.handshake().identified) << "the logger is identified again";
+  EXPECT_FALSE(monitorLink.handshake().memoryRead);
   EXPECT_EQ(text(idMonitor, mainctl::kIdText), "ID=");
   EXPECT_EQ(text(idMonitor, mainctl::kMemoryStatus), "");
   EXPECT_EQ(text(idMonitor, mainctl::kCursor1Readout), readout) << "the readouts keep what they showed";
