@@ -6,7 +6,6 @@
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
 #include "model/device_table.h"
-#include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "model/unsaved_records.h"
@@ -15,6 +14,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "protocol/models.h"
 
 namespace {
 

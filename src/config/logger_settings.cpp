@@ -17,7 +17,6 @@
 #include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/logger_status.h"
-#include "model/model_facts.h"
 #include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/settings_facts.h"
@@ -29,6 +28,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "protocol/models.h"
 
 namespace {
 

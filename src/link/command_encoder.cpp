@@ -5,9 +5,9 @@
 
 #include "model/datetime.h"
 #include "model/device_table.h"
-#include "model/model_facts.h"
 #include "model/records.h"
 #include "platform/serial/rs232.h"
+#include "protocol/models.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "model/device_table.h"
 #include "model/logger_status.h"
 #include "model/main_panel.h"
-#include "model/model_facts.h"
 #include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/status_line.h"
@@ -24,6 +23,7 @@
 #include "platform/serial/rs232.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "protocol/models.h"
 #include "views/data_table.h"
 #include "views/main_chart.h"
 

@@ -13,10 +13,10 @@
 #include "model/device_model.h"
 #include "model/logger_status.h"
 #include "model/main_panel.h"
-#include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "platform/text/text.h"
+#include "protocol/models.h"
 
 namespace {
 
