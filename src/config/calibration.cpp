@@ -7,7 +7,6 @@
 #include "i18n/local_windows.h"
 #include "model/device_table.h"
 #include "model/link_core.h"
-#include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "model/unsaved_records.h"
@@ -16,6 +15,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "protocol/models.h"
 
 namespace {
 

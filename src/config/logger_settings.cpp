@@ -18,7 +18,6 @@
 #include "model/device_table.h"
 #include "model/link_core.h"
 #include "model/logger_status.h"
-#include "model/model_facts.h"
 #include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/settings_facts.h"
@@ -30,6 +29,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "protocol/models.h"
 
 namespace {
 

@@ -111,11 +111,7 @@ void Run::tick() {
   showProgress();
 }
 
-int Run::expectedRecords() const {
-  const int values = loggerDataNum(currDeviceId);
-  const int expected = values >= 2 ? replyFields.eLength / values : replyFields.eLength;
-  return std::min(expected, channelCapacity(currDeviceId));
-}
+int Run::expectedRecords() const { return recordsInChannel(currDeviceId, replyFields.eLength); }
 
 void Run::showLogger() {
   loggerShown_ = true;

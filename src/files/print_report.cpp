@@ -11,7 +11,6 @@
 #include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/file_name.h"
-#include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "platform/clock/clock.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/printing.h"
 #include "platform/ui/ui.h"
+#include "protocol/models.h"
 
 namespace {
 

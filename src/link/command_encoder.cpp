@@ -5,8 +5,8 @@
 
 #include "model/datetime.h"
 #include "model/device_table.h"
-#include "model/model_facts.h"
 #include "model/records.h"
+#include "protocol/models.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include "model/logger_status.h"
 #include "model/main_panel.h"
 #include "model/progress_bar.h"
-#include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "model/unsaved_records.h"
@@ -31,6 +30,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "protocol/models.h"
 #include "views/data_table.h"
 #include "views/main_chart.h"
 

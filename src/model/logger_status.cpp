@@ -8,7 +8,6 @@
 
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
-#include "model/model_facts.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "model/thermistor.h"
@@ -16,6 +15,7 @@
 #include "panels/panel_handles.h"
 #include "platform/text/text.h"
 #include "platform/ui/ui.h"
+#include "protocol/models.h"
 
 std::int32_t lastValidCount = 0;
 
@@ -116,10 +116,7 @@ std::string memoryStatusText() {
                 rate % 60, wUnit, r.eUnit);
 }
 
-int recordsInValues(int values) {
-  const int perRecord = loggerDataNum(currDeviceId);
-  return perRecord >= 2 ? values / perRecord : values;
-}
+int recordsInValues(int values) { return recordsInValues(currDeviceId, values); }
 
 void updateSchedule() {
   ReplyFields& r = replyFields;
@@ -167,7 +164,7 @@ void updatePanelMonitor() {
   ValPtrInit(model);
 
   // The right axis carries humidity; the left one stays the axis later calls address.
-  const int type = LOGGER_TYPE[model];
+  const int type = loggerType(model);
   const bool humidity = type == 1 || type == 3;
   SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
   SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YAXIS_VISIBLE, humidity ? 1 : 0);

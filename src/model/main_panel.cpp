@@ -3,13 +3,13 @@
 #include "i18n/local_strings.h"
 #include "model/chart_window.h"
 #include "model/device_table.h"
-#include "model/model_facts.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "panels/statistics_panel.h"
 #include "platform/paths/paths.h"
 #include "platform/ui/ui.h"
+#include "protocol/models.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ void ValPtrInit(int modelIndex) {
   if (d.ldPtr == nullptr) return;
   d.rtcPtr = reinterpret_cast<std::uint32_t*>(d.ldPtr);
   if (!validModelIndex(modelIndex)) return;
-  const int type = LOGGER_TYPE[modelIndex];
+  const int type = loggerType(modelIndex);
   double* values = reinterpret_cast<double*>(d.ldPtr + kValueAreaOffset);
   const int capacity = channelCapacityOfType(type);
   d.vTemPtr = values;

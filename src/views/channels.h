@@ -2,8 +2,8 @@
 // What the views share about the channels of the record set.
 
 #include "model/device_table.h"
-#include "model/model_facts.h"
 #include "model/records.h"
+#include "protocol/models.h"
 
 // The two-probe models name their temperatures with the "_53270" words.
 inline bool twoProbeModel() { return modelFacts(currDeviceId).probeWords; }

@@ -65,16 +65,7 @@ class DownloadTest : public ::testing::Test {
   }
 
   // The command lines the simulator received, in order.
-  std::vector<std::string> commandsSeen() const {
-    std::ifstream log(folder.file("sim.log"));
-    std::vector<std::string> seen;
-    std::string line;
-    while (std::getline(log, line)) {
-      const std::size_t at = line.find("<- ");
-      if (at != std::string::npos) seen.push_back(line.substr(at + 3));
-    }
-    return seen;
-  }
+  std::vector<std::string> commandsSeen() const { return sim.commandsReceived(); }
 
   ProgramFolder folder;
   LoggerSimProcess sim;

@@ -52,7 +52,7 @@ TEST_F(GroupLoad, ModelTypeAndUnitRules) {
     EXPECT_EQ(s.length, 100);
     EXPECT_EQ(r.lastRecord, 100);
     EXPECT_EQ(logNo, 'C');
-    const int type = LOGGER_TYPE[c.expectedModel];
+    const int type = loggerType(c.expectedModel);
     EXPECT_EQ(fRhLogger, type == 1 || type == 3);
     EXPECT_DOUBLE_EQ(s.temPtr[99], rampValue(0, 99));
     if (type == 1) {

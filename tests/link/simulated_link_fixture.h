@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,16 +101,7 @@ class SimulatedLinkTest : public ::testing::Test {
   }
 
   // The command lines the simulator received, in order.
-  std::vector<std::string> commandsSeen() const {
-    std::ifstream log(folder.file("sim.log"));
-    std::vector<std::string> out;
-    std::string line;
-    while (std::getline(log, line)) {
-      const std::size_t at = line.find("<- ");
-      if (at != std::string::npos) out.push_back(line.substr(at + 3));
-    }
-    return out;
-  }
+  std::vector<std::string> commandsSeen() const { return sim.commandsReceived(); }
 
   ProgramFolder folder;
   LoggerSimProcess sim;

@@ -9,8 +9,8 @@
 
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
-#include "model/logger_status.h"
 #include "model/link_core.h"
+#include "model/logger_status.h"
 #include "model/records.h"
 #include "model/thermistor.h"
 #include "panels/monitor_panel.h"

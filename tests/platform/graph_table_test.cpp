@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/panel_fixture.h"
 #include "platform/ui/graph.h"
 #include "platform/ui/panel_internals.h"
 #include "platform/ui/table.h"
@@ -48,41 +49,25 @@ std::vector<Seen> withoutFocus() {
   return out;
 }
 
-template <class W>
-W* widget(int panel, int control) {
-  uiimpl::Control* c = uiimpl::findControl(panel, control);
-  return c == nullptr ? nullptr : qobject_cast<W*>(c->widget.data());
-}
-
-class PanelFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    seen.clear();
-    ClearCallbackRegistry();
-    RegisterCallback("mDataChartCallBack", record);
-  }
-  void TearDown() override {
-    for (int h : handles) DiscardPanel(h);
-    ClearCallbackRegistry();
-    QApplication::processEvents();
-  }
-  int load(int resourceId) {
-    const int h = LoadPanel(0, "Velmo.uir", resourceId);
-    if (h > 0) handles.push_back(h);
-    return h;
-  }
-  std::vector<int> handles;
-};
-
-// The main panel on screen (offscreen), so the chart has a size and draws for real.
-class GraphTest : public PanelFixture {
+// Panels whose chart and table callback records what it is called with.
+class RecordingPanels : public PanelFixture {
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
+    seen.clear();
+    RegisterCallback("mDataChartCallBack", record);
+  }
+};
+
+// The main panel on screen (offscreen), so the chart has a size and draws for real.
+class GraphTest : public RecordingPanels {
+ protected:
+  void SetUp() override {
+    RecordingPanels::SetUp();
     h = load(mainPanel);
     ASSERT_GT(h, 0);
     DisplayPanel(h);
-    g = widget<GraphControl>(h, chart);
+    g = widgetOf<GraphControl>(h, chart);
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->cursorCount(), 2);
     QApplication::processEvents();
@@ -616,13 +601,13 @@ TEST_F(GraphTest, AOneCursorHistogramHasOnlyCursorOne) {
 
 // ---- tables ----------------------------------------------------------------------
 
-class TableTest : public PanelFixture {
+class TableTest : public RecordingPanels {
  protected:
   void SetUp() override {
-    PanelFixture::SetUp();
+    RecordingPanels::SetUp();
     h = load(tablePanel);
     ASSERT_GT(h, 0);
-    t = widget<TableControl>(h, table);
+    t = widgetOf<TableControl>(h, table);
     ASSERT_NE(t, nullptr);
     InsertTableRows(h, table, -1, 1000);
     SetCtrlAttribute(h, table, ATTR_NUM_COLUMNS, 6);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/panel_fixture.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/panel_internals.h"
 #include "platform/ui/ui.h"
@@ -35,28 +36,12 @@ std::vector<int> eventsOf(int control) {
   return out;
 }
 
-QWidget* widgetOf(int panel, int control) {
-  uiimpl::Control* c = uiimpl::findControl(panel, control);
-  return c == nullptr ? nullptr : c->widget.data();
-}
-
-class UiPanelTest : public ::testing::Test {
+class UiPanelTest : public PanelFixture {
  protected:
   void SetUp() override {
+    PanelFixture::SetUp();
     seen.clear();
-    ClearCallbackRegistry();
   }
-  void TearDown() override {
-    for (int h : handles) DiscardPanel(h);
-    ClearCallbackRegistry();
-    QApplication::processEvents();
-  }
-  int load(int resourceId) {
-    const int h = LoadPanel(0, "Velmo.uir", resourceId);
-    if (h > 0) handles.push_back(h);
-    return h;
-  }
-  std::vector<int> handles;
 };
 
 TEST_F(UiPanelTest, EveryPanelLoadsAndUnknownResourcesOrFilesAreRefused) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/panel_fixture.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/panel_internals.h"
 #include "platform/ui/ui.h"
@@ -19,29 +20,12 @@ namespace {
 // Markup that would change the look; an image named by a language file is never loaded.
 const std::string kMarkup = "<b>bold</b><img src=\"velmo-no-such-image.png\">";
 
-QWidget* widgetOf(int panel, int control) {
-  uiimpl::Control* c = uiimpl::findControl(panel, control);
-  return c == nullptr ? nullptr : c->widget.data();
-}
-
 QString readerText(QWidget* w, QAccessible::Text what) {
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
   return a == nullptr ? QStringLiteral("<none>") : a->text(what);
 }
 
-class UiTextTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    for (int h : handles) DiscardPanel(h);
-    QApplication::processEvents();
-  }
-  int load(int resourceId) {
-    const int h = LoadPanel(0, "Velmo.uir", resourceId);
-    if (h > 0) handles.push_back(h);
-    return h;
-  }
-  std::vector<int> handles;
-};
+class UiTextTest : public PanelFixture {};
 
 TEST_F(UiTextTest, LabelsOfEveryPanelShowMarkupLiterally) {
   for (int id = 1; id <= 9; ++id) {

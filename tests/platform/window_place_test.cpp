@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/ini/ini.h"
+#include "platform/panel_fixture.h"
 #include "platform/ui/panel_internals.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/window_place.h"
@@ -65,18 +66,15 @@ TEST(CentreOver, AWindowOpensInFrontOfItsOwnerAndWholeOnAScreen) {
   }
 }
 
-class PanelPlace : public ::testing::Test {
+class PanelPlace : public PanelFixture {
  protected:
-  void SetUp() override { std::filesystem::remove(path); }
-  void TearDown() override {
-    for (int h : handles) DiscardPanel(h);
-    QApplication::processEvents();
+  void SetUp() override {
+    PanelFixture::SetUp();
     std::filesystem::remove(path);
   }
-  int load(int resourceId) {
-    const int h = LoadPanel(0, "Velmo.uir", resourceId);
-    if (h > 0) handles.push_back(h);
-    return h;
+  void TearDown() override {
+    PanelFixture::TearDown();
+    std::filesystem::remove(path);
   }
   static ScreenRect placeOf(int panel) {
     ScreenRect r;
@@ -96,7 +94,6 @@ class PanelPlace : public ::testing::Test {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("velmo-place-test-" + std::to_string(getpid()) + ".ini"))
           .string();
-  std::vector<int> handles;
 };
 
 TEST_F(PanelPlace, APlaceIsRecalledBesideThePortSettings) {

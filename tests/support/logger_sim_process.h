@@ -1,6 +1,6 @@
 #pragma once
 // The logger simulator program, started on a pseudo-terminal linked at a path and stopped
-// when the test ends.
+// when the test ends, and the command lines its log says it received.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@ class LoggerSimProcess {
   // Starts the simulator and waits until its link exists; false when it did not come up.
   bool start(const std::string& link, std::vector<std::string> args, const std::string& log) {
     link_ = link;
+    log_ = log;
     args.insert(args.begin(), {program(), "--link", link});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -55,6 +57,18 @@ class LoggerSimProcess {
 
   ~LoggerSimProcess() { stop(); }
 
+  // The command lines the simulator received, in order: its log marks each with "<- ".
+  std::vector<std::string> commandsReceived() const {
+    std::ifstream log(log_);
+    std::vector<std::string> seen;
+    std::string line;
+    while (std::getline(log, line)) {
+      const std::size_t at = line.find("<- ");
+      if (at != std::string::npos) seen.push_back(line.substr(at + 3));
+    }
+    return seen;
+  }
+
   void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
@@ -66,4 +80,5 @@ class LoggerSimProcess {
  private:
   pid_t pid_ = -1;
   std::string link_;
+  std::string log_;
 };
