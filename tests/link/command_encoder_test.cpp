@@ -30,66 +30,21 @@ class CommandEncoderTest : public ::testing::Test {
   ProgramFolder folder;
 };
 
-TEST_F(CommandEncoderTest, SimpleCommandsAndArguments) {
-  for (char c : {'I', 'M', 't', 'D', 'Q', 'r'}) EXPECT_EQ(sent(c), std::string(1, c) + "\r");
+// The command formats by model are tested in the protocol's own tests; here the monitor's
+// values go in and its clock conversions apply.
+TEST_F(CommandEncoderTest, TheMonitorsValuesGoIntoTheCommands) {
   LoggerParams& p = loggerParams;
-  p.lpSampleRate = 60;
-  p.lpUnit = 'C';
-  p.lpSchedule = 20;
-  p.lpSamplePoints = 3;
-  EXPECT_EQ(sent('S'), "S 60 C 20 3\r");
   std::strcpy(p.lpSetId, "ROOM1");
-  p.lpSleep = 0;
-  EXPECT_EQ(sent('J'), "J ROOM1 0\r");
-  p.rtcValue = 788918400;
-  EXPECT_EQ(sent('C'), "C 788918400\r");
-}
-
-TEST_F(CommandEncoderTest, AlarmCommandByModel) {
-  LoggerParams& p = loggerParams;
-  const int high[3] = {-50, 300, 800};
-  const int low[3] = {-100, 100, 200};
-  std::memcpy(p.lpHighLimit, high, sizeof high);
-  std::memcpy(p.lpLowLimit, low, sizeof low);
-  p.lpUnit = 'C';
-  const struct {
-    int model;
-    const char* text;
-  } cases[] = {
-      {1, "A -50 -100\r"},
-      {15, "A -50 -100\r"},
-      {4, "A -50 -100\r"},
-      {9, "A -50 -100 300 100\r"},
-      {21, "A -50 -100 300 100\r"},
-      {18, "A -50 -100 800 200\r"},
-      {24, "A -50 -100 800 200\r"},
-      {10, "A -50 -100 300 100 800 200\r"},
-      {23, "A -50 -100 300 100 800 200\r"},
-      {2, ""},
-      {0, ""},
-  };
-  for (const auto& c : cases) {
-    currDeviceId = c.model;
-    EXPECT_EQ(sent('A'), c.text) << "model " << c.model;
-  }
-  // Model 4 puts its alarm on humidity when the unit letter is lower case.
-  currDeviceId = 4;
-  p.lpUnit = 'c';
-  EXPECT_EQ(sent('A'), "A 800 200\r");
-}
-
-TEST_F(CommandEncoderTest, CalibrationCommandOnlyForCalibratedModels) {
-  LoggerParams& p = loggerParams;
-  const int d[5] = {144, 1000, 2000, 3000, 4667};
-  std::memcpy(p.tempCaliData, d, sizeof d);
+  p.lpSleep = 1;
+  EXPECT_EQ(sent('J'), "J ROOM1 1\r");
+  p.lpHighLimit[0] = -50;
+  p.lpLowLimit[0] = -100;
+  currDeviceId = 1;
+  EXPECT_EQ(sent('A'), "A -50 -100\r");
   std::strcpy(p.rhCaliZstr, "-1.5");
   std::strcpy(p.rhCaliSstr, "5");
-  currDeviceId = 12;
-  EXPECT_EQ(sent('R'), "R 144 1000 2000 3000 4667\r");
   currDeviceId = 18;
   EXPECT_EQ(sent('R'), "R -1.5 5\r");
-  currDeviceId = 9;
-  EXPECT_EQ(sent('R'), "");
 }
 
 TEST_F(CommandEncoderTest, OldFirmwareGetsClockValuesOfTheCurrentBlock) {
