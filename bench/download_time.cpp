@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "model/link_core.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -98,11 +99,11 @@ int main(int argc, char** argv) {
 
   if (startMonitor() < 0) return 5;
   DisplayPanel(idMonitor);  // the 100 ms timer runs from here
-  if (!waitFor([] { return (linkState.gFlag & kFlagLinkProgress) == kFlagLinkProgress; }, 10)) return 6;
+  if (!waitFor([] { return monitorLink.handshake().complete(); }, 10)) return 6;
 
   const auto start = Steady::now();
   FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
-  const bool done = waitFor([] { return linkState.fDownloadNow == 0; }, 3600);
+  const bool done = waitFor([] { return !monitorLink.downloading(); }, 3600);
   const double elapsed = secondsSince(start);
 
   const double wire = static_cast<double>(bytes) * 10.0 / static_cast<double>(baud);
