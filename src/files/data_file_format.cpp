@@ -99,7 +99,15 @@ std::string recordLineHead(int number, std::uint32_t clock) {
 
 namespace {
 
-bool isWordBreak(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+// The bytes that separate words: one look-up a byte rather than six comparisons, as every
+// byte of a large file passes here.
+constexpr std::array<bool, 256> kWordBreaks = [] {
+  std::array<bool, 256> breaks{};
+  for (const unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'}) breaks[c] = true;
+  return breaks;
+}();
+
+bool isWordBreak(char c) { return kWordBreaks[static_cast<unsigned char>(c)]; }
 
 // The first words of a line as views into it, and how many words it has: a file's thousands
 // of record lines are read without an allocation each.
@@ -246,7 +254,7 @@ namespace {
 // The lines of a text, without their line ends (LF or CR LF), each cut at kFileLineLimit.
 std::vector<std::string_view> fileLines(std::string_view content) {
   std::vector<std::string_view> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
+  lines.reserve(content.size() / 32 + 8);  // about a record line's length each: few regrowths
   std::size_t start = 0;
   while (start < content.size()) {
     std::size_t end = content.find('\n', start);
