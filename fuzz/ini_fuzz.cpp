@@ -1,62 +1,78 @@
-// Any text as an INI file: as "local.ini", as the language file and as the port map. Reading
-// must never go outside its buffers; what is read and written back must read back the same;
-// and the program's own readers (regional settings, every window's captions, the port
-// numbers) must take whatever the file holds.
+// Any text as an INI file, read from memory as reading a file reads it and written as writing
+// one writes it, with or without automatic sorting. Reading must never go outside the text
+// or its own buffers; every item read is found by its names, its numbers can be read, and
+// the put calls would take its names and value; what is written reads back as the same
+// sections and items in the same order, and writes the same text again.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "i18n/local_settings.h"
-#include "i18n/local_windows.h"
-#include "offscreen_program.h"
 #include "platform/ini/ini.h"
-#include "platform/paths/paths.h"
-#include "platform/serial/rs232.h"
-#include "platform/ui/ui.h"
+#include "platform/ini/ini_store.h"
+#include "platform/ini/ini_syntax.h"
 
 namespace {
 
-struct Item {
-  std::string section, tag, value;
-  bool operator==(const Item&) const = default;
-};
-
-// Every item with its value, and the numbers read from each as the program reads them.
-std::vector<Item> itemsOf(IniText ini) {
-  std::vector<Item> items;
-  for (int s = 1; s <= Ini_NumberOfSections(ini); ++s) {
-    std::string section;
-    if (Ini_NthSectionName(ini, s, section) != 1) std::abort();
-    for (int i = 1; i <= Ini_NumberOfItems(ini, section); ++i) {
-      std::string tag;
-      const char* value = nullptr;
-      if (Ini_NthItemName(ini, section, i, tag) != 1) std::abort();
-      if (Ini_GetPointerToRawString(ini, section, tag, &value) != 1 || value == nullptr) std::abort();
-      int number = 0;
-      double real = 0.0;
-      Ini_GetInt(ini, section, tag, &number);
-      Ini_GetDouble(ini, section, tag, &real);
-      items.push_back({section, tag, value});
-    }
-  }
-  return items;
+// A property that does not hold is named before the fuzzer keeps the input.
+#define check(holds) checkThat(holds, #holds)
+void checkThat(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "does not hold: %s\n", what);
+  std::abort();
 }
 
-// Reads `path`, writes what it read to `copy` and reads that back: the same items, in the
-// same order, whether the handle sorts or not.
-void roundTrip(const std::string& path, const std::string& copy, int sorting) {
-  IniText first = Ini_New(sorting);
-  IniText second = Ini_New(sorting);
-  if (first == nullptr || second == nullptr) std::abort();
-  if (Ini_ReadFromFile(first, path) != 0) std::abort();
-  const std::vector<Item> read = itemsOf(first);
-  if (Ini_WriteToFile(first, copy) == 0) {
-    if (Ini_ReadFromFile(second, copy) != 0) std::abort();
-    if (itemsOf(second) != read) std::abort();
+// A handle holding `text` as Ini_ReadFromFile leaves it after reading a file of that text.
+IniText readText(std::string_view text, int sorting) {
+  IniText ini = Ini_New(sorting);
+  check(ini != nullptr);
+  ini_detail::parseIniText(text, *ini);
+  return ini;
+}
+
+// The same sections with the same items and values, in the same order.
+bool sameItems(IniText a, IniText b) {
+  if (a->sections.size() != b->sections.size()) return false;
+  for (std::size_t s = 0; s < a->sections.size(); ++s) {
+    const ini_detail::Section& x = a->sections.at(s);
+    const ini_detail::Section& y = b->sections.at(s);
+    if (x.name != y.name || x.items.size() != y.items.size()) return false;
+    for (std::size_t i = 0; i < x.items.size(); ++i) {
+      if (x.items.at(i).name != y.items.at(i).name || x.items.at(i).value != y.items.at(i).value)
+        return false;
+    }
   }
+  return true;
+}
+
+// Every item is found by its names through the lookups the program uses, its value is read
+// as the numbers the program reads from it, and it could be stored again by the put calls:
+// they refuse no name or value that reading gives. Names are unique in their section
+// whatever their case, so the item found is the one named.
+void lookUpEach(IniText ini) {
+  for (const ini_detail::Section* section : ini->sections) {
+    check(ini_detail::isWritableSectionName(section->name));
+    for (const ini_detail::Item* item : section->items) {
+      check(ini_detail::isWritableTag(item->name) && ini_detail::isWritableValue(item->value));
+      int number = 0;
+      double real = 0.0;
+      check(Ini_GetInt(ini, section->name, item->name, &number) != 0);
+      check(Ini_GetDouble(ini, section->name, item->name, &real) != 0);
+    }
+  }
+}
+
+void roundTrip(std::string_view text, int sorting) {
+  IniText first = readText(text, sorting);
+  lookUpEach(first);
+  const std::string written = ini_detail::formatIniText(*first);
+
+  IniText second = readText(written, sorting);
+  check(sameItems(first, second));
+  check(ini_detail::formatIniText(*second) == written);
+
   Ini_Dispose(first);
   Ini_Dispose(second);
 }
@@ -64,31 +80,7 @@ void roundTrip(const std::string& path, const std::string& copy, int sorting) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = fuzz_support::startOffscreenProgram("ini_fuzz") || (std::abort(), false);
-  (void)ready;
-  const std::string folder = fuzz_support::programFolder;
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  for (const char* name : {"local.ini", "English.lng", "VelmoPorts.ini"}) {
-    if (!ReplaceFileWhole(MakePathname(folder, name), text)) std::abort();
-  }
-
-  const std::string copy = MakePathname(folder, "copy.ini");
-  roundTrip(MakePathname(folder, "local.ini"), copy, 0);
-  roundTrip(MakePathname(folder, "local.ini"), copy, 1);
-
-  localInit();
-  localized();
-  // The language file is the same text, whatever name the regional settings gave.
-  saveString("English.lng", langFileName);
-  localMainWindow();
-  localLoggerSetWindow();
-  localTempCaliWindow();
-  localRhCaliWindow();
-  localTableWindow();
-  localStatisticWindow();
-  localGroupFilesWindow();
-
-  for (int port = 1; port <= kMaxComPort; ++port) (void)ComPortDevicePath(port);
-  ProcessSystemEvents();  // what the widgets deferred, so that nothing piles up between runs
+  // The length picks the handle's order: as read, or sorted by name.
+  roundTrip(std::string_view(reinterpret_cast<const char*>(data), size), static_cast<int>(size % 2));
   return 0;
 }

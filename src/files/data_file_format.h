@@ -10,6 +10,7 @@
 //       1  2024-01-31 12:00:00   23.5   21.0
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,16 @@
 // as two digits.
 std::string BuildFileValStr(double value);
 
-// "HH:MM:SS" of a sample rate in seconds.
+// "HH:MM:SS" of a sample rate in seconds (more digits of hours where the rate needs them).
 std::string sampleRateText(int seconds);
+
+// The six header lines as the program writes them.
+std::string dataFileHeader(int model, std::string_view date, std::string_view id, int sampleRate,
+                           std::int32_t totalRecords, char unit);
+
+// The start of a record line as the program writes it: the record number, the date in the
+// regional date order and the time. The value fields (BuildFileValStr) follow.
+std::string recordLineHead(int number, std::uint32_t clock);
 
 // A value field read back: "E" n gives 10000 + n; otherwise the finite decimal number the
 // text begins with (0 for no number, for hexadecimal, infinities and NaN).
@@ -36,7 +45,8 @@ struct ModelLine {
 };
 ModelLine parseModelLine(std::string_view line);
 
-// Line 4: "Sample_Rate= HH:MM:SS" or the older "Sample_Rate= 60sec."; false when unreadable.
+// Line 4: "Sample_Rate= HH:MM:SS" or the older "Sample_Rate= 60sec."; false when unreadable
+// or negative.
 bool parseSampleRate(std::string_view line, int& seconds);
 
 // A record line holds its number, date and time and at least one value; a line with fewer
@@ -60,3 +70,35 @@ RecordValues recordValues(const std::vector<std::string>& words, int type);
 
 // Lines are cut at 78 characters when they are read.
 constexpr std::size_t kFileLineLimit = 78;
+
+// A data file's text read into values, before anything of the program changes: what the
+// loader then puts into the record store and the views. Reading depends on nothing but the
+// text, the model taken for a "#" without a number and the regional date order.
+struct DataFileRecord {
+  int position = 0;         // the store index its record number names, below the channel capacity
+  std::uint32_t clock = 0;  // 0 when its date or time cannot be read
+  RecordValues values{};
+};
+
+enum class DataFileEnd {
+  unknownModel,  // the model index is outside the model table: nothing else was read
+  textEnd,       // every line was read
+  shortLine,     // a line of fewer than kRecordLineMinWords words ended the records
+  storeFull,     // a channel's capacity of records was read before the text ended
+};
+
+struct DataFileText {
+  long long model = 1;  // the model index, told apart by the first record line (refineModel)
+  // The header fields a file carries; absent where its line lacks the word.
+  std::optional<std::string> id;
+  std::optional<int> sampleRate;
+  std::optional<std::int32_t> totalRecords;
+  std::optional<char> unit;
+  // In the order of the file; a later record of the same number is stored over the earlier.
+  std::vector<DataFileRecord> records;
+  std::size_t lineCount = 0;  // lines of the text, each cut at kFileLineLimit
+  std::size_t endLine = 0;    // the line (from 1) where reading stopped; lineCount + 1 at the end
+  DataFileEnd end = DataFileEnd::textEnd;
+};
+
+DataFileText parseDataFile(std::string_view text, int currentModel);

@@ -30,24 +30,6 @@
 
 namespace {
 
-std::vector<std::string_view> fileLines(std::string_view content) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string_view::npos) end = content.size();
-    std::string_view line = content.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line.substr(0, kFileLineLimit));
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::string_view lineAt(const std::vector<std::string_view>& lines, std::size_t number) {
-  return number >= 1 && number <= lines.size() ? lines[number - 1] : std::string_view();
-}
-
 void resetChartScaling() {
   leftYScalMode = 255;
   for (int item : {scalemenu::kTemp, scalemenu::kTemp2, scalemenu::kAll})
@@ -57,41 +39,31 @@ void resetChartScaling() {
   fLeftYScalEnable = (type == 2 || type == 3) ? 1 : 0;
 }
 
-void readHeader(const std::vector<std::string_view>& lines) {
+void readHeader(const DataFileText& file) {
   ReplyFields& r = replyFields;
-  const std::vector<std::string> id = splitWords(lineAt(lines, 3));
-  if (id.size() >= 2) copyTextCut(r.eId, sizeof r.eId, id[1]);
+  if (file.id) copyTextCut(r.eId, sizeof r.eId, *file.id);
   updateId();
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, "");
-  int rate = 0;
-  if (parseSampleRate(lineAt(lines, 4), rate)) r.eSampleRate = rate;
-  const std::vector<std::string> total = splitWords(lineAt(lines, 5));
-  if (total.size() >= 2) r.eLength = static_cast<std::int32_t>(std::strtol(total[1].c_str(), nullptr, 10));
-  const std::vector<std::string> unit = splitWords(lineAt(lines, 6));
-  if (unit.size() >= 2) r.eUnit = unit[1][0];
+  if (file.sampleRate) r.eSampleRate = *file.sampleRate;
+  if (file.totalRecords) r.eLength = *file.totalRecords;
+  if (file.unit) r.eUnit = *file.unit;
   updatePanelMonitor();
 }
 
-void readRecords(const std::vector<std::string_view>& lines) {
+void readRecords(const DataFileText& file) {
   LoggedData& d = loggedData;
-  const int type = loggerType(currDeviceId);
   d.loggedLength = 0;
-  // No more record lines are read than the store holds.
-  const int recordLines = static_cast<int>(
-      std::min<std::size_t>(lines.size() > 6 ? lines.size() - 6 : 0, static_cast<std::size_t>(d.capacity)));
+  // The bar counts the record lines, no more than the store holds.
+  const int recordLines = static_cast<int>(std::min<std::size_t>(file.lineCount > 6 ? file.lineCount - 6 : 0,
+                                                                 static_cast<std::size_t>(d.capacity)));
   const bool large = recordLines >= kLargeFileRecords;
-  for (std::size_t n = 7; n <= lines.size() && d.loggedLength < d.capacity; ++n) {
-    if (large && (n - 7) % kFileProgressStep == 0) showFileProgress(static_cast<int>(n - 7), recordLines);
-    const std::vector<std::string> w = splitWords(lines[n - 1]);
-    if (w.size() < kRecordLineMinWords) break;
-    // A record number outside the store names no position: the line is passed over.
-    const long number = std::strtol(w[0].c_str(), nullptr, 10);
-    if (number < 1 || number > d.capacity) continue;
-    const int p = static_cast<int>(number - 1);
-    std::uint32_t clock = 0;
-    if (rtc2CRtc(w[1].c_str(), w[2].c_str(), &clock) != 0) clock = 0;
-    d.rtcPtr[p] = clock;
-    const RecordValues v = recordValues(w, type);
+  for (const DataFileRecord& r : file.records) {
+    if (d.loggedLength >= d.capacity) break;
+    if (large && d.loggedLength % kFileProgressStep == 0) showFileProgress(d.loggedLength, recordLines);
+    const int p = r.position;
+    if (p < 0 || p >= d.capacity) continue;
+    d.rtcPtr[p] = r.clock;
+    const RecordValues& v = r.values;
     if (d.vTemPtr != nullptr) d.vTemPtr[p] = v.tem;
     if (d.vTem2Ptr != nullptr) d.vTem2Ptr[p] = v.tem2;
     if (d.vRhPtr != nullptr) d.vRhPtr[p] = v.rh;
@@ -112,20 +84,16 @@ int readDataFile(const std::string& path) {
 }
 
 int loadDataText(std::string_view content, const std::string& path) {
-  const std::vector<std::string_view> lines = fileLines(content);
-
-  // The model comes first: a file of an unknown model changes nothing.
-  const ModelLine first = parseModelLine(lineAt(lines, 1));
-  long long model = !first.hasHash ? 1 : first.known ? first.index : currDeviceId;
-  if (model < 0 || model >= kModelCount) return -2;
-  model = refineModel(model, lineAt(lines, 7));
+  // The whole text is read first: a file of an unknown model changes nothing.
+  const DataFileText file = parseDataFile(content, currDeviceId);
+  if (file.end == DataFileEnd::unknownModel) return -2;
 
   clearLoggedData();
-  currDeviceId = static_cast<int>(model);
+  currDeviceId = static_cast<int>(file.model);
   resetChartScaling();
   ValPtrInit(currDeviceId);
-  readHeader(lines);
-  readRecords(lines);
+  readHeader(file);
+  readRecords(file);
 
   sendUserMessage(format("%s: %4d %s.", wRetrieveFile, static_cast<int>(loggedData.loggedLength), wPoints));
   // A chart window that starts past the records of this file would show none of them.

@@ -44,20 +44,12 @@ std::string fileContent() {
   const LoggedData& d = loggedData;
   std::string out;
   out.reserve(64 + static_cast<std::size_t>(d.loggedLength) * 48);
-  out += format("   #%d\r\n", currDeviceId);
-  out += format("Date: %s\r\n", dateStr());
-  out += format("ID= %s\r\n", r.eId);
-  out += "Sample_Rate= " + sampleRateText(r.eSampleRate) + "\r\n";
-  out += format("Total_Records= %d\r\n", static_cast<int>(r.eLength));
-  out += format("Unit: %c\r\n", r.eUnit);
+  out += dataFileHeader(currDeviceId, dateStr(), r.eId, r.eSampleRate, r.eLength, r.eUnit);
   const int type = loggerType(currDeviceId);
   const int count = std::min<int>(d.loggedLength, d.capacity);
-  char date[11];
-  char time[9];
   for (int i = 0; i < count; ++i) {
     if (count >= kLargeFileRecords && i % kFileProgressStep == 0) showFileProgress(i, count);
-    cRtc2Rtc(d.rtcPtr[i], date, time);
-    out += format("%5d  %10s %8s", i + 1, date, time);
+    out += recordLineHead(i + 1, d.rtcPtr[i]);
     if (d.vTemPtr != nullptr) out += BuildFileValStr(d.vTemPtr[i]);
     if ((type == 2 || type == 3) && d.vTem2Ptr != nullptr) out += BuildFileValStr(d.vTem2Ptr[i]);
     if ((type == 1 || type == 3) && d.vRhPtr != nullptr) out += BuildFileValStr(d.vRhPtr[i]);
