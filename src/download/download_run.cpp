@@ -19,6 +19,7 @@
 #include "model/link_core.h"
 #include "model/logger_status.h"
 #include "model/model_state.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "platform/clock/clock.h"
 #include "platform/console/console.h"
@@ -293,10 +294,7 @@ DownloadExit classifyDownload(const DownloadFacts& f) {
   return DownloadExit::ok;
 }
 
-void resetDownloadState() {
-  resetViewsState();
-  resetConfigState();
-}
+void resetDownloadState() { resetProgramState(); }
 
 DownloadReport runDownload(const DownloadOptions& options, std::ostream& err, std::ostream& out,
                            const DownloadPacing& pacing) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/program_state.h"
+
 constexpr int kGroupSlots = 8;
 constexpr int kGroupBufferBytes = 192000;
 constexpr int kGroupValueOffset = 64000;  // bytes of clock values before the channels
@@ -52,3 +54,4 @@ void clearGroupPlotHandles();
 
 // Start-up values of the slot store: empty slots in their default colours.
 void resetGroupState();
+inline const bool groupStateOwned = ownState(resetGroupState);

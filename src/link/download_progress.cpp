@@ -7,6 +7,7 @@
 #include "i18n/more_texts.h"
 #include "model/device_table.h"
 #include "model/logger_status.h"
+#include "model/program_state.h"
 #include "model/progress_bar.h"
 #include "model/records.h"
 
@@ -18,6 +19,8 @@ struct Progress {
   long long lineBytes = 0;  // their bytes
 };
 Progress progress;
+// The bar's count is part of the program's state.
+const bool progressOwned = ownState([] { progress = {}; });
 
 // Before the first record a line is guessed: "d", a blank and up to five characters a value, CR.
 double guessedLineBytes() { return 3.0 + 6.0 * std::max(1, loggerDataNum(currDeviceId)); }

@@ -3,6 +3,7 @@
 // index, the data file name, the chart window and the axis scaling. The record store's block
 // stays where it is; the record pointers are cleared.
 
+// The model's own part of the program's state (model/program_state.h resets it with the rest).
 void resetModelState();
 
 // The start-up values of the logger parameters (unit and alarm limits from the regional

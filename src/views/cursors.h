@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "views/views_state.h"  // the views' part of the program's state
+
 // Record indexes under cursor 1 and cursor 2.
 inline int cursor1X = 0;
 inline int cursor2X = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // State of the data table window that start-up initialises.
 
+#include "views/views_state.h"  // the views' part of the program's state
+
 inline char flagOfDataTableOn = 0;  // 1 while the table window is open
 inline double tabHi = 0.0;          // high limit of the processing box
 inline double tabLo = 0.0;          // low limit of the processing box

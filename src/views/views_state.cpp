@@ -8,7 +8,6 @@
 #include "views/table_state.h"
 
 void resetViewsState() {
-  resetModelState();
   cursor1X = 0;
   cursor2X = 0;
   flagOfDataTableOn = 0;

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "link/simulated_link_fixture.h"
 #include "model/link_core.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "i18n/local_strings.h"
 #include "i18n/more_texts.h"
 #include "link/simulated_link_fixture.h"
 #include "model/link_core.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
@@ -34,7 +34,7 @@ class DownloadGuard : public SimulatedLinkTest {
     resetProgramState();
     ResetQuitRequest();
   }
-  void TearDown() override {
+  void stopScenario() override {
     shutDownMonitor();
     ProcessSystemEvents();
     sim.stop();
@@ -198,8 +198,8 @@ TEST_F(DownloadGuard, QuittingDuringADownloadAsksToStopAndSaveOrDiscard) {
           20))
           << "the logger is told to stop";
     }
-    TearDown();
-    SetUp();
+    startAfresh();
+    ResetQuitRequest();
   }
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "config/settings_file.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"

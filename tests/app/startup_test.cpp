@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "app/main_window.h"
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
@@ -16,6 +15,7 @@
 #include "model/device_table.h"
 #include "model/link_core.h"
 #include "model/main_panel.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "model/link_core.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"

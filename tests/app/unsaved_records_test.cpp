@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "i18n/local_strings.h"
 #include "model/file_name.h"
 #include "model/link_core.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"

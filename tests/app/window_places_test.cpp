@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "app/program_state.h"
 #include "app/startup.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"

@@ -15,6 +15,7 @@
 #include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/model_state.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
@@ -28,8 +29,7 @@
 class ConfigPanel : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetModelState();
-    resetConfigState();
+    resetProgramState();
     registerConfigCallbacks();
     ASSERT_GE(loadProgramPanels(), 0);
     localInit();
@@ -42,8 +42,7 @@ class ConfigPanel : public ::testing::Test {
   void TearDown() override {
     discardProgramPanels();
     CloseUserInterface();
-    resetModelState();
-    resetConfigState();
+    resetProgramState();
   }
 
   // Opens the settings window for a model index, as the main window's command does.

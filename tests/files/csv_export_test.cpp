@@ -13,6 +13,7 @@
 #include "i18n/local_strings.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -39,7 +40,7 @@ std::uint32_t clockAt(int year, int month, int day, int hour, int minute, int se
 class CsvExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetViewsState();
+    resetProgramState();
     loggedData.ldPtr = obtainRecordStore();
     std::strcpy(warn6, "Save failed");
     std::strcpy(msg5, "Saved");

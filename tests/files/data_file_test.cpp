@@ -19,6 +19,7 @@
 #include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/link_core.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -129,7 +130,7 @@ TEST(DataFileFormatTest, ValuesHeaderWordsAndRates) {
 class DataFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetViewsState();
+    resetProgramState();
     loggedData.ldPtr = obtainRecordStore();
     sLocal.dateFormat = 2;
     std::strcpy(warn6, "Save failed");

@@ -10,6 +10,7 @@
 #include "i18n/local_strings.h"
 #include "model/datetime.h"
 #include "model/device_table.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -34,7 +35,7 @@ void resetBar() {
 class FileProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetViewsState();
+    resetProgramState();
     loggedData.ldPtr = obtainRecordStore();
     registerDataFileCallbacks();
     idMonitor = LoadPanel(0, kPanelFile, kResMonitor);

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
 #include "app/startup.h"
 #include "logger_clock.h"
 #include "logger_sim.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"

@@ -10,6 +10,7 @@
 #include "group/group_slots.h"
 #include "i18n/local_settings.h"
 #include "model/device_table.h"
+#include "model/program_state.h"
 #include "model/records.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 class GroupLoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetGroupState();
+    resetProgramState();
     sLocal.dateFormat = 2;
   }
   static GroupLoadResult load(int slot, std::string text, int failAfter = -1) {
@@ -42,7 +43,7 @@ TEST_F(GroupLoad, ModelTypeAndUnitRules) {
       {"#8", 1, 8, 'C'}, {"#8", 3, 10, 'C'},  {"#10  x", 3, 10, 'F'}, {"#0", 1, 0, 'C'}, {"#24", 2, 24, 'C'},
   };
   for (const Case& c : cases) {
-    resetGroupState();
+    resetProgramState();
     const GroupLoadResult r = load(2, groupFileText(c.first, 100, c.values, rampValue, c.unit));
     const GroupSlot& s = groupSlots[2];
     SCOPED_TRACE(c.first);
@@ -108,7 +109,7 @@ TEST_F(GroupLoad, ModelsOutsideTheTableLeaveTheSlotUntouched) {
 TEST_F(GroupLoad, EmptyAndHeaderOnlyFilesSetTheSlotUpEmpty) {
   for (const std::string& text :
        {std::string(), std::string("#2\r\n"), groupFileText("#2", 0, 2, rampValue)}) {
-    resetGroupState();
+    resetProgramState();
     const GroupLoadResult r = load(1, text);
     EXPECT_EQ(r.status, GroupLoadResult::loaded);
     EXPECT_FALSE(r.readError);
@@ -153,7 +154,7 @@ TEST_F(GroupLoad, ShortLinesAndJunkEndTheLoadKeepingWhatWasRead) {
       {std::string("4 2024-01-31 13:00:00 1.0 \0 2.0", 31) + "\r\n", 4},
   };
   for (const Case& c : cases) {
-    resetGroupState();
+    resetProgramState();
     load(0, groupFileText("#9", 3, 2, rampValue) + c.tail);
     EXPECT_EQ(groupSlots[0].length, c.length) << c.tail.size();
   }

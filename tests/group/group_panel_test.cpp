@@ -13,6 +13,7 @@
 #include "group/group_window.h"
 #include "i18n/local_strings.h"
 #include "model/file_name.h"
+#include "model/program_state.h"
 #include "panels/group_panel.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -27,8 +28,7 @@ namespace {
 class GroupPanel : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetViewsState();
-    resetGroupState();
+    resetProgramState();
     SetDocumentsDirOverride(folder.path);
     registerGroupCallbacks();
     ASSERT_EQ(startViewsLayer(), 0);

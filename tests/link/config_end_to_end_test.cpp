@@ -14,6 +14,7 @@
 #include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/link_core.h"
+#include "model/program_state.h"
 #include "panels/calibration_panels.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
@@ -100,8 +101,7 @@ TEST_F(ConfigEndToEnd, OkSendsAlarmThenSettingsAndTheAcknowledgementHidesTheWind
     EXPECT_FALSE(PanelVisible(idSetLogger)) << "the acknowledged settings close the window";
     EXPECT_EQ(folder.dialogs->records.size(), 1u) << "only the question about the logger's records";
     EXPECT_EQ(text(idMonitor, mainctl::kStatusLine), msg9);
-    TearDown();
-    resetViewsState();
+    startAfresh();
   }
 }
 
@@ -157,8 +157,7 @@ TEST_F(ConfigEndToEnd, SettingsThatEraseTheLoggersRecordsAskFirstNamingThem) {
         std::any_of(seen.begin(), seen.end(), [](const std::string& l) { return l.rfind("A ", 0) == 0; }),
         sent);
     EXPECT_EQ(PanelVisible(idSetLogger), !sent) << "a cancel leaves the window open";
-    TearDown();
-    resetViewsState();
+    startAfresh();
   }
 }
 
@@ -253,8 +252,7 @@ TEST_F(ConfigEndToEnd, TemperatureCalibrationRoundTrip) {
     settle();
     EXPECT_TRUE(saw("R 586 500 400 300 134"));
     EXPECT_EQ(text(idMonitor, mainctl::kStatusLine), c.mismatch ? warn17 : msg16);
-    TearDown();
-    resetViewsState();
+    startAfresh();
   }
 }
 
@@ -281,8 +279,7 @@ TEST_F(ConfigEndToEnd, HumidityCalibrationRoundTrip) {
     settle();
     EXPECT_TRUE(saw("R -1.5 5"));
     EXPECT_EQ(text(idMonitor, mainctl::kStatusLine), c.mismatch ? warn17 : msg16);
-    TearDown();
-    resetViewsState();
+    startAfresh();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "link/simulated_link_fixture.h"
 #include "model/device_table.h"
 #include "model/link_core.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -103,7 +104,7 @@ TEST_F(LinkEndToEndTest, CompleteDownloadsOfEveryRecordSizeEndWithoutWarning) {
   } cases[] = {{"5341", 1}, {"5356", 2}, {"5359", 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model);
-    resetViewsState();
+    resetProgramState();
     startWith({"--model", c.model, "--records", "250", "--baud", "1000000"});
     download();
     EXPECT_EQ(replyFields.eLength, 250 * c.values);
@@ -238,7 +239,7 @@ TEST_F(LinkEndToEndTest, DownloadThatEndsEarlyWarnsAndKeepsWhatArrived) {
 TEST_F(LinkEndToEndTest, DownloadEndsWhenTheHandshakeNeverCompletes) {
   for (const char* fault : {"prompt-only", "memory-junk"}) {
     SCOPED_TRACE(fault);
-    resetViewsState();
+    resetProgramState();
     startWith({"--model", "5356", "--records", "300", "--baud", "1000000", "--fault", fault});
     FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
     EXPECT_TRUE(tickUntil([] { return !monitorLink.downloading(); }, 200));

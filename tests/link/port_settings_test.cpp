@@ -17,6 +17,7 @@
 #include "link/port_settings.h"
 #include "model/link_core.h"
 #include "model/main_panel.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -96,7 +97,7 @@ struct Devices {
 class PortSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetViewsState();
+    resetProgramState();
     idSetting = 0;
   }
   void TearDown() override { stop(); }

@@ -12,6 +12,7 @@
 
 #include "link/link_layer.h"
 #include "model/link_core.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -25,8 +26,16 @@
 
 class SimulatedLinkTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetViewsState(); }
-  void TearDown() override {
+  void SetUp() override { resetProgramState(); }
+  void TearDown() override { stopScenario(); }
+
+  // Ends what a scenario started (the link, the simulator) and returns the program to its
+  // start-up state: the next case of a table starts afresh.
+  void startAfresh() {
+    stopScenario();
+    resetProgramState();
+  }
+  virtual void stopScenario() {
     stopLinkLayer();
     ProcessSystemEvents();
     sim.stop();

@@ -15,6 +15,7 @@
 #include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/device_table.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -36,7 +37,7 @@ class ViewsPanel : public ::testing::Test {
   using Values = std::function<double(int channel, int i)>;
 
   void SetUp() override {
-    resetViewsState();
+    resetProgramState();
     ResetQuitRequest();
     ASSERT_EQ(startViewsLayer(), 0);
     // The port of the test folder leads nowhere; what start-up said about it is no concern here.
