@@ -215,7 +215,13 @@ void updateAllPoint(DownloadOutcome outcome) {
     updateTemperatureChart();
     linkState.gFlag |= kFlagUnsaved;
   }
-  if (outcome == DownloadOutcome::endedEarly) {
+  if (outcome == DownloadOutcome::noLogger) {
+    // No records were announced, so none are missing: the logger never answered, or never
+    // completed its identification.
+    const std::string why = monitorLink.handshake().identified ? warn16 : warn2;
+    sendWarnMessage(why);
+    MessagePopup(warn11, why);
+  } else if (outcome == DownloadOutcome::endedEarly) {
     reportEarlyEnd("");
   } else {
     sendUserMessage(msg3);

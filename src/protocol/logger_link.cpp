@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <variant>
 
+#include "protocol/models.h"
+
 namespace {
 
+// The most values a memory status announces that the store can hold.
 constexpr int kMaxRecords = 16000;
 
 bool configurationCommand(char c) { return c == 'A' || c == 'S' || c == 'C' || c == 'J' || c == 'R'; }
@@ -66,10 +69,7 @@ void LoggerLink::reset() {
   part_.clear();
 }
 
-int LoggerLink::recordsIn(int values) const {
-  const int perRecord = observer_->valuesPerRecord();
-  return perRecord >= 2 ? values / perRecord : values;
-}
+int LoggerLink::recordsIn(int values) const { return recordsInValues(observer_->modelIndex(), values); }
 
 void LoggerLink::request(LinkRequest r) {
   if (r == LinkRequest::writeCalibration) {
@@ -182,11 +182,15 @@ void LoggerLink::endDownload() {
   // A stop the user asked for ends the download as complete, also when its stop phase is over.
   const bool stopped = stopping_ || stopAsked_;
   // A handshake that never got as far as asking for the records is no download either.
-  const bool early = !stopped && (stored_ < recordsIn(announced_) || phase_ != DownloadPhase::receiving);
+  DownloadOutcome outcome = DownloadOutcome::complete;
+  if (stopped)
+    outcome = DownloadOutcome::stopped;
+  else if (phase_ != DownloadPhase::receiving)
+    outcome = DownloadOutcome::noLogger;
+  else if (stored_ < recordsIn(announced_))
+    outcome = DownloadOutcome::endedEarly;
   // The observer sees the download still running, as the records it reports were read in it.
-  observer_->downloadEnded(stopped ? DownloadOutcome::stopped
-                           : early ? DownloadOutcome::endedEarly
-                                   : DownloadOutcome::complete);
+  observer_->downloadEnded(outcome);
   phase_ = DownloadPhase::none;
   stopping_ = false;
 }

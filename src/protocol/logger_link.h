@@ -59,7 +59,8 @@ enum class DownloadPhase {
 enum class DownloadOutcome {
   complete,    // every record announced arrived
   stopped,     // the user stopped it
-  endedEarly,  // fewer records than announced, or the handshake never asked for them
+  endedEarly,  // fewer records arrived than announced
+  noLogger,    // the handshake never got as far as asking for the records
 };
 
 // The handshake's steps; a step may come out of order (a reply that was not asked for).

@@ -237,15 +237,21 @@ TEST_F(LinkEndToEndTest, DownloadThatEndsEarlyWarnsAndKeepsWhatArrived) {
 
 // A logger that answers every command at once but never completes the handshake.
 TEST_F(LinkEndToEndTest, DownloadEndsWhenTheHandshakeNeverCompletes) {
-  for (const char* fault : {"prompt-only", "memory-junk"}) {
+  // No records were announced, so none are said to be missing: a logger that only prompts was
+  // never identified, one that sends junk for its memory status was.
+  const struct {
+    const char* fault;
+    const char* why;
+  } cases[] = {{"prompt-only", warn2}, {"memory-junk", warn16}};
+  for (const auto& [fault, why] : cases) {
     SCOPED_TRACE(fault);
     resetProgramState();
     startWith({"--model", "5356", "--records", "300", "--baud", "1000000", "--fault", fault});
     FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
     EXPECT_TRUE(tickUntil([] { return !monitorLink.downloading(); }, 200));
     EXPECT_EQ(loggedData.loggedLength, 0);
-    EXPECT_EQ(statusLine(), shownAfter(warn8));
-    EXPECT_EQ(popUps(), earlyEndPopUp());
+    EXPECT_EQ(statusLine(), shownAfter(why));
+    EXPECT_EQ(popUps(), std::vector<std::string>{std::string(warn11) + " / " + why});
     const std::vector<std::string> seen = commandsSeen();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "D"), 0);
     stopLinkLayer();
@@ -363,8 +369,9 @@ TEST_F(SilentLinkTest, DownloadWithoutALoggerEndsWithTheWarning) {
     ++n;
   }
   EXPECT_FALSE(monitorLink.downloading());
-  EXPECT_EQ(statusLine(), shownAfter(warn8));
-  EXPECT_EQ(popUps(), earlyEndPopUp());
+  // Nothing answered: the user hears that no logger was found, not that records are missing.
+  EXPECT_EQ(statusLine(), shownAfter(warn2));
+  EXPECT_EQ(popUps(), std::vector<std::string>{std::string(warn11) + " / " + warn2});
   EXPECT_EQ(loggedData.loggedLength, 0);
 }
 

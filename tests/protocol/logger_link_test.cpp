@@ -48,9 +48,10 @@ class RecordingObserver final : public LinkObserver {
   void settingsAccepted() override { events.push_back("settings accepted"); }
   void recordsAsked() override { events.push_back("records asked"); }
   void downloadEnded(DownloadOutcome o) override {
-    events.push_back(o == DownloadOutcome::complete  ? "complete"
-                     : o == DownloadOutcome::stopped ? "stopped"
-                                                     : "ended early");
+    events.push_back(o == DownloadOutcome::complete     ? "complete"
+                     : o == DownloadOutcome::stopped    ? "stopped"
+                     : o == DownloadOutcome::endedEarly ? "ended early"
+                                                        : "no logger");
   }
   std::string commandBytes(char command) override { return std::string(1, command) + " 1\r"; }
 
@@ -149,7 +150,7 @@ TEST_F(LoggerLinkTest, AHandshakeThatNeverCompletesEndsTheDownloadEarly) {
     answer(">\r");  // a logger that only ever prompts
   }
   EXPECT_EQ(ticks, kHandshakeTicks + 1);
-  EXPECT_EQ(observer.events.back(), "ended early");
+  EXPECT_EQ(observer.events.back(), "no logger") << "no records were announced, so none are missing";
 }
 
 TEST_F(LoggerLinkTest, RecordsNobodyAskedForStartTheStopPhase) {
@@ -243,7 +244,7 @@ TEST_F(LoggerLinkTest, WhichLinesEndTheCommandInFlight) {
     const char* line;
     bool stillInFlight;
   } cases[] = {
-      {"I", "i X 5302", false}, {"I", "x", true},     {"I", "X 1", true},  {"t", "t 0", true},
+      {"I", "i X 5302", false}, {"I", "x", true},      {"I", "X 1", true},  {"t", "t 0", true},
       {"t", ">", false},        {"D", "\nd 1", true}, {"M", "m 1", false}, {"J", "z 1", true},
   };
   for (const auto& c : cases) {
