@@ -46,7 +46,10 @@ ReplyReader::ReplyReader(std::string_view line) {
 }
 
 bool ReplyReader::acknowledges() const {
-  const unsigned char first = length_ > 0 ? static_cast<unsigned char>(line_[0]) : 0;
+  // A logger that ends its lines with CR LF starts the next line with the LF: the line's first
+  // byte is the one after it.
+  const std::size_t at = length_ > 0 && line_[0] == '\n' ? 1 : 0;
+  const unsigned char first = at < length_ ? static_cast<unsigned char>(line_[at]) : 0;
   return first == '>' || (first >= 'a' && first <= 'z' && first != 'r' && first != 't');
 }
 

@@ -72,8 +72,8 @@ class ReplyReader {
 
   // A lone character other than the prompt is line noise: nothing in it is read.
   bool noise() const { return noise_; }
-  // The line's first byte acknowledges a command: the prompt or a small letter other than the
-  // calibration and status keywords.
+  // The line's first byte (after the LF of a CR LF line end) acknowledges a command: the prompt
+  // or a small letter other than the calibration and status keywords.
   bool acknowledges() const;
   // The next reply of the line; none at its end. The context may change between replies (an
   // identification names the model whose records follow).

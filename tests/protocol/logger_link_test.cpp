@@ -245,7 +245,7 @@ TEST_F(LoggerLinkTest, WhichLinesEndTheCommandInFlight) {
     bool stillInFlight;
   } cases[] = {
       {"I", "i X 5302", false}, {"I", "x", true},      {"I", "X 1", true},  {"t", "t 0", true},
-      {"t", ">", false},        {"D", "\nd 1", true}, {"M", "m 1", false}, {"J", "z 1", true},
+      {"t", ">", false},        {"D", "\nd 1", false}, {"M", "m 1", false}, {"J", "z 1", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " / " + c.line);

@@ -179,9 +179,9 @@ TEST(ReplyReader, NoiseAndWhichLinesAcknowledge) {
   const struct {
     const char* line;
     bool acknowledges;
-  } cases[] = {{">", true},    {"i X 5302", true}, {"s 0", true},    {"a 0", true},
-               {"t 0", false}, {"r 1 2", false},   {"\nd 1", false}, {"X 1", false},
-               {"q 0", true},  {"z 1", true},      {"{", false},     {"", false}};
+  } cases[] = {{">", true},      {"i X 5302", true}, {"s 0", true}, {"a 0", true},    {"t 0", false},
+               {"r 1 2", false}, {"\nd 1", true},    {"\n>", true}, {"\n\n>", false}, {"\nt 0", false},
+               {"X 1", false},   {"q 0", true},      {"z 1", true}, {"{", false},     {"", false}};
   for (const auto& c : cases) EXPECT_EQ(ReplyReader(c.line).acknowledges(), c.acknowledges) << c.line;
 }
 
