@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/datetime.h"
+#include "core/datetime.h"
 #include "model/device_table.h"
 #include "model/records.h"
 #include "protocol/models.h"
@@ -24,11 +24,11 @@ bool formatCommand(char code, char* out, std::size_t room) {
     case 'r': std::snprintf(out, room, "%c\r", code); return true;
     case 'J': std::snprintf(out, room, "J %s %d\r", p.lpSetId, static_cast<int>(p.lpSleep)); return true;
     case 'C':
-      p.rtcValue = pc2Log(p.rtcValue);
+      p.rtcValue = pc2Log(p.rtcValue, replyFields.eVersion);
       std::snprintf(out, room, "C %d\r", static_cast<int>(p.rtcValue));
       return true;
     case 'S':
-      p.lpSchedule = pc2Log(p.lpSchedule);
+      p.lpSchedule = pc2Log(p.lpSchedule, replyFields.eVersion);
       std::snprintf(out, room, "S %d %c %d %d\r", static_cast<int>(p.lpSampleRate), p.lpUnit,
                     static_cast<int>(p.lpSchedule), static_cast<int>(p.lpSamplePoints));
       return true;

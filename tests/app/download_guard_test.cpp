@@ -14,8 +14,8 @@
 
 #include "app/program_state.h"
 #include "app/startup.h"
+#include "core/more_texts.h"
 #include "i18n/local_strings.h"
-#include "i18n/more_texts.h"
 #include "link/simulated_link_fixture.h"
 #include "model/link_core.h"
 #include "model/records.h"

@@ -1,11 +1,12 @@
-#include "files/data_file_format.h"
+#include "core/data_file_format.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
-#include "model/records.h"
+#include "core/datetime.h"
 #include "platform/text/text.h"
+#include "protocol/models.h"
 
 std::string BuildFileValStr(double value) {
   if (value > kAbsentChannel) return format(" E%02d", errorCodeOf(value));
@@ -100,4 +101,30 @@ RecordValues recordValues(const std::vector<std::string>& words, int type) {
   if (type == 2 || type == 3) v.tem2 = value(4);
   if (type == 3) v.rh = value(5);
   return v;
+}
+
+std::string dataFileText(const RecordsView& v, const std::function<void(int, int)>& progress) {
+  std::string out;
+  out.reserve(64 + static_cast<std::size_t>(v.count) * 48);
+  out += format("   #%d\r\n", v.model);
+  out += format("Date: %s\r\n", dateStr());
+  out += format("ID= %s\r\n", v.id);
+  out += "Sample_Rate= " + sampleRateText(v.sampleRate) + "\r\n";
+  out += format("Total_Records= %d\r\n", static_cast<int>(v.values));
+  out += format("Unit: %c\r\n", v.unit);
+  const int type = loggerType(v.model);
+  const bool large = v.count >= kLargeFileRecords && progress;
+  char date[11];
+  char time[9];
+  for (int i = 0; i < v.count; ++i) {
+    if (large && i % kFileProgressStep == 0) progress(i, v.count);
+    cRtc2Rtc(v.clocks[i], date, time);
+    out += format("%5d  %10s %8s", i + 1, date, time);
+    if (v.tem != nullptr) out += BuildFileValStr(v.tem[i]);
+    if ((type == 2 || type == 3) && v.tem2 != nullptr) out += BuildFileValStr(v.tem2[i]);
+    if ((type == 1 || type == 3) && v.rh != nullptr) out += BuildFileValStr(v.rh[i]);
+    out += "\r\n";
+  }
+  if (large) progress(v.count, v.count);  // the file is written next
+  return out;
 }
