@@ -9,8 +9,8 @@
 
 #include "app/startup.h"
 #include "bench_monitor.h"
+#include "core/datetime.h"
 #include "model/chart_window.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"

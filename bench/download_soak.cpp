@@ -24,6 +24,7 @@
 #include "download/download_run.h"
 #include "files/data_files.h"
 #include "model/device_table.h"
+#include "model/model_state.h"
 #include "model/records.h"
 #include "platform/console/console.h"
 #include "platform/paths/paths.h"
@@ -60,15 +61,14 @@ struct Snapshot {
   std::vector<std::uint32_t> times;
   std::vector<long long> tenths;  // every channel of every record, one decimal as in the file
 
-  static Snapshot take() {
+  static Snapshot take(const RecordsView& d) {
     Snapshot s;
-    const LoggedData& d = loggedData;
-    const int type = loggerType(currDeviceId);
-    for (int i = 0; i < d.loggedLength; ++i) {
-      s.times.push_back(d.rtcPtr[i]);
-      s.tenths.push_back(std::llround(d.vTemPtr[i] * 10));
-      if (type == 2 || type == 3) s.tenths.push_back(std::llround(d.vTem2Ptr[i] * 10));
-      if (type == 1 || type == 3) s.tenths.push_back(std::llround(d.vRhPtr[i] * 10));
+    const int type = loggerType(d.model);
+    for (int i = 0; i < d.count; ++i) {
+      s.times.push_back(d.clocks[i]);
+      s.tenths.push_back(std::llround(d.tem[i] * 10));
+      if (type == 2 || type == 3) s.tenths.push_back(std::llround(d.tem2[i] * 10));
+      if (type == 1 || type == 3) s.tenths.push_back(std::llround(d.rh[i] * 10));
     }
     return s;
   }
@@ -133,14 +133,16 @@ int main(int argc, char** argv) {
     stopSimulator(pid);
 
     // Every received record is in the file, with its time and values.
-    const Snapshot received = Snapshot::take();
+    const Snapshot received = Snapshot::take(report.records.view());
     int written = 0;
     bool same = true;
     if (!report.outPath.empty()) {
-      clearLoggedData();
+      // Loaded the way the monitor loads a file, into its emptied record store.
+      startRecordStore();
       loggedData.loggedLength = 0;
-      same = readDataFile(report.outPath) == 0 && Snapshot::take().times == received.times &&
-             Snapshot::take().tenths == received.tenths;
+      same = readDataFile(report.outPath) == 0;
+      const Snapshot loaded = Snapshot::take(storedRecords());
+      same = same && loaded.times == received.times && loaded.tenths == received.tenths;
       written = loggedData.loggedLength;
     }
     const bool fileExpected = report.facts.recordsAsked && report.exit != DownloadExit::writeFailed;

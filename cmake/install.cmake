@@ -1,5 +1,5 @@
-# Installing the monitor: programs in bin, resources in share/velmo, a desktop entry and an
-# icon; and a Debian package of the same (cpack -G DEB).
+# Installing the monitor and the downloader: programs in bin, resources in share/velmo, a desktop
+# entry and an icon; and two Debian packages of the same (cpack -G DEB).
 
 include(GNUInstallDirs)
 
@@ -9,28 +9,41 @@ set(VELMO_INSTALL_RESOURCE_DIR ${CMAKE_INSTALL_DATADIR}/velmo)
 file(RELATIVE_PATH VELMO_RELATIVE_RESOURCE_DIR
   "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_PREFIX}/${VELMO_INSTALL_RESOURCE_DIR}")
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/paths/paths.cpp
-  TARGET_DIRECTORY velmo_platform
+  TARGET_DIRECTORY velmo_platform_core
   PROPERTIES COMPILE_DEFINITIONS "VELMO_INSTALLED_RESOURCE_DIR=\"${VELMO_RELATIVE_RESOURCE_DIR}\"")
 
-install(TARGETS velmo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(program velmo-logger-sim velmo-download)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+# Two components, one Debian package each: the downloader (with its manual page and the
+# regional settings and language files it reads) runs without a display; the monitor, the
+# simulator and the rest of the resources come with the monitor, which needs the downloader's.
+set(VELMO_DOWNLOAD_RESOURCE_FILES local.ini English.lng SimpChinese.lng)
+install(TARGETS velmo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT monitor)
+if(TARGET velmo-logger-sim)
+  install(TARGETS velmo-logger-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT monitor)
+endif()
+if(TARGET velmo-download)
+  install(TARGETS velmo-download RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT downloader)
+endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/doc/velmo-download.1)
-  install(FILES ${CMAKE_SOURCE_DIR}/doc/velmo-download.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_SOURCE_DIR}/doc/velmo-download.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT downloader)
 endif()
 
 foreach(res ${VELMO_RESOURCE_FILES})
-  install(FILES "${CMAKE_SOURCE_DIR}/resources/${res}" DESTINATION ${VELMO_INSTALL_RESOURCE_DIR})
+  if(res IN_LIST VELMO_DOWNLOAD_RESOURCE_FILES)
+    set(component downloader)
+  else()
+    set(component monitor)
+  endif()
+  install(FILES "${CMAKE_SOURCE_DIR}/resources/${res}" DESTINATION ${VELMO_INSTALL_RESOURCE_DIR}
+    COMPONENT ${component})
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/resources/velmo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/velmo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+  COMPONENT monitor)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/velmo.svg
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT monitor)
 foreach(size 48 128)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/velmo-${size}.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME velmo.png)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME velmo.png COMPONENT monitor)
 endforeach()
 
 # ---- Debian package --------------------------------------------------------------
@@ -40,20 +53,34 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmo)
 set(CPACK_PACKAGE_VENDOR "Velmo team")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "monitor for serial temperature and humidity data loggers")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Velmo reads out temperature and humidity data loggers over a serial port, shows the\
- records in a chart, a table and statistics, saves and prints them, and configures and\
- calibrates the logger. The package also holds the logger simulator velmo-logger-sim.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMO_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# The libraries the programs link come from dpkg-shlibdeps; the platform plugins (the window
-# system, or offscreen) are loaded at run time and must be named.
+# velmo_5.0_amd64.deb and velmo-download_5.0_amd64.deb; the monitor depends on the downloader's
+# package of the same version.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL monitor downloader)
+set(CPACK_COMPONENT_MONITOR_DEPENDS downloader)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_DEBIAN_MONITOR_PACKAGE_NAME velmo)
+set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_NAME velmo-download)
+# Each package's first line is its summary.
+set(CPACK_DEBIAN_MONITOR_DESCRIPTION "monitor for serial temperature and humidity data loggers
+Velmo reads out temperature and humidity data loggers over a serial port, shows the\
+ records in a chart, a table and statistics, saves and prints them, and configures and\
+ calibrates the logger. The package also holds the logger simulator velmo-logger-sim.")
+set(CPACK_DEBIAN_DOWNLOADER_DESCRIPTION "downloads serial temperature and humidity data loggers without a display
+velmo-download reads a logger's records over a serial port and writes them to a data file\
+ or a CSV file, for cron on a PC without a display; it can also show the logger's memory\
+ status and set its clock. It needs neither a window system nor the Velmo monitor.")
+# The libraries the programs link come from dpkg-shlibdeps, for each package its own; the
+# monitor's platform plugins (the window system, or offscreen) are loaded at run time and must
+# be named. The downloader loads none.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_MONITOR_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_DEPENDS "")
 # The guide opens in the desktop's browser; the printed report uses DejaVu Sans Mono.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core")
+set(CPACK_DEBIAN_MONITOR_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core")
 include(CPack)

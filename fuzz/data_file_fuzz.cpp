@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "files/data_file_format.h"
-#include "i18n/local_settings.h"
-#include "model/device_table.h"
-#include "model/records.h"
+#include "core/data_file_format.h"
+#include "core/local_settings.h"
+#include "core/records_view.h"
+#include "protocol/models.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/window_places.h"
+#include "core/more_texts.h"
 #include "i18n/local_strings.h"
-#include "i18n/more_texts.h"
 #include "model/main_panel.h"
 #include "model/progress_bar.h"
 #include "model/unsaved_records.h"

@@ -4,8 +4,8 @@
 
 #include "config/config_texts.h"
 #include "config/settings_rules.h"
+#include "core/datetime.h"
 #include "i18n/local_strings.h"
-#include "model/datetime.h"
 #include "model/link_core.h"
 #include "model/records.h"
 #include "model/status_line.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "i18n/more_texts.h"
-#include "model/datetime.h"
+#include "core/datetime.h"
+#include "core/more_texts.h"
 #include "model/progress_bar.h"
 
 inline const char* identifierRefusedText() {

@@ -5,7 +5,7 @@
 
 #include "config/config_state.h"
 #include "config/settings_window.h"
-#include "model/datetime.h"
+#include "core/datetime.h"
 #include "model/device_table.h"
 #include "model/records.h"
 #include "panels/logger_settings_panel.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/datetime.h"
+#include "core/datetime.h"
+#include "core/thermistor.h"
 #include "model/settings_facts.h"
-#include "model/thermistor.h"
 
 const float LimitMaxVal[3][2] = {{3276.7f, 3276.7f}, {3276.7f, 3276.7f}, {3276.7f, 3276.7f}};
 const float LimitMinVal[3][2] = {{-3276.8f, -3276.8f}, {-3276.8f, -3276.8f}, {-3276.8f, -3276.8f}};

@@ -2,52 +2,100 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <ostream>
 
-#include "config/config_state.h"
+#include "core/csv_export.h"
+#include "core/data_file_format.h"
+#include "core/datetime.h"
+#include "core/decoding.h"
 #include "download/download_texts.h"
-#include "files/csv_export.h"
-#include "files/data_files.h"
-#include "i18n/local_settings.h"
-#include "i18n/local_windows.h"
-#include "link/link.h"
-#include "link/link_state.h"
-#include "link/port.h"
-#include "model/datetime.h"
-#include "model/device_table.h"
-#include "model/link_core.h"
-#include "model/logger_status.h"
-#include "model/model_state.h"
-#include "model/program_state.h"
-#include "model/records.h"
 #include "platform/clock/clock.h"
 #include "platform/console/console.h"
 #include "platform/paths/paths.h"
+#include "platform/serial/line_reads.h"
 #include "platform/serial/rs232.h"
 #include "platform/text/text.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/ui.h"
-#include "views/views_state.h"
+#include "protocol/logger_link.h"
+#include "protocol/models.h"
 
 namespace {
 
-// A logger that never answers is given up after as many ticks as the link's own handshake
-// limit of a download; so is one that answers but never completes its identification.
-constexpr int kHandshakeTicks = 45;
 // The reply window of a configuration command is 5 ticks; a few more cover its sending.
 constexpr int kClockTicks = 12;
 // The slices in which a tick's wait handles the port's lines.
 constexpr int kSliceMs = 2;
+constexpr int kQueueBytes = 1024;
+constexpr int kCR = 13;
 
-class Run {
+// The serial port as the link sees it: the lines that arrive go to the link one for each CR.
+class DownloadPort final : public LinkPort {
+ public:
+  DownloadPort(int port, int baud, LoggerLink& link) : port_(port), baud_(baud), link_(link) {}
+
+  // Opens the port with the logger's line settings; 0 or negative.
+  int open() {
+    const int r = OpenComConfig(port_, "", baud_, 0, 8, 1, kQueueBytes, kQueueBytes);
+    if (r < 0) return r;
+    SetComTime(port_, 1.0);
+    FlushInQ(port_);
+    FlushOutQ(port_);
+    link_.forgetPartLine();
+    InstallComCallback(port_, LWRS_RXFLAG, 0, kCR, &DownloadPort::lineNoticed, this);
+    return 0;
+  }
+  int number() const { return port_; }
+
+  void send(std::string_view bytes) override { ComWrt(port_, bytes.data(), static_cast<int>(bytes.size())); }
+  bool isOpen() const override { return ComIsOpen(port_); }
+  void reopen() override {
+    CloseCom(port_);
+    open();
+  }
+  std::string takeQueued() override { return readQueuedLines(port_, kMaxReplyLineBytes); }
+
+ private:
+  static void lineNoticed(int port, int, void* data) {
+    LoggerLink& link = static_cast<DownloadPort*>(data)->link_;
+    link.bytesReceived(readNoticedLine(port, static_cast<int>(link.partLength()), kMaxReplyLineBytes));
+  }
+
+  int port_;
+  int baud_;
+  LoggerLink& link_;
+};
+
+class Run final : public LinkObserver {
  public:
   Run(const DownloadOptions& o, std::ostream& err, std::ostream& out, const DownloadPacing& pacing)
-      : o_(o), err_(err), out_(out), pacing_(pacing) {}
+      : o_(o), err_(err), out_(out), pacing_(pacing), port_(o.portNo, o.baud, link_) {
+    link_.bind(port_, *this);
+  }
 
   DownloadReport execute();
 
+  // ---- what the link reports ----
+  int modelIndex() const override { return records_.model; }
+  int calibrationKind() const override { return ::calibrationKind(records_.model); }
+  int valuesPerRecord() const override { return loggerDataNum(records_.model); }
+  void identified(const Identification& i) override;
+  void memoryStatus(const MemoryStatus& m) override;
+  bool record(const RecordReply& d, int lineBytes) override;
+  void recordsAsked() override { facts_.recordsAsked = true; }
+  void downloadEnded(DownloadOutcome) override { ended_ = true; }
+  void commandSent(char command) override {
+    if (command == 'C') clockSent_ = true;
+  }
+  void replyWindowEnded(char command, bool unanswered) override {
+    if (command != 'C') return;
+    clockJudged_ = true;
+    clockRefused_ = unanswered;
+  }
+  std::string commandBytes(char command) override;
+
  private:
+  // The serial layer closed the port for good.
+  static void portLost(int port, int error);
+
   // Lets the port's lines arrive for one tick's time, then runs the link's tick.
   void tick();
   // Ticks until `done` holds, at most `limit` ticks; true when it held.
@@ -62,8 +110,8 @@ class Run {
   void observe();
   void showLogger();
   void showProgress(bool last = false);
-  bool handshakeDone() const { return monitorLink.handshake().complete(); }
-  int expectedRecords() const;
+  bool handshakeDone() const { return link_.handshake().complete(); }
+  int expectedRecords() const { return recordsInChannel(records_.model, records_.values); }
 
   // --identify, --set-clock or both: the memory line, then the clock.
   DownloadReport identifyAndSetClock();
@@ -73,11 +121,25 @@ class Run {
   void writeRecords(DownloadReport& report);
   std::string defaultOutPath() const;
 
+  static Run* running_;
+
   const DownloadOptions& o_;
   std::ostream& err_;
   std::ostream& out_;
   DownloadPacing pacing_;
+  LoggerLink link_;
+  DownloadPort port_;
   DownloadFacts facts_;
+  DownloadedRecords records_;
+  float firmware_ = kVersionWithoutSuffix;
+  std::uint32_t firstClock_ = 0;
+  std::int32_t raw_[3] = {};  // a record's raw values; one with fewer values keeps the rest
+  std::int32_t lastValidCount_ = 0;
+  bool ended_ = false;
+  std::uint32_t clockAsked_ = 0;
+  bool clockSent_ = false;
+  bool clockJudged_ = false;
+  bool clockRefused_ = false;
   long long nextTick_ = 0;
   bool loggerShown_ = false;
   int progressShown_ = -1;
@@ -85,13 +147,64 @@ class Run {
   bool stopAsked_ = false;
 };
 
+Run* Run::running_ = nullptr;
+
+void Run::portLost(int port, int) {
+  Run* run = running_;
+  if (run == nullptr || port != run->port_.number()) return;
+  if (run->link_.portLost()) run->ended_ = true;
+}
+
+void Run::identified(const Identification& i) {
+  facts_.identified = true;
+  // The fields the monitor keeps them in: the identifier holds 10 bytes, the model code 11.
+  char id[11];
+  char code[12];
+  copyTextCut(id, sizeof id, i.id);
+  copyTextCut(code, sizeof code, i.modelCode);
+  firmware_ = takeVersionSuffix(code);
+  records_.id = id;
+  records_.modelCode = code;
+  // An unlisted logger is taken for the one-channel thermistor logger.
+  const int listed = modelOfCode(records_.modelCode);
+  records_.model = listed >= 0 ? listed : 1;
+}
+
+void Run::memoryStatus(const MemoryStatus& m) {
+  // The logger's count as announced; the records kept never exceed the store's capacity.
+  records_.values = std::min(m.values, kMaxRecords);
+  records_.sampleRate = m.sampleRate;
+  records_.unit = static_cast<char>(std::toupper(static_cast<unsigned char>(m.unit)));
+  firstClock_ = log2Pc(m.firstClock, firmware_);
+  if (!loggerShown_) showLogger();
+}
+
+bool Run::record(const RecordReply& d, int) {
+  for (int k = 0; k < std::min(d.count, 3); ++k) raw_[k] = d.values[k];
+  const int position = records_.count();
+  // A record beyond what the channels hold is dropped: the logger should never send one.
+  if (position >= std::min(channelCapacity(records_.model), kMaxRecords)) return false;
+  double v[3];
+  decodeRecord(records_.model, raw_, records_.unit, lastValidCount_, v);
+  const int type = loggerType(records_.model);
+  const bool present[3] = {true, type == 2 || type == 3, type == 1 || type == 3};
+  for (int c = 0; c < 3; ++c)
+    if (present[c]) records_.channels[c].push_back(v[c] != kAbsentChannel ? v[c] : kEmptyValue);
+  records_.clocks.push_back(firstClock_ + static_cast<std::uint32_t>(records_.sampleRate) *
+                                              static_cast<std::uint32_t>(position));
+  return true;
+}
+
+std::string Run::commandBytes(char command) {
+  if (command != 'C') return {};
+  return format("C %d\r", static_cast<int>(pc2Log(clockAsked_, firmware_)));
+}
+
 void Run::observe() {
-  if (monitorLink.handshake().identified) facts_.identified = true;
-  if (!ComIsOpen(linkState.portNo)) facts_.portLost = true;
+  if (!port_.isOpen()) facts_.portLost = true;
   // The stop a user would press after so many records; later records are not stored.
-  if (o_.stopAfter > 0 && !stopAsked_ && monitorLink.downloading() && monitorLink.expectingRecords() &&
-      loggedData.loggedLength >= o_.stopAfter) {
-    cEndCallBack(0, 0, EVENT_COMMIT, nullptr, 0, 0);
+  if (o_.stopAfter > 0 && !stopAsked_ && facts_.recordsAsked && !ended_ && records_.count() >= o_.stopAfter) {
+    link_.stopDownload();
     stopAsked_ = true;
     facts_.stoppedOnLimit = true;
   }
@@ -104,30 +217,25 @@ void Run::tick() {
     WaitForEvents(static_cast<int>(std::min<long long>(kSliceMs, nextTick_ - now)));
     observe();
   }
-  linkTick(EVENT_TIMER_TICK);
-  // "D" has just gone out: the handshake is over and the records are asked for.
-  if (monitorLink.downloadPhase() == DownloadPhase::receiving) facts_.recordsAsked = true;
+  link_.tick();
   observe();
-  if (!loggerShown_ && monitorLink.handshake().memoryRead) showLogger();
   showProgress();
 }
-
-int Run::expectedRecords() const { return recordsInChannel(currDeviceId, replyFields.eLength); }
 
 void Run::showLogger() {
   loggerShown_ = true;
   facts_.expected = expectedRecords();
   if (o_.quiet) return;
-  err_ << "ID=" << replyFields.eId << "\n"
+  err_ << "ID=" << records_.id << "\n"
        << downloadText("Model", "Model: %1 (model index %2)",
-                       {replyFields.eDeviceName, std::to_string(currDeviceId)})
+                       {records_.modelCode, std::to_string(records_.model)})
        << "\n"
-       << memoryStatusText() << "\n";
+       << memoryStatusText(records_.values, records_.sampleRate, records_.unit) << "\n";
   err_.flush();
 }
 
 void Run::showProgress(bool last) {
-  const int n = loggedData.loggedLength;
+  const int n = records_.count();
   if (o_.quiet || !facts_.recordsAsked || n == progressShown_) return;
   if (!pacing_.progressInPlace) {
     // Each tenth of the records announced, and the count at the end.
@@ -149,7 +257,7 @@ DownloadReport Run::noLogger() const {
   report.facts = facts_;
   // The link closes and re-opens a port whose logger does not answer: the port went away only
   // when it is still closed now.
-  if (!ComIsOpen(linkState.portNo))
+  if (!port_.isOpen())
     report.message = downloadText("PortLost", "%1: the port went away", {o_.portText});
   else if (!facts_.identified)
     report.message = downloadText("NoLogger", "%1: no logger answered", {o_.portText});
@@ -160,10 +268,12 @@ DownloadReport Run::noLogger() const {
 }
 
 DownloadReport Run::identifyAndSetClock() {
+  // A logger that never answers is given up after as many ticks as the link's own handshake
+  // limit of a download; so is one that answers but never completes its identification.
   tickUntil([this] { return handshakeDone(); }, kHandshakeTicks);
   if (!handshakeDone()) return noLogger();
   if (o_.identify) {
-    out_ << memoryStatusText() << "\n";
+    out_ << memoryStatusText(records_.values, records_.sampleRate, records_.unit) << "\n";
     out_.flush();
   }
   if (o_.setClock) return setClock();
@@ -186,20 +296,14 @@ DownloadReport Run::setClock() {
         {std::string(dateStr()) + " " + TimeStr(), clockText(0), clockText(kLastLoggerClock)});
     return report;
   }
-  // The clock command converts the value in place for a logger that counts within three-year
-  // blocks; the user is told the time asked for.
-  loggerParams.rtcValue = asked;
-  monitorLink.request(LinkRequest::setClock);
-  bool sent = false;
+  // The clock command converts the value for a logger that counts within three-year blocks;
+  // the user is told the time asked for.
+  clockAsked_ = asked;
+  link_.request(LinkRequest::setClock);
   // The clock command stays outstanding until its reply window ends, which judges it.
-  tickUntil(
-      [&] {
-        if (monitorLink.inFlight() == 'C') sent = true;
-        return sent && monitorLink.inFlight() != 'C';
-      },
-      kClockTicks);
+  tickUntil([this] { return clockJudged_ || (clockSent_ && !port_.isOpen()); }, kClockTicks);
   report.facts = facts_;
-  if (!sent || monitorLink.inFlight() == 'C' || monitorLink.unconfirmed()) {
+  if (!clockJudged_ || clockRefused_) {
     report.exit = DownloadExit::clockRefused;
     report.message =
         downloadText("ClockRefused", "%1: the logger did not acknowledge the new clock", {o_.portText});
@@ -213,18 +317,19 @@ DownloadReport Run::setClock() {
 }
 
 DownloadReport Run::download() {
-  // The monitor's Start button: the logger is identified again, then the records are asked for.
-  cStartCallBack(0, 0, EVENT_COMMIT, nullptr, 0, 0);
+  // As the monitor's Start button: the logger is identified again, then the records are asked for.
+  FlushInQ(port_.number());
+  link_.startDownload();
   // Every tick without a record counts towards the end, so this ends; the bound covers a logger
   // that never stops sending.
   constexpr int kMostTicks = 1 << 20;
-  tickUntil([] { return !monitorLink.downloading(); }, kMostTicks);
+  tickUntil([this] { return ended_; }, kMostTicks);
   showProgress(true);
   if (pacing_.progressInPlace && progressShown_ >= 0) err_ << "\n";
-  facts_.received = loggedData.loggedLength;
+  facts_.received = records_.count();
   if (facts_.expected == 0) facts_.expected = expectedRecords();
-  DownloadReport report;
   if (!facts_.recordsAsked) return noLogger();
+  DownloadReport report;
   report.exit = classifyDownload(facts_);
   report.facts = facts_;
   writeRecords(report);
@@ -233,7 +338,7 @@ DownloadReport Run::download() {
 
 std::string Run::defaultOutPath() const {
   std::string id;
-  for (const char c : std::string(replyFields.eId))
+  for (const char c : records_.id)
     id += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
   if (id.empty()) id = "logger";
   const LocalTime t = Clock().now();
@@ -242,19 +347,23 @@ std::string Run::defaultOutPath() const {
 }
 
 void Run::writeRecords(DownloadReport& report) {
-  LoggedData& d = loggedData;
+  DownloadedRecords& r = records_;
   // Records that came between the stop and the logger falling silent are not kept.
-  if (o_.stopAfter > 0) d.loggedLength = std::min(d.loggedLength, o_.stopAfter);
+  if (o_.stopAfter > 0 && r.count() > o_.stopAfter) {
+    r.clocks.resize(static_cast<std::size_t>(o_.stopAfter));
+    for (auto& channel : r.channels)
+      if (!channel.empty()) channel.resize(static_cast<std::size_t>(o_.stopAfter));
+  }
   const std::string path = o_.outPath.empty() ? defaultOutPath() : o_.outPath;
-  const bool written = o_.csv ? ReplaceFileWhole(path, recordsAsCsv()) : writeDataFile(path);
-  const std::string count = std::to_string(d.loggedLength);
+  const bool written = ReplaceFileWhole(path, o_.csv ? recordsAsCsv(r.view()) : dataFileText(r.view()));
+  const std::string count = std::to_string(r.count());
   if (!written) {
     report.exit = DownloadExit::writeFailed;
     report.message = downloadText("WriteFailed", "%1: the file could not be written", {path});
     return;
   }
   report.outPath = path;
-  report.written = d.loggedLength;
+  report.written = r.count();
   if (report.exit == DownloadExit::endedEarly) {
     const std::string why = facts_.portLost ? downloadText("WhyPortLost", "the port went away")
                                             : downloadText("WhySilent", "the logger fell silent");
@@ -267,24 +376,43 @@ void Run::writeRecords(DownloadReport& report) {
 }
 
 DownloadReport Run::execute() {
-  LinkState& l = linkState;
-  l.portNo = o_.portNo;
-  l.baudRate = o_.baud;
   SetComPortPathForRun(o_.portNo, o_.devicePath);
-  const int opened = openLinkPort();
+  const int opened = port_.open();
   if (opened < 0) {
     DownloadReport report;
     report.exit = DownloadExit::noPort;
     report.message = o_.portText + ": " + GetRS232ErrorString(opened);
     return report;
   }
-  linkInit();
+  running_ = this;
+  SetComLostHandler(&Run::portLost);
   DownloadReport report = o_.setClock || o_.identify ? identifyAndSetClock() : download();
-  CloseCom(l.portNo);
+  CloseCom(port_.number());
+  SetComLostHandler(nullptr);
+  running_ = nullptr;
+  report.records = std::move(records_);
   return report;
 }
 
 }  // namespace
+
+RecordsView DownloadedRecords::view() const {
+  RecordsView v;
+  v.model = model;
+  v.id = id.c_str();
+  v.values = values;
+  v.sampleRate = sampleRate;
+  v.unit = unit;
+  v.count = count();
+  v.clocks = clocks.data();
+  auto channel = [this](int c) {
+    return channels[c].size() >= clocks.size() && !channels[c].empty() ? channels[c].data() : nullptr;
+  };
+  v.tem = channel(0);
+  v.tem2 = channel(1);
+  v.rh = channel(2);
+  return v;
+}
 
 DownloadExit classifyDownload(const DownloadFacts& f) {
   if (!f.identified || !f.recordsAsked) return DownloadExit::noLogger;
@@ -294,19 +422,8 @@ DownloadExit classifyDownload(const DownloadFacts& f) {
   return DownloadExit::ok;
 }
 
-void resetDownloadState() { resetProgramState(); }
-
 DownloadReport runDownload(const DownloadOptions& options, std::ostream& err, std::ostream& out,
                            const DownloadPacing& pacing) {
-  resetDownloadState();
-  // No window: a pop-up of the link (a download that ended early, a localisation error) is
-  // recorded and answered "no"; the downloader says what happened in its own words.
-  SetDialogProvider(std::make_shared<ScriptedDialogs>());
-  localInit();
-  localized();
-  localMainWindow();
-  loadDownloadTexts();
-  setStartUpValues();
-  startRecordStore();
+  loadDownloadLanguage();
   return Run(options, err, out, pacing).execute();
 }

@@ -1,10 +1,14 @@
 #pragma once
-// One run of velmo-download: the monitor's link (encoder, parser, state machine and record
-// decoding) driven by a timer without any window, and the file written at the end.
+// One run of velmo-download: a logger link of its own on the serial port, paced by a steady
+// clock without any window; the records it reports are decoded and kept, and written to a file
+// at the end.
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
+#include "core/records_view.h"
 #include "download/download_options.h"
 #include "download/exit_codes.h"
 
@@ -21,12 +25,28 @@ struct DownloadFacts {
 // The exit status of a download before its file is written.
 DownloadExit classifyDownload(const DownloadFacts& facts);
 
+// The records of a download with what the logger said of them.
+struct DownloadedRecords {
+  int model = 1;            // the model index of the identification
+  std::string id;           // the identifier, as the data file writes it
+  std::string modelCode;    // the model code without its version suffix
+  std::int32_t values = 0;  // values the memory status announced, at most kMaxRecords
+  std::int32_t sampleRate = 0;
+  char unit = 'C';
+  std::vector<std::uint32_t> clocks;
+  std::vector<double> channels[3];  // temperature 1, temperature 2, humidity (empty if absent)
+
+  int count() const { return static_cast<int>(clocks.size()); }
+  RecordsView view() const;
+};
+
 struct DownloadReport {
   DownloadExit exit = DownloadExit::ok;
   std::string message;  // the one-line message of a failure (or of success)
   DownloadFacts facts;
   int written = 0;      // records in the file
   std::string outPath;  // the file written ("" when none)
+  DownloadedRecords records;
 };
 
 struct DownloadPacing {
@@ -39,6 +59,3 @@ struct DownloadPacing {
 // line of --identify to `out`; the failure's message is in the report and printed by the caller.
 DownloadReport runDownload(const DownloadOptions& options, std::ostream& err, std::ostream& out,
                            const DownloadPacing& pacing = {});
-
-// Resets every shared record of the link and the model, as at a fresh start.
-void resetDownloadState();

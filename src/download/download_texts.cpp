@@ -1,22 +1,44 @@
 #include "download/download_texts.h"
 
 #include <map>
-#include <memory>
 
-#include "i18n/local_settings.h"
-#include "i18n/local_windows.h"
+#include "core/decoding.h"
+#include "core/local_settings.h"
 #include "platform/ini/ini.h"
-#include "platform/ui/dialogs.h"
+#include "platform/text/text.h"
 
 namespace {
+
 std::map<std::string, std::string>& texts() {
   static std::map<std::string, std::string> loaded;
   return loaded;
 }
+
+// The words of the memory status line, from [Others] as the monitor's string store keeps them:
+// a key that is there gives its value, cut to what the store holds.
+struct Word {
+  const char* key;
+  const char* english;
+  std::string text;
+};
+constexpr std::size_t kWordCapacity = 30;
+Word words[] = {{"Records", "Records", {}}, {"Rate", "Rate", {}}, {"Unit", "Unit", {}}};
+
+void readWords(IniText ini) {
+  constexpr const char* kSection = "Others";
+  const bool any = Ini_NumberOfItems(ini, kSection) > 0;
+  for (Word& w : words) {
+    const char* value = nullptr;
+    if (any && Ini_GetPointerToRawString(ini, kSection, w.key, &value) == 1 && value != nullptr)
+      w.text = utf8Prefix(value, kWordCapacity - 1);
+  }
+}
+
 }  // namespace
 
 void loadDownloadTexts() {
   texts().clear();
+  for (Word& w : words) w.text = w.english;
   if (langFilePath[0] == '\0') return;
   IniText ini = Ini_New(0);
   if (ini == nullptr) return;
@@ -29,17 +51,22 @@ void loadDownloadTexts() {
           Ini_GetPointerToRawString(ini, "Download", tag, &value) == 1 && value != nullptr)
         texts()[tag] = value;
     }
+    readWords(ini);
   }
   Ini_Dispose(ini);
 }
 
 void loadDownloadLanguage() {
-  // No window: a localisation error pop-up is recorded, not shown.
-  SetDialogProvider(std::make_shared<ScriptedDialogs>());
   localInit();
-  localized();
+  // What "local.ini" lacks leaves the defaults; the downloader's own messages say what failed.
+  readLocalSettings();
   findLanguageFile();
   loadDownloadTexts();
+}
+
+std::string memoryStatusText(int values, int sampleRate, char unit) {
+  return memoryStatusLine(values, sampleRate, unit, words[0].text.c_str(), words[1].text.c_str(),
+                          words[2].text.c_str());
 }
 
 std::string downloadText(const char* key, const char* english, const std::vector<std::string>& args) {

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
-// Reads section [Download] of the language file named by "local.ini" (langFilePath).
+// Reads section [Download] of the language file named by "local.ini" (langFilePath), and the
+// words of the memory status line from its section [Others].
 void loadDownloadTexts();
-// Reads "local.ini" and then [Download] of the language file it names, for the texts of a run
-// that does not identify (the help). What cannot be read leaves the English texts, silently.
+// Reads "local.ini" and then the texts of the language file it names. What cannot be read
+// leaves the English texts, silently.
 void loadDownloadLanguage();
 // The text of `key`, or `english` when the language file has none, with %1.. replaced.
 std::string downloadText(const char* key, const char* english, const std::vector<std::string>& args = {});
+// The memory status line in the words of the language file, as the monitor shows it.
+std::string memoryStatusText(int values, int sampleRate, char unit);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/data_file_format.h"
 #include "model/file_name.h"
 
 // The default folder of the file dialogs: the user's documents folder and "Velmo".
@@ -23,10 +24,7 @@ bool isCsvPath(const std::string& path);
 // Writes the six header lines and every record to `path`, whole or not at all.
 bool writeDataFile(const std::string& path);
 
-// Files of this many records and more show their loading and saving on the progress bar, in
-// steps of this many records.
-constexpr int kLargeFileRecords = 2000;
-constexpr int kFileProgressStep = 500;
+// A large file's loading and saving on the progress bar (core/data_file_format.h says when).
 void showFileProgress(int done, int total);
 
 // The save a user runs with Save File: the file dialog, the overwrite question, the file

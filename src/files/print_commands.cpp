@@ -1,10 +1,10 @@
 // The three print commands: the table window's record report, the chart of the main
 // window and the statistics window.
 
+#include "core/more_texts.h"
 #include "files/print_jobs.h"
 #include "files/print_report.h"
 #include "i18n/local_strings.h"
-#include "i18n/more_texts.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/ui/dialogs.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "core/more_texts.h"
 #include "i18n/local_strings.h"
-#include "i18n/more_texts.h"
 #include "model/progress_bar.h"
 #include "model/records.h"
 #include "platform/clock/clock.h"

@@ -5,10 +5,10 @@
 #include <climits>
 #include <cstring>
 
-#include "files/data_file_format.h"
+#include "core/data_file_format.h"
+#include "core/datetime.h"
 #include "files/print_jobs.h"
 #include "i18n/local_strings.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/file_name.h"
 #include "model/records.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "files/data_file_format.h"
+#include "core/data_file_format.h"
+#include "core/datetime.h"
+#include "core/more_texts.h"
 #include "files/data_files.h"
 #include "i18n/local_strings.h"
-#include "i18n/more_texts.h"
-#include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/link_core.h"
 #include "model/logger_status.h"

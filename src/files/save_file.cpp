@@ -1,11 +1,11 @@
 #include <string>
 
-#include "files/csv_export.h"
-#include "files/data_file_format.h"
+#include "core/csv_export.h"
+#include "core/data_file_format.h"
+#include "core/datetime.h"
+#include "core/more_texts.h"
 #include "files/data_files.h"
 #include "i18n/local_strings.h"
-#include "i18n/more_texts.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/progress_bar.h"
 #include "model/records.h"
@@ -39,26 +39,6 @@ bool isCsvPath(const std::string& path) {
 
 namespace {
 
-std::string fileContent() {
-  const ReplyFields& r = replyFields;
-  const LoggedData& d = loggedData;
-  std::string out;
-  out.reserve(64 + static_cast<std::size_t>(d.loggedLength) * 48);
-  out += dataFileHeader(currDeviceId, dateStr(), r.eId, r.eSampleRate, r.eLength, r.eUnit);
-  const int type = loggerType(currDeviceId);
-  const int count = std::min<int>(d.loggedLength, d.capacity);
-  for (int i = 0; i < count; ++i) {
-    if (count >= kLargeFileRecords && i % kFileProgressStep == 0) showFileProgress(i, count);
-    out += recordLineHead(i + 1, d.rtcPtr[i]);
-    if (d.vTemPtr != nullptr) out += BuildFileValStr(d.vTemPtr[i]);
-    if ((type == 2 || type == 3) && d.vTem2Ptr != nullptr) out += BuildFileValStr(d.vTem2Ptr[i]);
-    if ((type == 1 || type == 3) && d.vRhPtr != nullptr) out += BuildFileValStr(d.vRhPtr[i]);
-    out += "\r\n";
-  }
-  if (count >= kLargeFileRecords) showFileProgress(count, count);  // the file is written next
-  return out;
-}
-
 std::string todayFileName() {
   const LocalTime t = Clock().now();
   return format("%04d%02d%02d.txt", t.year, t.month, t.day);
@@ -67,7 +47,7 @@ std::string todayFileName() {
 }  // namespace
 
 bool writeDataFile(const std::string& path) {
-  const bool written = ReplaceFileWhole(path, fileContent());
+  const bool written = ReplaceFileWhole(path, dataFileText(storedRecords(), showFileProgress));
   hideProgress();
   return written;
 }
@@ -87,7 +67,7 @@ bool saveRecords() {
     return false;
   const bool csv = isCsvPath(path);
   // Written beside the target and renamed over it: a failed save leaves an old file whole.
-  if (!(csv ? ReplaceFileWhole(path, recordsAsCsv()) : writeDataFile(path))) {
+  if (!(csv ? ReplaceFileWhole(path, recordsAsCsv(storedRecords())) : writeDataFile(path))) {
     MessagePopup(warn6, path);
     return false;
   }

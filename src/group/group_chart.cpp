@@ -1,8 +1,8 @@
 #include "group/group_chart.h"
 
+#include "core/datetime.h"
 #include "group/group_slots.h"
 #include "i18n/local_strings.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/records.h"
 #include "panels/group_panel.h"

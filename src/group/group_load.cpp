@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "files/data_file_format.h"
+#include "core/data_file_format.h"
+#include "core/datetime.h"
 #include "group/group_slots.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 
 namespace {

@@ -1,49 +1,9 @@
 #pragma once
-// Regional settings from "local.ini" in the program's folder: the date order, the default
-// unit, the default alarm limits and the name of the language file.
+// The regional settings of "local.ini" (core/local_settings.h), read by the monitor, which
+// shows what cannot be read.
 
-#include <cstddef>
+#include "core/local_settings.h"
 
-constexpr double kDefaultMktActivation = 10000.0;
-
-struct LocalSettings {
-  char retrievePath[260];   // "File Retrieve Path" of [General]; kept, read by nobody else
-  char savePath[260];       // "File Save Path" of [General]; kept, read by nobody else
-  signed char dateFormat;   // 0 month-day-year, 1 day-month-year, 2 year-month-day
-  signed char defaultUnit;  // 1 Fahrenheit ("ENGLISH"), 0 Celsius
-  double defaultHigh;       // "defaultHigh" of [TableProcess]
-  double defaultLow;        // "defaultLow" of [TableProcess]
-  char sectionName[20];     // the section being read; every lookup passes this buffer
-  // "MKT Activation" of [TableProcess]: activation energy over the gas constant, in kelvin,
-  // for the mean kinetic temperature of the statistics window.
-  double mktActivation = kDefaultMktActivation;
-};
-
-extern LocalSettings sLocal;
-
-// Full path of "local.ini"; also the title of every localisation error pop-up.
-extern char localIniPath[260];
-// "Language File" of [General]; empty until localized() has read it.
-extern char langFileName[20];
-// The language file in the program's folder; built by the main window's language pass.
-extern char langFilePath[260];
-
-constexpr const char* kLocalIniName = "local.ini";
-
-// Date order and default unit back to 0.
-void localInit();
 // Reads "local.ini" into sLocal and langFileName. Failures are shown in a pop-up titled with
 // localIniPath and leave the defaults.
 void localized();
-
-// Copies `source` into `target` of `capacity` bytes. A text too long for the target is cut at
-// a character boundary; the copy is always terminated. Returns the bytes copied.
-std::size_t saveString(const char* source, char* target, std::size_t capacity);
-
-template <std::size_t N>
-std::size_t saveString(const char* source, char (&target)[N]) {
-  return saveString(source, target, N);
-}
-
-// Back to the state of a fresh start (paths and names empty, settings 0).
-void resetLocalSettings();

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/more_texts.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
-#include "i18n/more_texts.h"
 #include "panels/calibration_panels.h"
 #include "panels/group_panel.h"
 #include "panels/logger_settings_panel.h"
@@ -603,15 +603,6 @@ void runLocalPass(const LocalPass& pass) {
     for (const LocalEntry& entry : section.entries) runEntry(ini, entry);
   }
   Ini_Dispose(ini);
-}
-
-void findLanguageFile() {
-  langFilePath[0] = '\0';
-  if (langFileName[0] != '\0') {
-    // A path cut to fit would lead to some other file; leave it empty instead.
-    const std::string path = UserFileReadPath(langFileName);
-    if (path.size() < sizeof langFilePath) saveString(path.c_str(), langFilePath);
-  }
 }
 
 void localMainWindow() {

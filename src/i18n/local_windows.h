@@ -14,9 +14,6 @@
 // of the string store. Runs once at start-up after localized(); builds langFilePath, which
 // every other routine needs.
 void localMainWindow();
-// Builds langFilePath from the name localized() read, as the main window's pass does, for
-// programs that show no window.
-void findLanguageFile();
 void localCommSetWindow();
 void localLoggerSetWindow();
 void localTempCaliWindow();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/datetime.h"
+#include "core/datetime.h"
 #include "model/device_table.h"
 #include "model/records.h"
 #include "protocol/commands.h"
@@ -20,8 +20,8 @@ std::string textOf(const char (&field)[N]) {
 std::string commandText(char code) {
   LoggerParams& p = loggerParams;
   // The clock values of the clock and settings commands are converted where they are kept.
-  if (code == 'C') p.rtcValue = pc2Log(p.rtcValue);
-  if (code == 'S') p.lpSchedule = pc2Log(p.lpSchedule);
+  if (code == 'C') p.rtcValue = pc2Log(p.rtcValue, replyFields.eVersion);
+  if (code == 'S') p.lpSchedule = pc2Log(p.lpSchedule, replyFields.eVersion);
   CommandValues v;
   v.identifier = textOf(p.lpSetId);
   v.sleep = p.lpSleep;

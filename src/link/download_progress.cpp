@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "i18n/more_texts.h"
+#include "core/more_texts.h"
 #include "model/device_table.h"
 #include "model/logger_status.h"
 #include "model/program_state.h"

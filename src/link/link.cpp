@@ -6,7 +6,7 @@
 
 #include "link/download_progress.h"
 
-#include "model/datetime.h"
+#include "core/datetime.h"
 #include "model/link_core.h"
 #include "model/records.h"
 #include "model/status_line.h"

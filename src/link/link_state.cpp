@@ -9,13 +9,13 @@
 #include "config/calibration.h"
 #include "config/logger_settings.h"
 #include "config/settings_file.h"
+#include "core/datetime.h"
+#include "core/more_texts.h"
 #include "i18n/local_strings.h"
-#include "i18n/more_texts.h"
 #include "link/command_encoder.h"
 #include "link/download_progress.h"
 #include "link/link.h"
 #include "link/port.h"
-#include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/device_table.h"
 #include "model/link_core.h"
@@ -26,6 +26,7 @@
 #include "model/status_line.h"
 #include "model/unsaved_records.h"
 #include "panels/panel_handles.h"
+#include "platform/serial/line_reads.h"
 #include "platform/serial/rs232.h"
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
@@ -35,14 +36,6 @@
 #include "views/main_chart.h"
 
 namespace {
-
-int calibrationKindOf(int model) {
-  switch (modelFacts(model).calibration) {
-    case Calibration::temperature: return 1;
-    case Calibration::humidity: return 2;
-    default: return 0;
-  }
-}
 
 // The monitor's serial port as the link sees it.
 class MonitorPort final : public LinkPort {
@@ -55,32 +48,14 @@ class MonitorPort final : public LinkPort {
     CloseCom(linkState.portNo);
     openLinkPort();
   }
-  std::string takeQueued() override {
-    // Line by line, as the CR notices read them; a line read here is gone when its notice comes.
-    std::string bytes;
-    const int port = linkState.portNo;
-    char buffer[kMaxLineBytes];
-    for (int budget = GetInQLen(port); budget > 0;) {
-      const int want = std::min(budget, kMaxLineBytes);
-      const int n = ComRdTerm(port, buffer, want, 13);
-      if (n < 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-      if (n < want) {
-        bytes += '\r';
-        budget -= n + 1;
-      } else {
-        budget -= n;
-      }
-    }
-    return bytes;
-  }
+  std::string takeQueued() override { return readQueuedLines(linkState.portNo, kMaxLineBytes); }
 };
 
 // What the link reports, shown in the monitor's windows.
 class MonitorObserver final : public LinkObserver {
  public:
   int modelIndex() const override { return currDeviceId; }
-  int calibrationKind() const override { return calibrationKindOf(currDeviceId); }
+  int calibrationKind() const override { return ::calibrationKind(currDeviceId); }
   int valuesPerRecord() const override { return loggerDataNum(currDeviceId); }
 
   void identified(const Identification& i) override {
@@ -101,7 +76,7 @@ class MonitorObserver final : public LinkObserver {
     r.eLength = m.values;
     r.eSampleRate = m.sampleRate;
     r.eUnit = m.unit;
-    r.eSampleTime = log2Pc(m.firstClock);
+    r.eSampleTime = log2Pc(m.firstClock, replyFields.eVersion);
     updateSchedule();
   }
 
@@ -175,19 +150,7 @@ MonitorObserver monitorObserver;
 void bindMonitorLink() { monitorLink.bind(monitorPort, monitorObserver); }
 
 void readLinkLine(int port) {
-  // One line for each CR notice: the read stops after a CR, or takes what is queued as the
-  // first part of a line whose CR has not come yet.
-  const int queued = GetInQLen(port);
-  if (queued <= 0) return;
-  char buffer[kMaxLineBytes];
-  const int room = kMaxLineBytes - static_cast<int>(monitorLink.partLength());
-  const int want = std::min(queued, room);
-  const int n = ComRdTerm(port, buffer, want, 13);
-  if (n < 0) return;
-  std::string bytes(buffer, static_cast<std::size_t>(n));
-  // Fewer bytes than asked: the read ended at a CR. A full line buffer ends its line too.
-  if (n < want || n >= room) bytes += '\r';
-  monitorLink.bytesReceived(bytes);
+  monitorLink.bytesReceived(readNoticedLine(port, static_cast<int>(monitorLink.partLength()), kMaxLineBytes));
 }
 
 void forgetPartLine() { monitorLink.forgetPartLine(); }

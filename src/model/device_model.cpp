@@ -1,32 +1,14 @@
 #include "model/device_model.h"
 
-#include <charconv>
 #include <cstring>
 
+#include "core/decoding.h"
 #include "model/logger_status.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "panels/scale_menu.h"
 #include "platform/ui/ui.h"
-
-namespace {
-
-constexpr float kVersionWithoutSuffix = 2.4f;
-
-// The firmware version of a code that ends in "Vx.y"; the code is cut at the 'V'.
-float takeVersionSuffix(char* code) {
-  const std::size_t length = std::strlen(code);
-  if (length < 4 || code[length - 4] != 'V') return kVersionWithoutSuffix;
-  // from_chars reads "2.1" the same whatever the user's locale.
-  float version = 0.0f;
-  const char* digits = code + length - 3;
-  std::from_chars(digits, code + length, version);
-  code[length - 4] = '\0';
-  return version;
-}
-
-}  // namespace
 
 int chkDeviceMode(char* code) {
   replyFields.eVersion = code != nullptr ? takeVersionSuffix(code) : kVersionWithoutSuffix;

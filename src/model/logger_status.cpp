@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/decoding.h"
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
 #include "model/records.h"
 #include "model/status_line.h"
-#include "model/thermistor.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/text/text.h"
@@ -23,50 +23,6 @@ namespace {
 
 // A model index from a data file may lie outside the tables; it is treated as index 1.
 int tableIndex(int modelIndex) { return validModelIndex(modelIndex) ? modelIndex : 1; }
-
-double tenths(std::int32_t raw) { return raw / 10.0 + 0.00001; }
-
-bool isFahrenheit(char unit) { return unit == 'F' || unit == 'f'; }
-
-// Error codes (10000 + n) keep their number: only measurements are converted.
-double toDisplayUnit(double celsius, char unit) {
-  return isFahrenheit(unit) && celsius < kAbsentChannel ? celsius * 1.8 + 32.0 : celsius;
-}
-
-double thermistorValue(std::int32_t count, char unit) {
-  if (count <= 74 || count >= 5110) count = lastValidCount;
-  lastValidCount = count;
-  const float t = res2Temp(countToResistance(count), unit);
-  return std::trunc(t * 10.0 + 0.5) / 10.0;
-}
-
-// The three channel values of the record in eValue1..3; kAbsentChannel for a channel the model lacks.
-void decodeRecord(int modelIndex, double v[3]) {
-  const ReplyFields& r = replyFields;
-  v[0] = v[1] = v[2] = kAbsentChannel;
-  switch (modelFacts(modelIndex).decoding) {
-    case Decoding::thermistor: v[0] = thermistorValue(r.eValue1, r.eUnit); break;
-    case Decoding::tempF: v[0] = toDisplayUnit(tenths(r.eValue1), r.eUnit); break;
-    case Decoding::tempFRh:
-      v[0] = toDisplayUnit(tenths(r.eValue1), r.eUnit);
-      v[2] = tenths(r.eValue2);
-      break;
-    case Decoding::temp: v[0] = tenths(r.eValue1); break;
-    case Decoding::tempTemp:
-      v[0] = tenths(r.eValue1);
-      v[1] = tenths(r.eValue2);
-      break;
-    case Decoding::tempTempRh:
-      v[0] = tenths(r.eValue1);
-      v[1] = tenths(r.eValue2);
-      v[2] = tenths(r.eValue3);
-      break;
-    case Decoding::tempRh:
-      v[0] = tenths(r.eValue1);
-      v[2] = tenths(r.eValue2);
-      break;
-  }
-}
 
 void store(double* channel, int position, double value) {
   if (channel != nullptr && value != kAbsentChannel) channel[position] = value;
@@ -111,9 +67,7 @@ void updateId() {
 
 std::string memoryStatusText() {
   const ReplyFields& r = replyFields;
-  const int rate = r.eSampleRate;
-  return format("%d %s, %s=%02d:%02d:%02d, %s=%c", r.eLength, wRecords, wRate, rate / 3600, rate % 3600 / 60,
-                rate % 60, wUnit, r.eUnit);
+  return memoryStatusLine(r.eLength, r.eSampleRate, r.eUnit, wRecords, wRate, wUnit);
 }
 
 int recordsInValues(int values) { return recordsInValues(currDeviceId, values); }
@@ -135,14 +89,15 @@ void updatePoint() {
   // A record beyond what the channels hold is dropped: the logger should never send one.
   if (d.rtcPtr == nullptr || position < 0 || position >= std::min(d.capacity, kMaxRecords)) return;
 
+  const ReplyFields& r = replyFields;
+  const std::int32_t raw[3] = {r.eValue1, r.eValue2, r.eValue3};
   double v[3];
-  decodeRecord(currDeviceId, v);
+  decodeRecord(currDeviceId, raw, r.eUnit, lastValidCount, v);
   store(d.vTemPtr, position, v[0]);
   store(d.vTem2Ptr, position, v[1]);
   store(d.vRhPtr, position, v[2]);
 
   GetLogMaxMinVal(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
-  const ReplyFields& r = replyFields;
   d.rtcPtr[position] =
       r.eSampleTime + static_cast<std::uint32_t>(r.eSampleRate) * static_cast<std::uint32_t>(position);
   d.loggedLength = position + 1;

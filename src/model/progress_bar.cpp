@@ -1,6 +1,6 @@
 #include "model/progress_bar.h"
 
-#include "i18n/more_texts.h"
+#include "core/more_texts.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/text/text.h"

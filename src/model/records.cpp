@@ -1,5 +1,6 @@
 #include "model/records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/device_table.h"
@@ -29,4 +30,21 @@ void clearLoggedData() {
   std::memset(d.ldPtr, 0, kValueAreaOffset);
   double* values = reinterpret_cast<double*>(d.ldPtr + kValueAreaOffset);
   for (int i = 0; i < kMaxRecords; ++i) values[i] = kEmptyValue;
+}
+
+RecordsView storedRecords() {
+  const ReplyFields& r = replyFields;
+  const LoggedData& d = loggedData;
+  RecordsView v;
+  v.model = currDeviceId;
+  v.id = r.eId;
+  v.values = r.eLength;
+  v.sampleRate = r.eSampleRate;
+  v.unit = r.eUnit;
+  v.count = d.rtcPtr == nullptr ? 0 : std::min<int>(d.loggedLength, d.capacity);
+  v.clocks = d.rtcPtr;
+  v.tem = d.vTemPtr;
+  v.tem2 = d.vTem2Ptr;
+  v.rh = d.vRhPtr;
+  return v;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/records_view.h"
+
 // ---- logger configuration the user edits and the program sends --------------------
 struct LoggerParams {
   std::int32_t lpSampleRate = 2;  // seconds between samples, 1..43200
@@ -48,16 +50,7 @@ struct ReplyFields {
 
 // ---- the record store ----------------------------------------------------------------
 constexpr int kStoreBytes = 192000;
-constexpr int kMaxRecords = 16000;
 constexpr int kValueAreaOffset = 64000;  // bytes: the clock array comes first
-constexpr double kEmptyValue = 1e-07;    // marks a position nothing was stored in
-constexpr double kAbsentChannel = 10000.0;
-
-// The error number of an error record (a value above 10000), whatever the value holds.
-constexpr int errorCodeOf(double value) {
-  const double code = value - kAbsentChannel;
-  return code >= 2147483647.0 ? 2147483647 : code <= 0.0 ? 0 : static_cast<int>(code);
-}
 
 struct LoggedData {
   unsigned char* ldPtr = nullptr;       // the 192000-byte block
@@ -105,3 +98,6 @@ void ValPtrInit(int modelIndex);
 
 // Every clock value 0 and every double of the value area the empty marker, whatever the layout.
 void clearLoggedData();
+
+// The records of the store with what the logger said of them, for the file writers.
+RecordsView storedRecords();

@@ -1,7 +1,7 @@
 #include "model/unsaved_records.h"
 
+#include "core/more_texts.h"
 #include "i18n/local_strings.h"
-#include "i18n/more_texts.h"
 #include "model/link_core.h"
 #include "model/records.h"
 #include "platform/ui/dialogs.h"

@@ -130,6 +130,16 @@ constexpr int loggerDataNum(int index) { return modelRow(index).valuesPerRecord;
 // How records decode, the memory class, alarm form, calibration and flags of a model index.
 constexpr const ModelRow& modelFacts(int index) { return modelRow(index); }
 
+// The calibration replies of a model as the reply reader takes them (ReplyContext): 0 none,
+// 1 five temperature numbers, 2 humidity zero and span.
+constexpr int calibrationKind(int index) {
+  switch (modelFacts(index).calibration) {
+    case Calibration::temperature: return 1;
+    case Calibration::humidity: return 2;
+    default: return 0;
+  }
+}
+
 // Records one channel holds for a channel layout: 16000, 8000 or 5333.
 constexpr int channelCapacityOfType(int type) {
   return type == 3 ? 5333 : (type == 1 || type == 2) ? 8000 : 16000;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/datetime.h"
+#include "core/datetime.h"
 #include "model/records.h"
 
 int windowLength(int offset, int gain, int loggedLength) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/datetime.h"
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"

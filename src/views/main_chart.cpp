@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/datetime.h"
 #include "i18n/local_strings.h"
 #include "model/chart_window.h"
-#include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/link_core.h"
 #include "model/main_panel.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/more_texts.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
-#include "i18n/more_texts.h"
 #include "model/device_table.h"
 #include "model/file_name.h"
 #include "model/records.h"

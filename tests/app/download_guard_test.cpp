@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "core/more_texts.h"
 #include "i18n/local_strings.h"
-#include "i18n/more_texts.h"
 #include "link/simulated_link_fixture.h"
 #include "model/link_core.h"
 #include "model/program_state.h"

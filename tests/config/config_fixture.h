@@ -8,11 +8,11 @@
 
 #include "config/config_state.h"
 #include "config/logger_settings.h"
+#include "core/datetime.h"
 #include "i18n/i18n_state.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/model_state.h"
 #include "model/program_state.h"

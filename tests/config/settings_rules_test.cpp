@@ -7,10 +7,10 @@
 
 #include "config/calibration_rules.h"
 #include "config/settings_rules.h"
+#include "core/datetime.h"
+#include "core/thermistor.h"
 #include "i18n/local_settings.h"
-#include "model/datetime.h"
 #include "model/settings_facts.h"
-#include "model/thermistor.h"
 
 namespace {
 

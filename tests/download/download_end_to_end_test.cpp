@@ -1,4 +1,4 @@
-// The downloader end to end: the monitor's link without a window against the logger simulator,
+// The downloader end to end: its own link without a window against the logger simulator,
 // for every channel layout, a fault of each kind and every exit status; the file it writes
 // loads in the monitor with the same records.
 
@@ -41,8 +41,8 @@ TEST_F(DownloadEndToEndTest, EveryChannelLayoutIsWrittenAndLoadsInTheMonitorWith
     const DownloadReport report = download({"--out", path});
     EXPECT_EQ(report.exit, DownloadExit::ok) << report.message;
     EXPECT_EQ(report.written, 40);
-    EXPECT_EQ(currDeviceId, c.model);
-    const StoredRecords downloaded = StoredRecords::take();
+    EXPECT_EQ(report.records.model, c.model);
+    const StoredRecords downloaded = StoredRecords::take(report.records.view());
     ASSERT_EQ(downloaded.times.size(), 40u);
     // Error records are among them, and must survive the file (a thermistor logger's error
     // count reads as its last valid count).
@@ -55,12 +55,7 @@ TEST_F(DownloadEndToEndTest, EveryChannelLayoutIsWrittenAndLoadsInTheMonitorWith
     EXPECT_NE(err.str().find(std::string("Model: ") + c.code), std::string::npos);
     EXPECT_NE(err.str().find("40 of 40 records"), std::string::npos);
 
-    // The monitor's load replaces whatever the store holds.
-    clearLoggedData();
-    loggedData.loggedLength = 0;
-    currDeviceId = 1;
-    ASSERT_EQ(readDataFile(path), 0);
-    EXPECT_EQ(StoredRecords::take(), downloaded);
+    EXPECT_EQ(loadInMonitor(path), downloaded);
     sim.stop();
   }
 }
@@ -252,12 +247,9 @@ TEST_F(DownloadEndToEndTest, RecordsPast2099LoadBackInTheMonitorAsWritten) {
   const std::string path = folder.file("century.txt");
   const DownloadReport report = download({"--out", path});
   ASSERT_EQ(report.exit, DownloadExit::ok) << report.message;
-  const StoredRecords downloaded = StoredRecords::take();
+  const StoredRecords downloaded = StoredRecords::take(report.records.view());
   ASSERT_EQ(downloaded.times.size(), 40u);
-  clearLoggedData();
-  loggedData.loggedLength = 0;
-  ASSERT_EQ(readDataFile(path), 0);
-  EXPECT_EQ(StoredRecords::take(), downloaded);
+  EXPECT_EQ(loadInMonitor(path), downloaded);
   std::ifstream in(path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("   11  2100-01-01 00:00:00"), std::string::npos) << text;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,34 +13,44 @@
 #include "download/download_run.h"
 #include "files/data_files.h"
 #include "model/device_table.h"
+#include "model/model_state.h"
 #include "model/records.h"
 #include "support/logger_sim_process.h"
 #include "support/program_folder.h"
 
-// The records of the store, as a data file keeps them (one decimal).
+// Records as a data file keeps them (one decimal).
 struct StoredRecords {
   int model = 0;
   std::vector<std::uint32_t> times;
   std::vector<std::vector<long long>> tenths;  // per channel of the layout
 
-  static StoredRecords take() {
+  static StoredRecords take(const RecordsView& v) {
     StoredRecords r;
-    r.model = currDeviceId;
-    const LoggedData& d = loggedData;
-    const int type = loggerType(currDeviceId);
-    std::vector<const double*> channels = {d.vTemPtr};
-    if (type == 2 || type == 3) channels.push_back(d.vTem2Ptr);
-    if (type == 1 || type == 3) channels.push_back(d.vRhPtr);
+    r.model = v.model;
+    const int type = loggerType(v.model);
+    std::vector<const double*> channels = {v.tem};
+    if (type == 2 || type == 3) channels.push_back(v.tem2);
+    if (type == 1 || type == 3) channels.push_back(v.rh);
     r.tenths.resize(channels.size());
-    for (int i = 0; i < d.loggedLength; ++i) {
-      r.times.push_back(d.rtcPtr[i]);
+    for (int i = 0; i < v.count; ++i) {
+      r.times.push_back(v.clocks[i]);
       for (std::size_t c = 0; c < channels.size(); ++c)
-        r.tenths[c].push_back(std::llround(channels[c][i] * 10));
+        r.tenths[c].push_back(channels[c] != nullptr ? std::llround(channels[c][i] * 10) : -1);
     }
     return r;
   }
   bool operator==(const StoredRecords&) const = default;
 };
+
+// Loads a data file the way the monitor does, into its emptied record store; the records it
+// holds then, or nothing when the file did not load.
+inline std::optional<StoredRecords> loadInMonitor(const std::string& path) {
+  startRecordStore();
+  loggedData.loggedLength = 0;
+  currDeviceId = 1;
+  if (readDataFile(path) != 0) return std::nullopt;
+  return StoredRecords::take(storedRecords());
+}
 
 class DownloadTest : public ::testing::Test {
  protected:

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/datetime.h"
 #include "download/download_options.h"
 #include "download/download_run.h"
 #include "i18n/local_settings.h"
-#include "model/datetime.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "files/csv_export.h"
+#include "core/csv_export.h"
+#include "core/datetime.h"
 #include "files/data_files.h"
 #include "i18n/local_strings.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/program_state.h"
 #include "model/records.h"
@@ -97,14 +97,14 @@ class CsvExportTest : public ::testing::Test {
 
 TEST_F(CsvExportTest, EachChannelLayoutMatchesItsGoldenFile) {
   fillThreeChannels();
-  EXPECT_EQ(recordsAsCsv(), golden("three_channels_with_errors.csv"));
+  EXPECT_EQ(recordsAsCsv(storedRecords()), golden("three_channels_with_errors.csv"));
 
   // Temperature in Fahrenheit and humidity, across the turn of a year.
   fill(4, 'F', clockAt(2023, 12, 31, 23, 59, 0), 60, {{77.000018, 45.00001}, {10007.0, 50.0}});
-  EXPECT_EQ(recordsAsCsv(), golden("temperature_humidity_fahrenheit.csv"));
+  EXPECT_EQ(recordsAsCsv(storedRecords()), golden("temperature_humidity_fahrenheit.csv"));
 
   fill(5, 'C', clockAt(2024, 2, 29, 8, 30, 15), 30, {{100.0}, {-12.34}});
-  EXPECT_EQ(recordsAsCsv(), golden("one_channel.csv"));
+  EXPECT_EQ(recordsAsCsv(storedRecords()), golden("one_channel.csv"));
 }
 
 TEST_F(CsvExportTest, NumbersUseADecimalPointWhateverTheLocale) {
@@ -112,7 +112,7 @@ TEST_F(CsvExportTest, NumbersUseADecimalPointWhateverTheLocale) {
   for (const char* name : kCommaLocales) {
     LocaleScope locale(name);
     ASSERT_TRUE(locale.active()) << name << " is missing: run ./scripts/install-deps";
-    EXPECT_EQ(recordsAsCsv(), golden("three_channels_with_errors.csv")) << name;
+    EXPECT_EQ(recordsAsCsv(storedRecords()), golden("three_channels_with_errors.csv")) << name;
   }
 }
 
@@ -129,9 +129,10 @@ TEST_F(CsvExportTest, CellsAndTitlesKeepTheirColumns) {
   // A channel the model has but holds no value for (the absent marker) is an empty cell
   // without an error code; an empty store is the title row alone.
   fill(9, 'C', clockAt(2024, 1, 31, 12, 0, 0), 60, {{23.5, kAbsentChannel}});
-  EXPECT_EQ(recordsAsCsv().substr(recordsAsCsv().find("\r\n") + 2), "1,2024-01-31T12:00:00,23.5,,\r\n");
+  EXPECT_EQ(recordsAsCsv(storedRecords()).substr(recordsAsCsv(storedRecords()).find("\r\n") + 2),
+            "1,2024-01-31T12:00:00,23.5,,\r\n");
   loggedData.loggedLength = 0;
-  EXPECT_EQ(recordsAsCsv(),
+  EXPECT_EQ(recordsAsCsv(storedRecords()),
             "No.,Date and time,Temperature 1 (\u00B0C),Temperature 2 (\u00B0C),Error codes\r\n");
 }
 

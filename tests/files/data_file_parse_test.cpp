@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "files/data_file_format.h"
+#include "core/data_file_format.h"
+#include "core/datetime.h"
 #include "i18n/local_settings.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/records.h"
 #include "support/locale_scope.h"

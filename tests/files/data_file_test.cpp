@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "files/data_file_format.h"
+#include "core/data_file_format.h"
+#include "core/datetime.h"
 #include "files/data_files.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/link_core.h"
 #include "model/program_state.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/datetime.h"
 #include "files/data_files.h"
 #include "i18n/local_strings.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/program_state.h"
 #include "model/records.h"

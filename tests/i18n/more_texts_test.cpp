@@ -1,8 +1,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/more_texts.h"
 #include "i18n/local_settings.h"
-#include "i18n/more_texts.h"
 #include "local_test_folder.h"
 
 namespace {

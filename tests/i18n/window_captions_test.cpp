@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/more_texts.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
-#include "i18n/more_texts.h"
 #include "local_test_folder.h"
 #include "panels/panel_handles.h"
 #include "platform/ini/ini.h"

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "config/logger_settings.h"
+#include "core/datetime.h"
 #include "i18n/local_strings.h"
 #include "link/simulated_link_fixture.h"
-#include "model/datetime.h"
 #include "model/device_table.h"
 #include "model/link_core.h"
 #include "model/program_state.h"

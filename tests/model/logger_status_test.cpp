@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/thermistor.h"
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
 #include "model/link_core.h"
 #include "model/logger_status.h"
 #include "model/records.h"
-#include "model/thermistor.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/ui/ui.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/datetime.h"
 #include "i18n/local_settings.h"
-#include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/records.h"
 #include "platform/clock/clock.h"
@@ -230,8 +230,8 @@ TEST_F(RtcTest, NewLoggersUseTheAbsoluteClock) {
   const auto v = static_cast<std::uint32_t>(clockValueOf({2025, 6, 1, 0, 0, 0}));
   for (float version : {2.4f, 2.22f}) {
     replyFields.eVersion = version;
-    EXPECT_EQ(pc2Log(v), v);
-    EXPECT_EQ(log2Pc(123), 123u);
+    EXPECT_EQ(pc2Log(v, replyFields.eVersion), v);
+    EXPECT_EQ(log2Pc(123, replyFields.eVersion), 123u);
   }
 }
 
@@ -242,17 +242,18 @@ TEST_F(RtcTest, OldLoggersCountFromTheStartOfTheirBlock) {
     setNow({2026, 6, 15, 12, 0, 0});
     const auto v = static_cast<std::uint32_t>(clockValueOf({2025, 6, 1, 0, 0, 0}));
     const auto block2024 = static_cast<std::uint32_t>(clockValueOf({2024, 1, 1, 0, 0, 0}));
-    EXPECT_EQ(pc2Log(v), v - block2024);
-    EXPECT_EQ(log2Pc(pc2Log(v)), v);
+    EXPECT_EQ(pc2Log(v, replyFields.eVersion), v - block2024);
+    EXPECT_EQ(log2Pc(pc2Log(v, replyFields.eVersion), replyFields.eVersion), v);
 
     // A block-relative time that would lie after now belongs to the previous block, at the same
     // offset from its start (2024 has a leap day that 2021..2023 lack, hence the 2nd).
     const auto dec2026 = static_cast<std::uint32_t>(clockValueOf({2026, 12, 1, 0, 0, 0}));
-    EXPECT_EQ(log2Pc(dec2026 - block2024), static_cast<std::uint32_t>(clockValueOf({2023, 12, 2, 0, 0, 0})));
+    EXPECT_EQ(log2Pc(dec2026 - block2024, replyFields.eVersion),
+              static_cast<std::uint32_t>(clockValueOf({2023, 12, 2, 0, 0, 0})));
   }
   // Version 2.21 itself is one of the old loggers.
   replyFields.eVersion = 2.21f;
-  EXPECT_EQ(pc2Log(cRtc_Limit[8] + 5), 5u);
+  EXPECT_EQ(pc2Log(cRtc_Limit[8] + 5, replyFields.eVersion), 5u);
 }
 
 TEST_F(RtcTest, FirmwareUpTo221CountsInBlocksAndLaterFirmwareAbsolutely) {
@@ -268,8 +269,8 @@ TEST_F(RtcTest, FirmwareUpTo221CountsInBlocksAndLaterFirmwareAbsolutely) {
   for (const auto& c : versions) {
     SCOPED_TRACE(c.version);
     replyFields.eVersion = c.version;
-    EXPECT_EQ(pc2Log(v), c.blocks ? inBlock : v);
-    EXPECT_EQ(log2Pc(inBlock), c.blocks ? v : inBlock);
+    EXPECT_EQ(pc2Log(v, replyFields.eVersion), c.blocks ? inBlock : v);
+    EXPECT_EQ(log2Pc(inBlock, replyFields.eVersion), c.blocks ? v : inBlock);
   }
 
   // The version as a logger reports it, after its model code.
@@ -283,33 +284,33 @@ TEST_F(RtcTest, FirmwareUpTo221CountsInBlocksAndLaterFirmwareAbsolutely) {
     char code[12] = {};
     std::snprintf(code, sizeof code, "%s", c.code);
     chkDeviceMode(code);
-    EXPECT_EQ(pc2Log(v), c.blocks ? inBlock : v);
-    EXPECT_EQ(log2Pc(inBlock), c.blocks ? v : inBlock);
+    EXPECT_EQ(pc2Log(v, replyFields.eVersion), c.blocks ? inBlock : v);
+    EXPECT_EQ(log2Pc(inBlock, replyFields.eVersion), c.blocks ? v : inBlock);
   }
 }
 
 TEST_F(RtcTest, BlockBordersBelongToTheNewBlock) {
   replyFields.eVersion = 2.0f;
-  EXPECT_EQ(pc2Log(0), 0u);
-  EXPECT_EQ(pc2Log(cRtc_Limit[8]), 0u);
-  EXPECT_EQ(pc2Log(cRtc_Limit[8] - 1), cRtc_Limit[8] - 1 - cRtc_Limit[7]);
-  EXPECT_EQ(pc2Log(0xFFFFFFFFu), 0xFFFFFFFFu - cRtc_Limit[22]);
+  EXPECT_EQ(pc2Log(0, replyFields.eVersion), 0u);
+  EXPECT_EQ(pc2Log(cRtc_Limit[8], replyFields.eVersion), 0u);
+  EXPECT_EQ(pc2Log(cRtc_Limit[8] - 1, replyFields.eVersion), cRtc_Limit[8] - 1 - cRtc_Limit[7]);
+  EXPECT_EQ(pc2Log(0xFFFFFFFFu, replyFields.eVersion), 0xFFFFFFFFu - cRtc_Limit[22]);
 
   // Now is the first second of the 2027 block: its start is not in the future, one second later is.
   setNow({2027, 1, 1, 0, 0, 0});
-  EXPECT_EQ(log2Pc(0), cRtc_Limit[9]);
-  EXPECT_EQ(log2Pc(1), cRtc_Limit[8] + 1);
+  EXPECT_EQ(log2Pc(0, replyFields.eVersion), cRtc_Limit[9]);
+  EXPECT_EQ(log2Pc(1, replyFields.eVersion), cRtc_Limit[8] + 1);
   // One second before the border, the same value still belongs to the 2024 block.
   setNow({2026, 12, 31, 23, 59, 59});
-  EXPECT_EQ(log2Pc(0), cRtc_Limit[8]);
+  EXPECT_EQ(log2Pc(0, replyFields.eVersion), cRtc_Limit[8]);
 }
 
 TEST_F(RtcTest, PcClockOutsideTheCenturyStillGivesAValue) {
   replyFields.eVersion = 2.0f;
   setNow({1999, 12, 31, 23, 59, 59});
-  EXPECT_EQ(log2Pc(500), 500u);
+  EXPECT_EQ(log2Pc(500, replyFields.eVersion), 500u);
   setNow({2099, 6, 1, 0, 0, 0});  // the last block, begun in 2066
-  EXPECT_EQ(log2Pc(500), cRtc_Limit[22] + 500);
+  EXPECT_EQ(log2Pc(500, replyFields.eVersion), cRtc_Limit[22] + 500);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "model/thermistor.h"
+#include "core/thermistor.h"
 
 namespace {
 

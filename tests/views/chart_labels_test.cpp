@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/datetime.h"
 #include "i18n/local_settings.h"
-#include "model/datetime.h"
 #include "views/chart_rules.h"
 #include "views/main_chart.h"
 #include "views/views_fixture.h"

@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
+#include "core/datetime.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "model/chart_window.h"
-#include "model/datetime.h"
 #include "model/device_model.h"
 #include "model/device_table.h"
 #include "model/program_state.h"

@@ -1,6 +1,6 @@
-#include "i18n/more_texts.h"
+#include "core/more_texts.h"
 
-#include "i18n/local_settings.h"
+#include "core/local_settings.h"
 #include "platform/ini/ini.h"
 
 #include <map>

@@ -13,8 +13,10 @@
 
 #include <string>
 
-// The records of the store in the channel layout of the current model.
-std::string recordsAsCsv();
+#include "core/records_view.h"
+
+// The records in the channel layout of their model.
+std::string recordsAsCsv(const RecordsView& records);
 
 // One CSV field: quoted (with doubled quotes) when it holds a comma, a quote or a line end.
 std::string csvField(const std::string& text);

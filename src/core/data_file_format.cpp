@@ -1,4 +1,4 @@
-#include "files/data_file_format.h"
+#include "core/data_file_format.h"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "model/datetime.h"
-#include "model/device_table.h"
-#include "model/records.h"
+#include "core/datetime.h"
 #include "platform/text/text.h"
+#include "protocol/models.h"
 
 // The fields are composed with to_chars rather than printf: the numbers are written with a
 // decimal point whatever the locale, and a large file is written without a formatted
@@ -328,4 +327,22 @@ DataFileText parseDataFile(std::string_view text, int currentModel) {
   file.end = DataFileEnd::textEnd;
   file.endLine = lines.size() + 1;
   return file;
+}
+
+std::string dataFileText(const RecordsView& v, const std::function<void(int, int)>& progress) {
+  std::string out;
+  out.reserve(64 + static_cast<std::size_t>(std::max(v.count, 0)) * 48);
+  out += dataFileHeader(v.model, dateStr(), v.id, v.sampleRate, v.values, v.unit);
+  const int type = loggerType(v.model);
+  const bool large = v.count >= kLargeFileRecords && progress;
+  for (int i = 0; i < v.count; ++i) {
+    if (large && i % kFileProgressStep == 0) progress(i, v.count);
+    out += recordLineHead(i + 1, v.clocks[i]);
+    if (v.tem != nullptr) out += BuildFileValStr(v.tem[i]);
+    if ((type == 2 || type == 3) && v.tem2 != nullptr) out += BuildFileValStr(v.tem2[i]);
+    if ((type == 1 || type == 3) && v.rh != nullptr) out += BuildFileValStr(v.rh[i]);
+    out += "\r\n";
+  }
+  if (large) progress(v.count, v.count);  // the file is written next
+  return out;
 }

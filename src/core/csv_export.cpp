@@ -1,13 +1,12 @@
-#include "files/csv_export.h"
+#include "core/csv_export.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "i18n/more_texts.h"
-#include "model/datetime.h"
-#include "model/device_table.h"
-#include "model/records.h"
+#include "core/datetime.h"
+#include "core/more_texts.h"
 #include "platform/text/text.h"
+#include "protocol/models.h"
 
 namespace {
 
@@ -16,22 +15,20 @@ struct Column {
   std::string title;
 };
 
-std::vector<Column> channelColumns() {
-  const LoggedData& d = loggedData;
-  const int type = loggerType(currDeviceId);
+std::vector<Column> channelColumns(const RecordsView& d) {
+  const int type = loggerType(d.model);
   const bool twoTemperatures = type == 2 || type == 3;
   const bool humidity = type == 1 || type == 3;
-  const char unit = replyFields.eUnit;
+  const char unit = d.unit;
   // The degree sign in UTF-8, and the unit letter of the temperatures.
   const std::string degrees = std::string(" (\u00B0") + (unit == 'F' || unit == 'f' ? 'F' : 'C') + ")";
   std::vector<Column> columns;
   if (type < 0 || type > 3) return columns;
-  columns.push_back({d.vTemPtr, (twoTemperatures ? moreText("CsvTemperature1", "Temperature 1")
-                                                 : moreText("CsvTemperature", "Temperature")) +
-                                    degrees});
-  if (twoTemperatures)
-    columns.push_back({d.vTem2Ptr, moreText("CsvTemperature2", "Temperature 2") + degrees});
-  if (humidity) columns.push_back({d.vRhPtr, moreText("CsvHumidity", "Humidity") + std::string(" (%RH)")});
+  columns.push_back({d.tem, (twoTemperatures ? moreText("CsvTemperature1", "Temperature 1")
+                                             : moreText("CsvTemperature", "Temperature")) +
+                                degrees});
+  if (twoTemperatures) columns.push_back({d.tem2, moreText("CsvTemperature2", "Temperature 2") + degrees});
+  if (humidity) columns.push_back({d.rh, moreText("CsvHumidity", "Humidity") + std::string(" (%RH)")});
   return columns;
 }
 
@@ -66,17 +63,16 @@ std::string csvField(const std::string& text) {
   return out + "\"";
 }
 
-std::string recordsAsCsv() {
-  const LoggedData& d = loggedData;
-  const std::vector<Column> columns = channelColumns();
+std::string recordsAsCsv(const RecordsView& d) {
+  const std::vector<Column> columns = channelColumns(d);
   std::string out =
       csvField(moreText("CsvNumber", "No.")) + "," + csvField(moreText("CsvDateTime", "Date and time"));
   for (const Column& c : columns) out += "," + csvField(c.title);
   out += "," + csvField(moreText("CsvErrorCodes", "Error codes")) + "\r\n";
-  const int count = d.rtcPtr == nullptr ? 0 : std::min<int>(d.loggedLength, d.capacity);
+  const int count = d.clocks == nullptr ? 0 : d.count;
   out.reserve(out.size() + static_cast<std::size_t>(count) * 48);
   for (int i = 0; i < count; ++i) {
-    out += std::to_string(i + 1) + "," + isoDateTime(d.rtcPtr[i]);
+    out += std::to_string(i + 1) + "," + isoDateTime(d.clocks[i]);
     std::string errors;
     for (const Column& c : columns) out += "," + (c.values != nullptr ? valueCell(c.values[i], errors) : "");
     out += "," + errors + "\r\n";

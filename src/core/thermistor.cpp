@@ -1,4 +1,4 @@
-#include "model/thermistor.h"
+#include "core/thermistor.h"
 
 #include <cmath>
 

@@ -33,10 +33,11 @@ std::string clockText(std::uint32_t value);
 // 1 when the text has at most 10 characters, all decimal digits (the empty text counts), else 0.
 int isNumStr(const char* text);
 
-// Absolute clock value to the logger's encoding and back: loggers with firmware 2.21 or lower
-// count from the start of the current three-year block.
-std::uint32_t pc2Log(std::uint32_t value);
-std::uint32_t log2Pc(std::uint32_t value);
+// Absolute clock value to the logger's encoding and back, for a logger of the firmware version
+// its model code carries: firmware 2.21 or lower counts from the start of the current
+// three-year block.
+std::uint32_t pc2Log(std::uint32_t value, float firmwareVersion);
+std::uint32_t log2Pc(std::uint32_t value, float firmwareVersion);
 
 // Today's date in the configured date order, hyphen-separated. The text lives until the next call.
 const char* dateStr();

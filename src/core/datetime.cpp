@@ -1,12 +1,11 @@
-#include "model/datetime.h"
+#include "core/datetime.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "i18n/local_settings.h"
-#include "model/records.h"
+#include "core/local_settings.h"
 #include "platform/clock/clock.h"
 
 namespace {
@@ -150,16 +149,16 @@ int isNumStr(const char* text) {
   return 1;
 }
 
-std::uint32_t pc2Log(std::uint32_t value) {
+std::uint32_t pc2Log(std::uint32_t value, float firmwareVersion) {
   // Compared in single precision, as the version is held: "2.21" itself is an old logger.
-  if (replyFields.eVersion > 2.21f) return value;
+  if (firmwareVersion > 2.21f) return value;
   int i = 22;
   while (cRtc_Limit[i] > value) --i;  // entry 0 is 0, so the search stops there at the latest
   return value - cRtc_Limit[i];
 }
 
-std::uint32_t log2Pc(std::uint32_t value) {
-  if (replyFields.eVersion > 2.21f) return value;
+std::uint32_t log2Pc(std::uint32_t value, float firmwareVersion) {
+  if (firmwareVersion > 2.21f) return value;
   std::uint32_t now = 0;
   // A PC clock outside 2000..2099 cannot be read as a clock value; take the first block then.
   if (rtc2CRtc(dateStr(), TimeStr().c_str(), &now) != 0) now = 0;

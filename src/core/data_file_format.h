@@ -10,10 +10,13 @@
 //       1  2024-01-31 12:00:00   23.5   21.0
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/records_view.h"
 
 // One value field: " %5.1f", or for an error record (above 10000) a blank, "E" and the code
 // as two digits.
@@ -102,3 +105,12 @@ struct DataFileText {
 };
 
 DataFileText parseDataFile(std::string_view text, int currentModel);
+
+// Files of this many records and more show their loading and saving on the progress bar, in
+// steps of this many records.
+constexpr int kLargeFileRecords = 2000;
+constexpr int kFileProgressStep = 500;
+
+// The whole text of a data file of `records`, with today's date. A large file reports its
+// progress (records done, of all) every kFileProgressStep records and once at the end.
+std::string dataFileText(const RecordsView& records, const std::function<void(int, int)>& progress = {});

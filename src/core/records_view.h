@@ -1,0 +1,28 @@
+#pragma once
+// What a stored value means, and a view of downloaded records with what the logger said of
+// them: what the data file and the CSV export are written from.
+
+#include <cstdint>
+
+constexpr int kMaxRecords = 16000;
+constexpr double kEmptyValue = 1e-07;  // marks a position nothing was stored in
+constexpr double kAbsentChannel = 10000.0;
+
+// The error number of an error record (a value above 10000), whatever the value holds.
+constexpr int errorCodeOf(double value) {
+  const double code = value - kAbsentChannel;
+  return code >= 2147483647.0 ? 2147483647 : code <= 0.0 ? 0 : static_cast<int>(code);
+}
+
+struct RecordsView {
+  int model = 1;                          // the model index; its channel layout says which channels count
+  const char* id = "";                    // the logger's identifier
+  std::int32_t values = 0;                // values the logger announced (all channels)
+  std::int32_t sampleRate = 0;            // seconds between records
+  char unit = 'C';                        // the unit letter of the temperatures
+  int count = 0;                          // records
+  const std::uint32_t* clocks = nullptr;  // clock value of each record
+  const double* tem = nullptr;            // temperature 1
+  const double* tem2 = nullptr;           // temperature 2, null when the model lacks it
+  const double* rh = nullptr;             // humidity, null when the model lacks it
+};
