@@ -58,10 +58,13 @@ void downloadProgressRecord(int lineBytes) {
   ++progress.counted;
   progress.lineBytes += std::max(0, lineBytes);
   const int done = loggedData.loggedLength;
-  const int total = std::max(expectedRecords(), done);
+  const int expected = expectedRecords();
   // About a hundred steps a download: a bar redrawn for every record would slow a fast one.
-  const int step = std::max(1, total / 100);
-  if (progress.shownAt >= 0 && done - progress.shownAt < step && done != total) return;
+  // The last announced record is shown whatever the step. Records past the announced ones
+  // (a logger that sends more, or announced none) step by a hundredth of the store, so that
+  // they too make at most about a hundred steps.
+  const int step = std::max(1, (done <= expected ? expected : loggedData.capacity) / 100);
+  if (progress.shownAt >= 0 && done - progress.shownAt < step && done != expected) return;
   if (done == progress.shownAt) return;
   show(done);
 }

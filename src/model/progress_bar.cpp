@@ -3,8 +3,16 @@
 #include "core/more_texts.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
+#include "platform/console/console.h"
 #include "platform/text/text.h"
 #include "platform/ui/ui.h"
+
+namespace {
+
+// When the bar was last painted at once (steady milliseconds); a new task starts afresh.
+long long lastPaint = 0;
+
+}  // namespace
 
 void showProgress(int done, int total, const std::string& text, bool paintNow) {
   if (total < 1) total = 1;
@@ -18,7 +26,13 @@ void showProgress(int done, int total, const std::string& text, bool paintNow) {
   SetCtrlVal(idMonitor, kBar, done);
   SetCtrlAttribute(idMonitor, kBar, ATTR_PROGRESS_TEXT, text);
   if (!shown) SetCtrlAttribute(idMonitor, kBar, ATTR_VISIBLE, 1);
-  if (paintNow) RefreshCtrlNow(idMonitor, kBar);
+  if (!paintNow) return;
+  // The bar is painted when it appears, then at most every kProgressPaintMs: a paint costs
+  // as much as reading a few hundred records.
+  const long long now = SteadyMilliseconds();
+  if (shown && now - lastPaint < kProgressPaintMs) return;
+  RefreshCtrlNow(idMonitor, kBar);
+  lastPaint = now;
 }
 
 void hideProgress() {

@@ -7,8 +7,10 @@
 #include <vector>
 
 // Shows the bar at `done` of `total` with `text` written in it. `paintNow` paints it at once,
-// for a task that does not return to the event loop until it is over.
+// for a task that does not return to the event loop until it is over: when it appears, and
+// then no more often than every kProgressPaintMs of wall time.
 void showProgress(int done, int total, const std::string& text, bool paintNow = false);
+constexpr long long kProgressPaintMs = 100;
 // Hides the bar; it keeps its last value and text until it is shown again.
 void hideProgress();
 

@@ -1,8 +1,9 @@
-// Saving and loading a large data file show their progress on the bar beside the status line
-// and hide it when done; small files leave the bar alone.
+// Saving and loading a large data file show their progress on the bar beside the status line,
+// painted at once but sparingly, and hide it when done; small files leave the bar alone.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
 #include "model/program_state.h"
+#include "model/progress_bar.h"
 #include "model/records.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -40,7 +42,10 @@ class FileProgressTest : public ::testing::Test {
     registerDataFileCallbacks();
     idMonitor = LoadPanel(0, kPanelFile, kResMonitor);
     scalMenuHandle = LoadMenuBar(0, kPanelFile, kResScaleMenuBar);
-    DisplayPanel(idMonitor);  // the bar is painted at once while the window shows
+    // The bar is painted at once while the window shows: on the (offscreen) screen from the
+    // next pass of the event loop on.
+    DisplayPanel(idMonitor);
+    ProcessSystemEvents();
   }
   void TearDown() override {
     DiscardPanel(idMonitor);
@@ -67,6 +72,23 @@ class FileProgressTest : public ::testing::Test {
   ProgramFolder folder;
 };
 
+// Paints of the bar while `task` runs, and whether they were few enough: one when the bar
+// appears, then at most one every kProgressPaintMs of the task's wall time (and one to spare).
+template <class Task>
+::testing::AssertionResult paintedSparingly(Task task, int& paints) {
+  const int before = bar().paints;
+  const auto start = std::chrono::steady_clock::now();
+  const bool done = task();
+  const long long ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  paints = bar().paints - before;
+  if (!done) return ::testing::AssertionFailure() << "the task failed";
+  const long long allowed = 2 + ms / kProgressPaintMs;
+  if (paints > allowed)
+    return ::testing::AssertionFailure() << paints << " paints in " << ms << " ms, at most " << allowed;
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(FileProgressTest, LargeFilesShowTheirProgressAndHideItWhenDone) {
   const struct {
     int records;
@@ -76,10 +98,14 @@ TEST_F(FileProgressTest, LargeFilesShowTheirProgressAndHideItWhenDone) {
     SCOPED_TRACE(c.records);
     const std::string path = folder.file("records" + std::to_string(c.records) + ".txt");
     const std::string done = std::to_string(c.records) + " of " + std::to_string(c.records) + " records";
+    int paints = -1;
 
     fill(c.records);
     resetBar();
-    ASSERT_TRUE(writeDataFile(path));
+    EXPECT_TRUE(paintedSparingly([&] { return writeDataFile(path); }, paints));
+    // The window shows: a bar that appears is on the screen at once, though the save does not
+    // return to the event loop.
+    EXPECT_EQ(paints > 0, c.shown) << paints;
     ProgressBarState b = bar();
     EXPECT_FALSE(b.visible) << "saved";
     EXPECT_EQ(b.maximum, c.shown ? c.records : 7);
@@ -88,7 +114,8 @@ TEST_F(FileProgressTest, LargeFilesShowTheirProgressAndHideItWhenDone) {
 
     clearLoggedData();
     resetBar();
-    ASSERT_EQ(readDataFile(path), 0);
+    EXPECT_TRUE(paintedSparingly([&] { return readDataFile(path) == 0; }, paints));
+    EXPECT_EQ(paints > 0, c.shown) << paints;
     EXPECT_EQ(loggedData.loggedLength, c.records);
     b = bar();
     EXPECT_FALSE(b.visible) << "loaded";

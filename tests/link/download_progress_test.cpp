@@ -123,6 +123,29 @@ TEST_F(DownloadProgressTest, BarFollowsTheRecordsAndGoesWhenTheDownloadIsComplet
   EXPECT_TRUE(folder.dialogs->records.empty());
 }
 
+TEST_F(DownloadProgressTest, RecordsPastTheAnnouncedOnesMoveTheBarInFewSteps) {
+  startLogger();
+  ASSERT_TRUE(startDownload(100));
+  sendRecords(0, 100);
+  ProgressBarState b = bar();
+  EXPECT_EQ(b.value, 100);
+  EXPECT_EQ(b.maximum, 100);
+  const int changesAtTheAnnouncedEnd = b.changes;
+
+  // Two thousand more than announced. Each step changes the value, the range and the text;
+  // a download makes about a hundred steps however many records come, not one a record.
+  for (int first = 100; first < 2100; first += 200) sendRecords(first, 200);
+  b = bar();
+  EXPECT_TRUE(b.visible);
+  EXPECT_EQ(b.value, b.maximum) << "a bar past what was announced is full";
+  EXPECT_GT(b.value, 2000);
+  EXPECT_LE(b.changes - changesAtTheAnnouncedEnd, 3 * 100);
+
+  ASSERT_TRUE(untilDownloadEnds());
+  EXPECT_EQ(loggedData.loggedLength, 2100);
+  EXPECT_FALSE(bar().visible);
+}
+
 TEST_F(DownloadProgressTest, BarGoesWhenTheDownloadEndsEarlyOrIsStopped) {
   startLogger();
   ASSERT_TRUE(startDownload(300));

@@ -1,5 +1,6 @@
 #pragma once
-// What the main window's progress bar shows, and what a screen reader gets from it.
+// What the main window's progress bar shows, what a screen reader gets from it, and how often
+// the program changed it and it was painted.
 
 #include <string>
 
@@ -14,6 +15,8 @@ struct ProgressBarState {
   std::string text;
   std::string readerName;
   std::string readerText;
+  int changes = 0;  // of value, range or text, since the panel was loaded
+  int paints = 0;
 };
 
 inline ProgressBarState progressBarState() {
@@ -25,5 +28,6 @@ inline ProgressBarState progressBarState() {
   GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_MAX_VALUE, b.maximum);
   GetCtrlAttribute(idMonitor, mainctl::kProgress, ATTR_PROGRESS_TEXT, b.text);
   GetCtrlAccessibleText(idMonitor, mainctl::kProgress, b.readerName, b.readerText);
+  GetCtrlRedrawCounts(idMonitor, mainctl::kProgress, b.changes, b.paints);
   return b;
 }

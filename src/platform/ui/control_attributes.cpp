@@ -141,8 +141,8 @@ int SetCtrlAttribute(int panel, int control, int attribute, double value) {
     if (auto* p = qobject_cast<ProgressControl*>(w)) {
       // A bar counts from its minimum; an empty range would show a busy bar instead.
       const int bound = qRound(value);
-      max ? p->setMaximum(std::max(bound, p->minimum() + 1))
-          : p->setMinimum(std::min(bound, p->maximum() - 1));
+      max ? p->setShownRange(p->minimum(), std::max(bound, p->minimum() + 1))
+          : p->setShownRange(std::min(bound, p->maximum() - 1), p->maximum());
       return 0;
     }
     return UIE_BAD_ATTRIBUTE;

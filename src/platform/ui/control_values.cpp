@@ -49,7 +49,7 @@ bool setControlValue(QWidget* w, const QVariant& v) {
   } else if (auto* k = qobject_cast<ColorButton*>(w)) {
     k->setColor(v.toInt());
   } else if (auto* p = qobject_cast<ProgressControl*>(w)) {
-    p->setValue(std::clamp(qRound(v.toDouble()), p->minimum(), p->maximum()));
+    p->setShownValue(std::clamp(qRound(v.toDouble()), p->minimum(), p->maximum()));
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(v.toString());
   } else {

@@ -8,6 +8,7 @@
 
 #include "platform/ui/help_window.h"
 #include "platform/ui/panel_internals.h"
+#include "platform/ui/widgets/progress_control.h"
 
 namespace {
 bool quitRequested = false;
@@ -87,10 +88,25 @@ int RefreshCtrlNow(int panel, int control) {
   QWidget* w = c->widget;
   QWidget* top = w->window();
   if (!top->isVisible()) return 0;
-  // A control just shown or hidden moves its neighbours: lay the window out first, then paint
-  // the whole row the control sits in.
-  if (QLayout* layout = top->layout()) layout->activate();
-  QWidget* parent = w->parentWidget() != nullptr ? w->parentWidget() : w;
-  parent->repaint(QRect(0, w->y(), parent->width(), w->height()));
+  // A control just shown or hidden moves its neighbours: the window is laid out first, and
+  // when that moved anything the whole row the control sits in is painted. Otherwise only the
+  // control is: a row of the main window costs several times a bar.
+  QLayout* layout = top->layout();
+  if (layout != nullptr && layout->activate()) {
+    QWidget* parent = w->parentWidget() != nullptr ? w->parentWidget() : w;
+    parent->repaint(QRect(0, w->y(), parent->width(), w->height()));
+  } else {
+    w->repaint();
+  }
+  return 0;
+}
+
+int GetCtrlRedrawCounts(int panel, int control, int& changes, int& paints) {
+  uiimpl::Control* c = uiimpl::findControl(panel, control);
+  if (c == nullptr) return uiimpl::findPanel(panel) == nullptr ? UIE_BAD_PANEL : UIE_BAD_CONTROL;
+  auto* bar = qobject_cast<ProgressControl*>(c->widget.data());
+  if (bar == nullptr) return UIE_BAD_CONTROL;
+  changes = bar->changes();
+  paints = bar->paints();
   return 0;
 }

@@ -25,11 +25,14 @@ int plotArrays(int panel, int control, const double* x, const Y* y, int count, i
   if (g == nullptr) return status;
   if (y == nullptr || count <= 0 || !validStyle(style)) return UIE_BAD_VALUE;
   QVector<QCPGraphData> data(count);
+  // Written through a plain pointer: the vector's own index operator checks for sharing at
+  // every point, a third of the cost of plotting 16000 of them.
+  QCPGraphData* out = data.data();
   bool sorted = true;
   for (int i = 0; i < count; ++i) {
-    data[i].key = x != nullptr ? x[i] : i;
-    data[i].value = static_cast<double>(y[i]);
-    if (i > 0 && data[i].key < data[i - 1].key) sorted = false;
+    out[i].key = x != nullptr ? x[i] : i;
+    out[i].value = static_cast<double>(y[i]);
+    if (i > 0 && out[i].key < out[i - 1].key) sorted = false;
   }
   return g->addCurve(std::move(data), sorted, c->activeYAxis == VAL_RIGHT_YAXIS, style, pointStyle, lineStyle,
                      rgb(color));

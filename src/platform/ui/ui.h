@@ -184,6 +184,10 @@ int GetCtrlAccessibleText(int panel, int control, std::string& name, std::string
 // Lays out and paints a control's window at once: a long task that does not return to the
 // event loop shows its progress this way without letting other events run in between.
 int RefreshCtrlNow(int panel, int control);
+// How often the program changed what a progress bar shows (its value, range or text) and how
+// often the bar was painted since it was loaded: lets tests and benchmarks see that a long
+// task does not redraw it at every step. Other controls: UIE_BAD_CONTROL.
+int GetCtrlRedrawCounts(int panel, int control, int& changes, int& paints);
 
 // Opens a document in the desktop's viewer and returns at once; negative on failure.
 int OpenDocument(const std::string& path);

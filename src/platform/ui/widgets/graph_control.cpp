@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/widgets/dense_curve.h"
+
 // Ticks at readable steps of the shown values (position + offset), placed back at
 // their positions: with an offset of 951 the axis reads 960, 980, ... rather than
 // 951 + 10, 951 + 30.
@@ -102,7 +104,7 @@ int GraphControl::addCurve(QVector<QCPGraphData> data, bool sorted, bool rightAx
     p.kind = Kind::Bars;
     p.bars = b;
   } else {
-    auto* g = new QCPGraph(xAxis, valueAxis(rightAxis));
+    auto* g = new DenseCurve(xAxis, valueAxis(rightAxis));
     g->setPen(QPen(color, 1, penStyleFor(lineStyle)));
     g->setLineStyle(QCPGraph::lsLine);
     if (style == ConnectedPoints) g->setScatterStyle(scatterFor(pointStyle, color));
@@ -230,7 +232,7 @@ void GraphControl::prepareReplot() {
   replotPending_ = false;
   rebuildClouds();
   applyAutoscale();
-  thinOutPointMarks();
+  fitCurvesToPixels();
   updateCursorItems();
 }
 
@@ -246,17 +248,23 @@ void GraphControl::applyAutoscale() {
 }
 
 // Where the points of a curve lie closer than its marks are wide, a mark at every point
-// only paints a thick band and costs a shape per point: draw a mark every few pixels.
-void GraphControl::thinOutPointMarks() {
+// only paints a thick band and costs a shape per point: draw a mark every few pixels. Where
+// they lie closer than a pixel, the line is a band of strokes from each pixel column's lowest
+// to its highest value: smoothing their edges changes nothing one can see and makes them
+// several times as costly to paint, so such a curve is drawn without it.
+void GraphControl::fitCurvesToPixels() {
   constexpr double minSpacing = 3.0;  // pixels between marks
   const double width = std::max(1, axisRect()->width());
   for (auto& [handle, p] : plots_) {
-    if (p.kind != Kind::Curve || p.graph->scatterStyle().isNone()) continue;
+    if (p.kind != Kind::Curve) continue;
     bool found = false;
     const QCPRange keys = p.graph->getKeyRange(found);
     const int n = p.graph->data()->size();
     if (!found || n < 2) continue;
     const double pixelsPerPoint = keys.size() / (n - 1) * width / xAxis->range().size();
+    p.graph->setAntialiased(pixelsPerPoint >= 1.0);
+    p.graph->setAntialiasedScatters(pixelsPerPoint >= 1.0);
+    if (p.graph->scatterStyle().isNone()) continue;
     // QCustomPlot draws a mark, then skips that many points.
     p.graph->setScatterSkip(pixelsPerPoint >= minSpacing ? 0
                                                          : int(std::ceil(minSpacing / pixelsPerPoint)) - 1);

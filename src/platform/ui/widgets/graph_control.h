@@ -117,7 +117,7 @@ class GraphControl : public QCustomPlot {
   void prepareReplot();
   void rebuildClouds();
   void applyAutoscale();
-  void thinOutPointMarks();
+  void fitCurvesToPixels();
   void rebuildTextTicker();
 
   // cursors (graph_cursors.cpp)

@@ -266,7 +266,8 @@ void GraphControl::updateCursorItems() {
 
 void GraphControl::redrawCursors() {
   updateCursorItems();
-  cursorLayer_->replot();
+  // A replot to come draws the cursors with everything else.
+  if (!replotPending_) cursorLayer_->replot();
 }
 
 void GraphControl::fireCommit() { fireEvent(EVENT_COMMIT); }
