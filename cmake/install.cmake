@@ -81,6 +81,8 @@ velmo-download reads a logger's records over a serial port and writes them to a 
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_MONITOR_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_DEPENDS "")
-# The guide opens in the desktop's browser; the printed report uses DejaVu Sans Mono.
-set(CPACK_DEBIAN_MONITOR_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core")
+# The guide opens in the desktop's browser; the printed report uses DejaVu Sans Mono; Qt's
+# own buttons and dialogs (Yes, No, Open, Save) speak the language file's language with Qt's
+# translations.
+set(CPACK_DEBIAN_MONITOR_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, qt6-translations-l10n")
 include(CPack)

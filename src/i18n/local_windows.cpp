@@ -608,6 +608,9 @@ void runLocalPass(const LocalPass& pass) {
 void localMainWindow() {
   findLanguageFile();
   runLocalPass(kMainPass);
+  // Qt's own buttons and dialogs in the language file's language. Without Qt's translation
+  // for it (or without the key) they stay English, which the user can still read.
+  SetStandardTextLanguage(moreText("QtLocale", ""));
 }
 
 void localCommSetWindow() { runLocalPass(kCommSetPass); }

@@ -11,8 +11,9 @@
 #include "platform/ini/ini.h"
 
 // The main window: its captions, and the messages, warnings, command words and common words
-// of the string store. Runs once at start-up after localized(); builds langFilePath, which
-// every other routine needs.
+// of the string store; also the language of Qt's own buttons and dialogs ("QtLocale" of
+// [MoreTexts]). Runs once at start-up after localized(); builds langFilePath, which every
+// other routine needs.
 void localMainWindow();
 void localCommSetWindow();
 void localLoggerSetWindow();

@@ -221,6 +221,21 @@ TEST_F(WindowCaptionsTest, ChineseWindowsShowNoEnglishText) {
   }
 }
 
+// Qt's own buttons and dialogs (Yes, No, Open, Save) follow the language file the program reads.
+TEST_F(WindowCaptionsTest, QtStandardTextsFollowTheLanguageFile) {
+  copyShipped("English.lng");
+  copyShipped("SimpChinese.lng");
+  const struct {
+    const char* file;
+    const char* qtLocale;
+  } cases[] = {{"SimpChinese.lng", "zh_CN"}, {"English.lng", "en"}, {"SimpChinese.lng", "zh_CN"}};
+  for (const auto& c : cases) {
+    captionedWith(c.file);
+    EXPECT_EQ(StandardTextLanguage(), c.qtLocale) << c.file;
+  }
+  SetStandardTextLanguage("");
+}
+
 // Both shipped files have the same sections and keys, each with a text: nothing falls back
 // to English in the other language, and the English file lacks no key the program asks for.
 TEST_F(WindowCaptionsTest, ShippedLanguageFilesHaveTheSameKeys) {

@@ -2,8 +2,11 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QUrl>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/help_window.h"
@@ -17,6 +20,8 @@ DocumentOpener documentOpener = nullptr;
 int storedArgc = 1;
 char storedName[] = "velmo";
 char* storedArgv[] = {storedName, nullptr};
+QTranslator* standardTexts = nullptr;  // Qt's own texts in the language file's language
+std::string standardTextLocale;
 }  // namespace
 
 int InitUserInterface(int& argc, char** argv) {
@@ -50,6 +55,27 @@ int QuitUserInterface(int code) {
   QApplication::exit(code);
   return 0;
 }
+
+int SetStandardTextLanguage(const std::string& locale) {
+  auto* app = QApplication::instance();
+  if (app == nullptr) return UIE_NOT_INITIALISED;
+  if (standardTexts != nullptr) {
+    QCoreApplication::removeTranslator(standardTexts);
+    delete standardTexts;
+    standardTexts = nullptr;
+  }
+  standardTextLocale.clear();
+  if (locale.empty()) return 0;
+  auto translator = std::make_unique<QTranslator>(app);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(locale), folder)) return UIE_FILE;
+  standardTexts = translator.release();
+  QCoreApplication::installTranslator(standardTexts);
+  standardTextLocale = locale;
+  return 0;
+}
+
+std::string StandardTextLanguage() { return standardTextLocale; }
 
 void ProcessSystemEvents() {
   if (QApplication::instance() != nullptr) QApplication::processEvents();

@@ -90,6 +90,15 @@ void CloseUserInterface();   // discards every panel and menu bar, and the help 
 // loop and check this instead); ResetQuitRequest forgets it.
 bool QuitRequested();
 void ResetQuitRequest();
+// The language of the texts Qt itself shows: the standard buttons of message boxes and
+// questions (Yes, No, OK, Cancel), the file and colour dialogs. `locale` is a Qt locale name
+// ("zh_CN"); Qt's own translation for it ("qtbase_zh_CN.qm" in Qt's translations folder) is
+// loaded in place of the one loaded before. Empty, or a locale Qt has no translation for,
+// keeps Qt's English. 0 when a translation was loaded, UIE_FILE when none was found,
+// UIE_NOT_INITIALISED before InitUserInterface.
+int SetStandardTextLanguage(const std::string& locale);
+// The locale of the translation loaded by SetStandardTextLanguage; empty for Qt's English.
+std::string StandardTextLanguage();
 
 // ---- panels --------------------------------------------------------------------
 // The panel of `resourceId` in the panel file `file` ("Velmo.uir"); a handle > 0, or negative.
