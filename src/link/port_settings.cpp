@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/more_texts.h"
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
 #include "link/port.h"
 #include "model/link_core.h"
 #include "model/main_panel.h"
+#include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "panels/monitor_panel.h"
@@ -28,7 +30,9 @@ constexpr int kBlack = 0x000000;
 constexpr int kSearchQueueBytes = 256;
 constexpr int kLinkQueueBytes = 1024;
 constexpr int kNoDeviceValue = -1;
-constexpr const char* kNoDevice = "(no device)";
+
+// The list's first entry, and what the window shows for a number without a device.
+const char* noDeviceText() { return moreText("NoDevice", "(no device)"); }
 
 // The paths behind the device list's entries, by item value.
 std::vector<std::string> listedPaths;
@@ -76,9 +80,10 @@ void discardWindow() {
 
 std::string devicePathText(int port) {
   const std::string path = ComPortDevicePath(port);
-  if (path.empty()) return kNoDevice;
+  if (path.empty()) return noDeviceText();
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return path + " (not found)";
+  if (!std::filesystem::exists(path, ec))
+    return fillIn(moreText("DeviceNotFound", "{path} (not found)"), {{"path", path}});
   return path;
 }
 
@@ -99,7 +104,7 @@ void showDevicePath() {
 void fillDeviceList(const std::vector<SerialDeviceInfo>& devices) {
   listedPaths.clear();
   DeleteListItem(idSetting, kDevices, 0, -1);
-  InsertListItem(idSetting, kDevices, -1, kNoDevice, kNoDeviceValue);
+  InsertListItem(idSetting, kDevices, -1, noDeviceText(), kNoDeviceValue);
   for (const SerialDeviceInfo& d : devices) {
     const std::string text = d.description.empty() ? d.path : d.path + " \u2014 " + d.description;
     InsertListItem(idSetting, kDevices, -1, text, static_cast<int>(listedPaths.size()));

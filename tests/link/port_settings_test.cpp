@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/more_texts.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "link/link_layer.h"
@@ -466,6 +467,24 @@ TEST_F(PortSettingsTest, DeviceListMapsTheChosenNumberAndThePathFollowsTheNumber
   EXPECT_EQ(iniValue(folder.file("VelmoPorts.ini"), "Ports", "COM9"), adapter.slavePath());
   const std::string fallback = ComPortDevicePath(2);
   EXPECT_EQ(textVal(idSetting, kDevicePath), fallback.empty() ? "(no device)" : devicePathText(2));
+}
+
+TEST_F(PortSettingsTest, TheDeviceTextsComeFromTheLanguageFile) {
+  savePortState(2);
+  start();
+  openWindow();
+  const std::string shown = langFilePath;
+  folder.write("Ports.lng",
+               "[MoreTexts]\nNoDevice = (\xE6\x97\xA0)\nDeviceNotFound = {path} (\xE6\x9C\xAA)\n");
+  saveString(folder.file("Ports.lng").c_str(), langFilePath);
+  fillDeviceList({});
+  std::string label;
+  GetLabelFromIndex(idSetting, kDevices, 0, label);
+  EXPECT_EQ(label, "(\xE6\x97\xA0)");
+  showDevicePath();
+  EXPECT_EQ(textVal(idSetting, kDevicePath), folder.path + "/no-such-device (\xE6\x9C\xAA)");
+  saveString(shown.c_str(), langFilePath);
+  resetMoreTexts();
 }
 
 // Pseudo-terminals refuse parity and 7 data bits, so the items are checked against the serial
