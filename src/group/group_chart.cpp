@@ -1,6 +1,7 @@
 #include "group/group_chart.h"
 
 #include "core/datetime.h"
+#include "core/more_texts.h"
 #include "group/group_slots.h"
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
@@ -112,7 +113,7 @@ bool bridgeErrorRecords(const double* values, int count, double* out) {
 void showGroupRightAxis() {
   SetCtrlAttribute(idMonitors, groupctl::kChart, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
   SetCtrlAttribute(idMonitors, groupctl::kChart, ATTR_YAXIS_VISIBLE, fRhLogger ? 1 : 0);
-  SetCtrlAttribute(idMonitors, groupctl::kChart, ATTR_YNAME, fRhLogger ? "%RH" : "");
+  SetCtrlAttribute(idMonitors, groupctl::kChart, ATTR_YNAME, fRhLogger ? moreText("GroupRhAxis", "%RH") : "");
   SetCtrlAttribute(idMonitors, groupctl::kChart, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
 }
 

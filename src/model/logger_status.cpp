@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/decoding.h"
+#include "core/more_texts.h"
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
 #include "model/records.h"
@@ -123,7 +124,7 @@ void updatePanelMonitor() {
   const bool humidity = type == 1 || type == 3;
   SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
   SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YAXIS_VISIBLE, humidity ? 1 : 0);
-  SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YNAME, humidity ? "%Rh" : "");
+  SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YNAME, humidity ? moreText("RhAxis", "%Rh") : "");
   SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
 
   adjustChartRange(modelFacts(model).memory);

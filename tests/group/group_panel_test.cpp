@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/local_settings.h"
+#include "core/more_texts.h"
 #include "group/chinese_labels.h"
 #include "group/group_chart.h"
 #include "group/group_files.h"
@@ -127,6 +129,17 @@ TEST_F(GroupPanel, AHumidityFileInSlotCShowsItsNameHumidityAxisAndLoadedNote) {
   loadSlot(0, groupFileText("#1", 10, 1, rampValue));
   EXPECT_EQ(rightAxisName(), "%RH");
   EXPECT_TRUE(folder.dialogs->messageTitles().empty());
+}
+
+TEST_F(GroupPanel, TheHumidityAxisIsNamedByTheLanguageFile) {
+  const std::string shown = langFilePath;
+  const std::string name = "\xE6\xB9\xBF\xE5\xBA\xA6 (%RH)";
+  folder.write("Axis.lng", "[MoreTexts]\nGroupRhAxis = " + name + "\n");
+  saveString(folder.file("Axis.lng").c_str(), langFilePath);
+  loadSlot(0, groupFileText("#2", 100, 2, rampValue));  // a humidity logger's file
+  EXPECT_EQ(rightAxisName(), name);
+  saveString(shown.c_str(), langFilePath);
+  resetMoreTexts();
 }
 
 TEST_F(GroupPanel, CancelledDialogsAndUnreadableFilesChangeNothing) {

@@ -4,9 +4,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/local_settings.h"
+#include "core/more_texts.h"
 #include "core/thermistor.h"
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
@@ -304,27 +308,38 @@ TEST_F(LoggerStatusTest, ModelIndexOutsideTheTablesBehavesAsIndexOne) {
 }
 
 TEST_F(LoggerStatusTest, RightAxisCarriesHumidityOnly) {
+  // The axis is named by the language file; without one, in English.
+  const std::string lng = (std::filesystem::temp_directory_path() / "velmo-axis-test.lng").string();
+  std::ofstream(lng, std::ios::binary) << "[MoreTexts]\nRhAxis = \xE6\xB9\xBF\xE5\xBA\xA6 (%RH)\n";
+  const struct {
+    const char* file;
+    const char* name;
+  } languages[] = {{"", "%Rh"}, {lng.c_str(), "\xE6\xB9\xBF\xE5\xBA\xA6 (%RH)"}};
   const struct {
     int model;
     int visible;
-    const char* name;
-  } cases[] = {{4, 1, "%Rh"},  {9, 0, ""},    {10, 1, "%Rh"}, {1, 0, ""},
-               {18, 1, "%Rh"}, {2, 1, "%Rh"}, {0, 0, ""}};
-  for (const auto& c : cases) {
-    currDeviceId = c.model;
-    updatePanelMonitor();
-    int active = -1;
-    GetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, active);
-    EXPECT_EQ(active, VAL_LEFT_YAXIS) << c.model;
-    SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
-    int visible = -1;
-    std::string name = "?";
-    GetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YAXIS_VISIBLE, visible);
-    GetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YNAME, name);
-    EXPECT_EQ(visible, c.visible) << c.model;
-    EXPECT_EQ(name, c.name) << c.model;
-    SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
+  } cases[] = {{4, 1}, {9, 0}, {10, 1}, {1, 0}, {18, 1}, {2, 1}, {0, 0}};
+  for (const auto& language : languages) {
+    saveString(language.file, langFilePath);
+    for (const auto& c : cases) {
+      currDeviceId = c.model;
+      updatePanelMonitor();
+      int active = -1;
+      GetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, active);
+      EXPECT_EQ(active, VAL_LEFT_YAXIS) << c.model;
+      SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_RIGHT_YAXIS);
+      int visible = -1;
+      std::string name = "?";
+      GetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YAXIS_VISIBLE, visible);
+      GetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_YNAME, name);
+      EXPECT_EQ(visible, c.visible) << c.model;
+      EXPECT_EQ(name, c.visible != 0 ? language.name : "") << c.model << " " << language.file;
+      SetCtrlAttribute(idMonitor, mainctl::kChart, ATTR_ACTIVE_YAXIS, VAL_LEFT_YAXIS);
+    }
   }
+  langFilePath[0] = '\0';
+  resetMoreTexts();
+  std::filesystem::remove(lng);
 }
 
 TEST_F(LoggerStatusTest, RangeRingOffersUpToTheLoggersMemory) {
