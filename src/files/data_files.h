@@ -9,14 +9,15 @@
 
 // The default folder of the file dialogs: the user's documents folder and "Velmo".
 std::string defaultDataFolder();
-// The file types of the dialogs: the data file, and for saving also the CSV export.
-constexpr const char* kDataFileFilter = "ASCII files(*.txt)";
-constexpr const char* kSaveFileFilters = "ASCII files(*.txt);;CSV (*.csv)";
+// The file types of the dialogs, named by the language file: the data file ("ASCII files(*.txt)"),
+// and for saving also the CSV export ("...;;CSV (*.csv)").
+std::string dataFileFilter();
+std::string saveFileFilters();
 
 // The file dialog of the data files, opening in the default folder (made when missing), offering
 // the types of `filters`; false when the user chose nothing.
 bool chooseDataFile(const std::string& title, const std::string& fileSpec, int button, std::string& path,
-                    const std::string& filters = kDataFileFilter);
+                    const std::string& filters = dataFileFilter());
 
 // Whether a chosen path names a CSV export (by its extension, in any case).
 bool isCsvPath(const std::string& path);

@@ -20,6 +20,12 @@
 
 std::string defaultDataFolder() { return MakePathname(GetDocumentsDir(), "Velmo"); }
 
+std::string dataFileFilter() { return std::string(moreText("DataFileType", "ASCII files")) + "(*.txt)"; }
+
+std::string saveFileFilters() {
+  return dataFileFilter() + ";;" + moreText("CsvFileType", "CSV") + " (*.csv)";
+}
+
 bool chooseDataFile(const std::string& title, const std::string& fileSpec, int button, std::string& path,
                     const std::string& filters) {
   FileSelectRequest request;
@@ -61,7 +67,7 @@ void showFileProgress(int done, int total) {
 
 bool saveRecords() {
   std::string path;
-  if (!chooseDataFile(wSaveFile, todayFileName(), VAL_SAVE_BUTTON, path, kSaveFileFilters)) return false;
+  if (!chooseDataFile(wSaveFile, todayFileName(), VAL_SAVE_BUTTON, path, saveFileFilters())) return false;
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, path);
   if (FileExists(path) && ConfirmPopup(warn9, format("%s %s %s", warn21, path.c_str(), warn22)) != 1)
     return false;

@@ -10,6 +10,8 @@
 
 #include "core/csv_export.h"
 #include "core/datetime.h"
+#include "core/local_settings.h"
+#include "core/more_texts.h"
 #include "files/data_files.h"
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
@@ -168,6 +170,28 @@ TEST_F(CsvExportTest, SaveDialogOffersCsvWhichDoesNotCountAsSaving) {
   FireCtrlEvent(idMonitor, mainctl::kSaveFile, EVENT_COMMIT);
   EXPECT_EQ(folder.dialogs->messageTitles(), std::vector<std::string>{"Save failed"});
   EXPECT_TRUE(linkState.gFlag & kFlagUnsaved);
+}
+
+TEST_F(CsvExportTest, TheFileTypesOfTheDialogsAreNamedByTheLanguageFile) {
+  fillThreeChannels();
+  const std::string shown = langFilePath;
+  folder.write("Types.lng", "[MoreTexts]\nDataFileType = Daten\nCsvFileType = Tabelle\n");
+  saveString(folder.file("Types.lng").c_str(), langFilePath);
+  const struct {
+    int command;
+    const char* types;
+  } cases[] = {{mainctl::kSaveFile, "Daten(*.txt);;Tabelle (*.csv)"},
+               {mainctl::kRetrieveFile, "Daten(*.txt)"}};
+  for (const auto& c : cases) {
+    linkState.gFlag = 0;
+    folder.dialogs->fileRequests.clear();
+    folder.dialogs->answerFile("");
+    FireCtrlEvent(idMonitor, c.command, EVENT_COMMIT);
+    ASSERT_EQ(folder.dialogs->fileRequests.size(), 1u) << c.command;
+    EXPECT_EQ(folder.dialogs->fileRequests[0].filterList, c.types);
+  }
+  saveString(shown.c_str(), langFilePath);
+  resetMoreTexts();
 }
 
 }  // namespace
