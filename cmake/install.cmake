@@ -83,6 +83,7 @@ set(CPACK_DEBIAN_MONITOR_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_DEPENDS "")
 # The guide opens in the desktop's browser; the printed report uses DejaVu Sans Mono; Qt's
 # own buttons and dialogs (Yes, No, Open, Save) speak the language file's language with Qt's
-# translations.
-set(CPACK_DEBIAN_MONITOR_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, qt6-translations-l10n")
+# translations; the Chinese captions need a font with Chinese characters.
+set(CPACK_DEBIAN_MONITOR_PACKAGE_RECOMMENDS
+    "xdg-utils, fonts-dejavu-core, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk")
 include(CPack)
