@@ -209,6 +209,49 @@ TEST_F(UiPanelTest, CaptionsAreAccessibleNamesAndFollowLabelChanges) {
   }
 }
 
+// A caption longer than the form's (a translation) gets the room it needs: no caption of any
+// window is cut by the field beside it, whatever language the file is in.
+TEST_F(UiPanelTest, LongerCaptionsGetTheirRoom) {
+  std::string longer;
+  for (int n = 0; n < 12; ++n) longer += "\xE6\xB9\xBF\xE5\xBA\xA6";  // humidity, many times
+  for (int id = 1; id <= 9; ++id) {
+    const int h = load(id);
+    uiimpl::Panel* p = uiimpl::findPanel(h);
+    ASSERT_NE(p, nullptr) << "panel " << id;
+    for (auto& [ctrl, c] : p->controls)
+      if (!c.caption.isNull())
+        SetCtrlAttribute(h, ctrl, ATTR_LABEL_TEXT, c.caption->text().toStdString() + longer);
+    DisplayPanel(h);
+    QApplication::processEvents();
+    for (auto& [ctrl, c] : p->controls) {
+      if (c.caption.isNull() || !c.caption->isVisible()) continue;
+      EXPECT_GE(c.caption->width(), c.caption->sizeHint().width())
+          << "panel " << id << " control " << ctrl << ": " << c.caption->text().toStdString();
+    }
+    HidePanel(h);
+  }
+}
+
+// A line that shows data (the status line, a device path) takes the width its window has: a
+// long text is cut there, and never widens the window past the screen.
+TEST_F(UiPanelTest, LongDataLinesDoNotWidenTheirWindow) {
+  const struct {
+    int panel;
+    int control;
+  } lines[] = {{1, 40}, {1, 35}, {6, 11}, {2, 28}};
+  for (const auto& line : lines) {
+    const int h = load(line.panel);
+    QWidget* window = uiimpl::findPanel(h)->widget;
+    DisplayPanel(h);
+    QApplication::processEvents();
+    const int width = window->width();
+    SetCtrlVal(h, line.control, std::string(400, 'x'));
+    QApplication::processEvents();
+    EXPECT_EQ(window->width(), width) << "panel " << line.panel << " control " << line.control;
+    HidePanel(h);
+  }
+}
+
 TEST_F(UiPanelTest, AttributesDimColourAndBoundControls) {
   const int h = load(1);
   SetCtrlAttribute(h, 5, ATTR_DIMMED, 1);

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
+#include <QLayout>
 #include <QPushButton>
 #include <algorithm>
 #include <unordered_map>
@@ -139,6 +141,34 @@ bool isPanelFile(const std::string& file) {
   const std::size_t slash = file.find_last_of("/\\");
   return equalsNoCase(slash == std::string::npos ? file : file.substr(slash + 1), "Velmo.uir");
 }
+
+// A window is never smaller than what its contents need. A form's own minimum size would
+// otherwise stand in for the layout's (Qt keeps a minimum set by hand), and a caption longer
+// than the form's, as a translation's often is, would be squeezed under the field beside it.
+// The window keeps the form's minimum where that is the larger, and grows when a caption does.
+class ContentMinimum : public QObject {
+ public:
+  explicit ContentMinimum(QWidget* window) : QObject(window), form_(window->minimumSize()) {
+    window->installEventFilter(this);
+    apply(window);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+      apply(static_cast<QWidget*>(watched));
+    return false;
+  }
+
+ private:
+  void apply(QWidget* window) const {
+    const QLayout* layout = window->layout();
+    if (layout == nullptr) return;
+    const QSize needed = form_.expandedTo(layout->totalMinimumSize());
+    if (window->minimumSize() != needed) window->setMinimumSize(needed);
+  }
+
+  QSize form_;
+};
 }  // namespace
 
 int LoadPanel(int parentPanel, const std::string& file, int resourceId) {
@@ -154,7 +184,14 @@ int LoadPanel(int parentPanel, const std::string& file, int resourceId) {
   if (w == nullptr) return UIE_NO_RESOURCE;
   // Captions and messages come from files a user can edit: never read them as markup.
   for (QLabel* label : w->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  // A line that shows data and stretches across its row (the status line, a path) takes the
+  // width the window has: a long text is cut there rather than widening the window.
+  for (QLabel* label : w->findChildren<QLabel*>())
+    if (label->buddy() == nullptr && !label->wordWrap() &&
+        label->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding)
+      label->setMinimumWidth(1);
   if (parent != nullptr) w->setParent(parent, Qt::Window);
+  new ContentMinimum(w);
   w->hide();
   Panel panel;
   panel.handle = nextHandle++;
