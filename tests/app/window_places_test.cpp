@@ -61,7 +61,7 @@ class WindowPlaces : public ::testing::Test {
   // The windows that fit the test screen whole, at places of their own.
   std::map<int*, ScreenRect> placeSmallWindows() {
     const std::map<int*, ScreenRect> places = {{&idTable, {12, 20, 770, 490}},
-                                               {&idStatistic, {30, 40, 710, 530}},
+                                               {&idStatistic, {30, 40, 710, 640}},
                                                {&idSetLogger, {50, 60, 650, 430}}};
     for (const auto& [handle, r] : places) place(*handle, r);
     return places;

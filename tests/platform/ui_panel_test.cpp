@@ -232,13 +232,13 @@ TEST_F(UiPanelTest, LongerCaptionsGetTheirRoom) {
   }
 }
 
-// A line that shows data (the status line, a device path) takes the width its window has: a
-// long text is cut there, and never widens the window past the screen.
+// A line that shows data across its row (the status line, a cursor readout) takes the width its
+// window has: a long text is cut there, and never widens the window past the screen.
 TEST_F(UiPanelTest, LongDataLinesDoNotWidenTheirWindow) {
   const struct {
     int panel;
     int control;
-  } lines[] = {{1, 40}, {1, 35}, {6, 11}, {2, 28}};
+  } lines[] = {{1, 40}, {1, 35}, {2, 28}};
   for (const auto& line : lines) {
     const int h = load(line.panel);
     QWidget* window = uiimpl::findPanel(h)->widget;

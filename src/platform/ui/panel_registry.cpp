@@ -184,8 +184,8 @@ int LoadPanel(int parentPanel, const std::string& file, int resourceId) {
   if (w == nullptr) return UIE_NO_RESOURCE;
   // Captions and messages come from files a user can edit: never read them as markup.
   for (QLabel* label : w->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
-  // A line that shows data and stretches across its row (the status line, a path) takes the
-  // width the window has: a long text is cut there rather than widening the window.
+  // A line that shows data and stretches across its row (the status line, a cursor readout)
+  // takes the width the window has: a long text is cut there rather than widening the window.
   for (QLabel* label : w->findChildren<QLabel*>())
     if (label->buddy() == nullptr && !label->wordWrap() &&
         label->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding)
