@@ -233,21 +233,31 @@ TEST_F(UiPanelTest, LongerCaptionsGetTheirRoom) {
 }
 
 // A line that shows data across its row (the status line, a cursor readout) takes the width its
-// window has: a long text is cut there, and never widens the window past the screen.
-TEST_F(UiPanelTest, LongDataLinesDoNotWidenTheirWindow) {
+// window has: a long text is cut there, and never widens the window past the screen. A line
+// sized to its text (the port's device path) is shown whole: its window grows.
+TEST_F(UiPanelTest, DataLinesWidenTheirWindowOnlyWhenSizedToTheirText) {
   const struct {
     int panel;
     int control;
-  } lines[] = {{1, 40}, {1, 35}, {2, 28}};
+    bool whole;
+  } lines[] = {{1, 40, false}, {1, 35, false}, {2, 28, false}, {6, 11, true}};
   for (const auto& line : lines) {
     const int h = load(line.panel);
     QWidget* window = uiimpl::findPanel(h)->widget;
+    auto* label = widgetOf<QLabel>(h, line.control);
+    ASSERT_NE(label, nullptr) << "panel " << line.panel << " control " << line.control;
     DisplayPanel(h);
     QApplication::processEvents();
     const int width = window->width();
-    SetCtrlVal(h, line.control, std::string(400, 'x'));
+    SetCtrlVal(
+        h, line.control,
+        line.whole ? "/dev/serial/by-id/usb-Velmo_Logger_Cable_0001-if00-port0" : std::string(400, 'x'));
     QApplication::processEvents();
-    EXPECT_EQ(window->width(), width) << "panel " << line.panel << " control " << line.control;
+    if (line.whole)
+      EXPECT_GE(label->width(), label->sizeHint().width())
+          << "panel " << line.panel << " control " << line.control;
+    else
+      EXPECT_EQ(window->width(), width) << "panel " << line.panel << " control " << line.control;
     HidePanel(h);
   }
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/text/text.h"
 #include "platform/ui/panel_internals.h"
@@ -161,8 +162,21 @@ class ContentMinimum : public QObject {
 
  private:
   void apply(QWidget* window) const {
-    const QLayout* layout = window->layout();
+    QLayout* layout = window->layout();
     if (layout == nullptr) return;
+    // A caption inside a frame changes the frame's layout first: the frames are measured anew,
+    // the innermost first, before the window adds them up.
+    std::vector<std::pair<int, QLayout*>> inner;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+      if (child->layout() == nullptr) continue;
+      int depth = 0;
+      for (const QWidget* up = child; up != window; up = up->parentWidget()) ++depth;
+      inner.emplace_back(depth, child->layout());
+    }
+    std::stable_sort(inner.begin(), inner.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, l] : inner) l->activate();
+    layout->activate();
     const QSize needed = form_.expandedTo(layout->totalMinimumSize());
     if (window->minimumSize() != needed) window->setMinimumSize(needed);
   }
