@@ -25,11 +25,6 @@ class FuzzPort final : public LinkPort {
 class FuzzObserver final : public LinkObserver {
  public:
   int modelIndex() const override { return model; }
-  int calibrationKind() const override {
-    const Calibration c = modelFacts(model).calibration;
-    return c == Calibration::temperature ? 1 : c == Calibration::humidity ? 2 : 0;
-  }
-  int valuesPerRecord() const override { return loggerDataNum(model); }
   bool record(const RecordReply& d, int lineBytes) override {
     if (d.count < 0 || d.count > 3 || lineBytes < 2) std::abort();
     return stored++ < channelCapacity(model);

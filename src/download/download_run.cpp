@@ -75,8 +75,6 @@ class Run final : public LinkObserver {
 
   // ---- what the link reports ----
   int modelIndex() const override { return records_.model; }
-  int calibrationKind() const override { return ::calibrationKind(records_.model); }
-  int valuesPerRecord() const override { return loggerDataNum(records_.model); }
   void identified(const Identification& i) override;
   void memoryStatus(const MemoryStatus& m) override;
   bool record(const RecordReply& d, int lineBytes) override;

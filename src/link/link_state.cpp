@@ -55,8 +55,6 @@ class MonitorPort final : public LinkPort {
 class MonitorObserver final : public LinkObserver {
  public:
   int modelIndex() const override { return currDeviceId; }
-  int calibrationKind() const override { return ::calibrationKind(currDeviceId); }
-  int valuesPerRecord() const override { return loggerDataNum(currDeviceId); }
 
   void identified(const Identification& i) override {
     ReplyFields& r = replyFields;

@@ -37,8 +37,6 @@ class NoPort final : public LinkPort {
 class NoObserver final : public LinkObserver {
  public:
   int modelIndex() const override { return 1; }
-  int calibrationKind() const override { return 0; }
-  int valuesPerRecord() const override { return 1; }
 };
 
 NoPort noPort;
@@ -246,8 +244,9 @@ void LoggerLink::lineReceived(std::string_view line) {
   if (reader.noise()) return;
   for (;;) {
     ReplyContext context;
-    context.valuesPerRecord = observer_->valuesPerRecord();
-    context.calibrationKind = observer_->calibrationKind();
+    const int model = observer_->modelIndex();
+    context.valuesPerRecord = loggerDataNum(model);
+    context.calibrationKind = calibrationKind(model);
     context.takeRecord = phase_ != DownloadPhase::none && !startPending_ && !stopping_;
     const auto reply = reader.next(context);
     if (!reply) break;
@@ -306,16 +305,20 @@ bool LoggerLink::stopDownload() {
   return true;
 }
 
-bool LoggerLink::abortDownload() {
-  if (phase_ == DownloadPhase::none) return false;
-  // The logger is told to stop streaming; what it sends after that is not read any more.
-  if (port_->isOpen()) port_->send("Q\r");
+void LoggerLink::dropDownload() {
   phase_ = DownloadPhase::none;
   silenceTicks_ = 0;
   startPending_ = false;
   stopping_ = false;
   stopTicks_ = 0;
   inFlight_ = 0;
+}
+
+bool LoggerLink::abortDownload() {
+  if (phase_ == DownloadPhase::none) return false;
+  // The logger is told to stop streaming; what it sends after that is not read any more.
+  if (port_->isOpen()) port_->send("Q\r");
+  dropDownload();
   replyTicks_ = 0;
   stopAsked_ = false;
   handshakeTicks_ = 0;
@@ -324,12 +327,7 @@ bool LoggerLink::abortDownload() {
 
 bool LoggerLink::portLost() {
   const bool downloading = phase_ != DownloadPhase::none;
-  phase_ = DownloadPhase::none;
-  silenceTicks_ = 0;
-  startPending_ = false;
-  stopping_ = false;
-  stopTicks_ = 0;
-  inFlight_ = 0;
+  dropDownload();
   part_.clear();
   handshake_ = {};
   return downloading;

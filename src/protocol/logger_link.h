@@ -86,12 +86,9 @@ class LinkPort {
 class LinkObserver {
  public:
   virtual ~LinkObserver() = default;
-  // The model index of the logger the records are read for, now.
+  // The model index of the logger the records are read for, now: its row says how many values
+  // a record carries and which calibration a calibration reply holds.
   virtual int modelIndex() const = 0;
-  // The calibration a model takes: 0 none, 1 five temperature numbers, 2 humidity zero and span.
-  virtual int calibrationKind() const = 0;
-  // Values in one record of the current model.
-  virtual int valuesPerRecord() const = 0;
 
   virtual void identified(const Identification&) {}
   virtual void memoryStatus(const MemoryStatus&) {}
@@ -191,6 +188,8 @@ class LoggerLink {
   void chooseNextCommand();
   void serveRequest();
   void endDownload();
+  // What runs of a download ends at once, with no outcome to report.
+  void dropDownload();
   int recordsIn(int values) const;
 
   LinkPort* port_;

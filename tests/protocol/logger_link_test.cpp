@@ -24,9 +24,7 @@ class RecordingPort final : public LinkPort {
 
 class RecordingObserver final : public LinkObserver {
  public:
-  int modelIndex() const override { return 9; }
-  int calibrationKind() const override { return calibrationKindAnswered; }
-  int valuesPerRecord() const override { return values; }
+  int modelIndex() const override { return model; }
 
   void identified(const Identification& i) override { events.push_back("identified " + i.id); }
   void memoryStatus(const MemoryStatus& m) override {
@@ -55,8 +53,7 @@ class RecordingObserver final : public LinkObserver {
   }
   std::string commandBytes(char command) override { return std::string(1, command) + " 1\r"; }
 
-  int values = 2;
-  int calibrationKindAnswered = 0;
+  int model = 9;  // two values a record, no calibration
   bool storeRecords = true;
   std::vector<std::string> events;
 };
@@ -220,7 +217,7 @@ TEST_F(LoggerLinkTest, AnAcknowledgedSequenceSendsAlarmThenSettings) {
 }
 
 TEST_F(LoggerLinkTest, CalibrationIsWrittenThenReadBackOrReadForItsWindow) {
-  observer.calibrationKindAnswered = 1;
+  observer.model = 12;  // two values a record, a temperature calibration
   handshake(1);
   tick();
   link.request(LinkRequest::writeCalibration);
