@@ -1,0 +1,40 @@
+#pragma once
+// The trip report: what a QA reviewer files for one download. Page 1 holds the header (logger,
+// model and firmware, first and last record with the PC's UTC offset at each, interval,
+// records, unit, the limit profile, the MKT activation energy), the verdict in large type, a
+// summary per channel and the whole trip's chart as vectors with the limit lines and the
+// excursions shaded; then the excursion table and the gaps, over as many pages as they need.
+// Every page carries "page x of y", the data's name, when the report was made, the records'
+// digest and lines for "Reviewed by" and "Date". Captions come from the language file.
+//
+// Painting needs a QGuiApplication (fonts); no widget is used, so the downloader can write it.
+
+#include <QDateTime>
+#include <string>
+
+#include "core/records_view.h"
+#include "trip/excursions.h"
+
+class QPagedPaintDevice;
+
+struct TripReportInput {
+  RecordsView records;
+  std::string dataName;     // the data file's or the download's name
+  std::string modelName;    // as the main window shows it
+  std::string firmware;     // "" when unknown (a loaded file)
+  bool endedEarly = false;  // said beside the verdict
+  double mktActivation = 10000.0;
+  QDateTime madeAt;         // local time; its offset is printed
+  TripEvaluation evaluation;
+};
+
+// Paints every page on `device` (a PDF writer or a printer set up by the caller).
+void paintTripReport(const TripReportInput& input, QPagedPaintDevice& device);
+
+// Writes the report as a PDF, paper size from the system's default (A4, or Letter where the
+// locale measures in inches). False with `error` set when the file cannot be written.
+bool writeTripReportPdf(const TripReportInput& input, const std::string& path, std::string& error);
+
+// "<ID>_<first date>_<last date>.pdf" (dates YYYY-MM-DD), characters a file name cannot hold
+// replaced by "_".
+std::string suggestedReportName(const RecordsView& records);

@@ -1,0 +1,85 @@
+#pragma once
+// Excursions and the verdict of a record set against a limit profile.
+//
+// An excursion is a stretch of consecutive records of one channel beyond one limit (above the
+// high or below the low; a value on a limit is inside). Error records are no values: they end
+// nothing and count for nothing, so a stretch goes on across them and its duration counts only
+// the records beyond the limit (records x interval). A stretch counts when its duration is
+// longer than the channel's delay. A channel fails when a stretch counts ("above 8.0 °C for
+// 47 min at once, delay 30 min"), or when the total time beyond one limit exceeds its
+// allowance ("below 2.0 °C for 2 h 10 min in total, allowance 1 h"). A channel without a
+// valid value has no data; a channel without limits passes when it has data.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/records_view.h"
+#include "trip/limits.h"
+
+struct Excursion {
+  LimitChannel channel = LimitChannel::t1;
+  bool high = true;           // above the high limit, else below the low one
+  int first = 0;              // first record beyond the limit (index)
+  int last = 0;               // last record beyond the limit (index)
+  int records = 0;            // records beyond the limit (error records in between not counted)
+  long long seconds = 0;      // records x interval
+  double peak = 0.0;          // highest (high) or lowest (low) value
+  int peakIndex = 0;
+  bool counts = false;        // longer than the delay
+};
+
+// A run of error records in one channel.
+struct Gap {
+  LimitChannel channel = LimitChannel::t1;
+  int first = 0;
+  int last = 0;
+  int errorCode = 0;  // the code of the first record of the run
+};
+
+enum class Verdict { pass, fail, noData };
+
+struct ChannelSummary {
+  bool present = false;  // the model has this channel
+  int values = 0;        // valid values
+  double min = 0.0, max = 0.0, mean = 0.0;
+  int minIndex = -1, maxIndex = -1;
+  bool hasMkt = false;   // temperatures only, with valid values
+  double mkt = 0.0;
+  long long secondsAbove = 0, secondsBelow = 0;
+  int excursions = 0;    // that count
+  Verdict verdict = Verdict::noData;
+  // Why it failed, in the language of the texts given to tripReasons(); filled by
+  // evaluateTrip in English.
+  std::vector<std::string> reasons;
+};
+
+struct TripEvaluation {
+  LimitProfile profile;  // in the unit of the records
+  std::vector<Excursion> excursions;  // in channel order, then time order
+  std::vector<Gap> gaps;
+  ChannelSummary channels[kLimitChannels];
+  Verdict overall = Verdict::noData;  // fail when any channel fails, noData when none has data
+};
+
+// `profile` is converted to the records' unit first. `mktActivation` as in local.ini.
+TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& profile, double mktActivation);
+
+// The values of one channel of the view; null when the model lacks it.
+const double* channelOf(const RecordsView& records, LimitChannel channel);
+
+// "PASS", "FAIL", "NO DATA" (language file keys VerdictPass, VerdictFail, VerdictNoData).
+const char* verdictText(Verdict verdict);
+// "3 h 15 min", "47 min" (hours only when there are any); words from the language file.
+std::string tripDurationText(long long seconds);
+
+// SHA-256 (lower-case hex) of the records: per record its date-time "YYYY-MM-DDTHH:MM:SS" of
+// the logger clock and the value of each channel the model has, as the data file writes it
+// (one decimal with ".", or "E" and the code), "," between, "\n" after. The same records give
+// the same digest from a download, a data file or a CSV file.
+std::string recordsDigest(const RecordsView& records);
+
+// The PC's UTC offset at a logger clock value taken as local time: "+01:00".
+std::string utcOffsetText(std::uint32_t clock);
+// "2026-03-29T03:10:00+02:00".
+std::string isoWithOffset(std::uint32_t clock);
