@@ -7,6 +7,7 @@
 
 #include "core/data_file_format.h"
 #include "core/datetime.h"
+#include "core/more_texts.h"
 #include "files/print_jobs.h"
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
@@ -40,26 +41,45 @@ std::string oneDecimal(double value) {
 }
 
 struct Titles {
-  const char* title;
-  const char* rule;
+  std::string title;
+  std::string rule;
 };
 
+// A column title of five characters, as wide as a value field: the word in the middle.
+std::string columnTitle(const char* word) {
+  std::string text(word);
+  const std::size_t width = 5;
+  if (text.size() >= width) return text;
+  const std::size_t left = (width - text.size()) / 2;
+  return std::string(left, ' ') + text + std::string(width - text.size() - left, ' ');
+}
+
+// The titles of the record columns, the words from the language file; none for a model
+// without report columns.
 Titles titlesOf(ReportColumns columns) {
+  std::vector<std::string> values;
+  const std::string air = columnTitle(moreText("ReportAir", "Air"));
+  const std::string ext = columnTitle(moreText("ReportExt", "Ext."));
+  const std::string rh = columnTitle(moreText("ReportRh", "RH%"));
   switch (columns) {
-    case ReportColumns::air:
-      return {" INDEX\t   DATE\t\t  TIME\t\t Air ", " =====\t==========\t========\t====="};
-    case ReportColumns::airExt:
-      return {" INDEX\t   DATE\t\t  TIME\t\t Air \tExt. ", " =====\t==========\t========\t=====\t====="};
+    case ReportColumns::air: values = {air}; break;
+    case ReportColumns::airExt: values = {air, ext}; break;
     case ReportColumns::t1T2:
-      return {" INDEX\t   DATE\t\t  TIME\t\t T1  \t T2  ", " =====\t==========\t========\t=====\t====="};
-    case ReportColumns::airRh:
-      return {" INDEX\t   DATE\t\t  TIME\t\t Air \t RH% ", " =====\t==========\t========\t=====\t====="};
-    case ReportColumns::airExtRh:
-      return {" INDEX\t   DATE\t\t  TIME\t\t Air \tExt. \t RH% ",
-              " =====\t==========\t========\t=====\t=====\t====="};
-    case ReportColumns::none: break;
+      values = {columnTitle(moreText("ReportT1", "T1")), columnTitle(moreText("ReportT2", "T2"))};
+      break;
+    case ReportColumns::airRh: values = {air, rh}; break;
+    case ReportColumns::airExtRh: values = {air, ext, rh}; break;
+    case ReportColumns::none: return {};
   }
-  return {nullptr, nullptr};
+  Titles t;
+  t.title = std::string(" ") + moreText("ReportIndex", "INDEX") + "\t   " + moreText("ReportDate", "DATE") +
+            "\t\t  " + moreText("ReportTime", "TIME") + "\t\t";
+  t.rule = " =====\t==========\t========";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    t.title += (i == 0 ? "" : "\t") + values[i];
+    t.rule += "\t=====";
+  }
+  return t;
 }
 
 // A run of decimal digits as a number; a number too large for an int counts as the largest.
@@ -114,12 +134,15 @@ std::vector<std::string> reportHeader(const std::string& printDate, const std::s
   if (!id.empty())
     lines.push_back(" ID=" + id + " \t\t\t\t\t\t" + printDate + " " + printTime);
   else
-    lines.push_back(" File: " + FileNamePrintOut(fileName) + ";\t\t" + printDate + " " + printTime);
-  lines.push_back("\tSample Rate=" + sampleRateText(r.eSampleRate) + "\tUnit=" + std::string(1, r.eUnit) +
-                  "\t " + std::to_string(r.eLength) + " Records");
+    lines.push_back(std::string(" ") + moreText("ReportFile", "File:") + " " + FileNamePrintOut(fileName) +
+                    ";\t\t" + printDate + " " + printTime);
+  lines.push_back(std::string("\t") + moreText("ReportSampleRate", "Sample Rate=") +
+                  sampleRateText(r.eSampleRate) + "\t" + moreText("ReportUnit", "Unit=") +
+                  std::string(1, r.eUnit) + "\t " + std::to_string(r.eLength) + " " +
+                  moreText("ReportRecords", "Records"));
   lines.emplace_back();
   const Titles titles = titlesOf(reportColumns(currDeviceId));
-  if (titles.title != nullptr) {
+  if (!titles.title.empty()) {
     lines.emplace_back(titles.title);
     lines.emplace_back(titles.rule);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/datetime.h"
+#include "core/more_texts.h"
 #include "i18n/local_strings.h"
 #include "model/chart_window.h"
 #include "model/device_table.h"
@@ -62,22 +63,24 @@ std::string BuildCursorValstr(int type, int index) {
   const LoggedData& d = loggedData;
   const char* u = temperatureUnit();
   auto at = [index](const double* channel) { return channel != nullptr ? channel[index] : kAbsentChannel; };
-  std::string text;
+  // The channel names come from the language file; the sign after them stays "=".
+  auto field = [&](const char* key, const char* english, const double* channel, const char* unit) {
+    return std::string(moreText(key, english)) + "=" + BuildValStr(at(channel), unit);
+  };
+  std::string text = format("#%5d ", index + 1);
   switch (type) {
-    case 0: text = format("#%5d T=", index + 1) + BuildValStr(at(d.vTemPtr), u); break;
+    case 0: text += field("CursorTemp", "T", d.vTemPtr, u); break;
     case 1:
-      text = format("#%5d T=", index + 1) + BuildValStr(at(d.vTemPtr), u) +
-             " RH=" + BuildValStr(at(d.vRhPtr), wRhUnit);
+      text += field("CursorTemp", "T", d.vTemPtr, u) + " " + field("CursorRh", "RH", d.vRhPtr, wRhUnit);
       break;
     case 2:
-      text = format("#%5d T1=", index + 1) + BuildValStr(at(d.vTemPtr), u) +
-             " T2=" + BuildValStr(at(d.vTem2Ptr), u);
+      text += field("CursorTemp1", "T1", d.vTemPtr, u) + " " + field("CursorTemp2", "T2", d.vTem2Ptr, u);
       break;
     case 3:
-      text = format("#%5d T1=", index + 1) + BuildValStr(at(d.vTemPtr), u) +
-             " T2=" + BuildValStr(at(d.vTem2Ptr), u) + " RH=" + BuildValStr(at(d.vRhPtr), wRhUnit);
+      text += field("CursorTemp1", "T1", d.vTemPtr, u) + " " + field("CursorTemp2", "T2", d.vTem2Ptr, u) +
+              " " + field("CursorRh", "RH", d.vRhPtr, wRhUnit);
       break;
-    default: break;
+    default: return format(" %s %s", d.rtcDate, d.rtcTime);
   }
   return text + format(" %s %s", d.rtcDate, d.rtcTime);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/more_texts.h"
 #include "files/data_files.h"
 #include "files/print_fixture.h"
 
@@ -223,3 +224,27 @@ TEST_F(Printing, NothingChosenOrUnwritableFile) {
 }
 
 }  // namespace
+
+TEST_F(Printing, HeaderAndColumnTitlesComeFromTheLanguageFile) {
+  const std::string shown = langFilePath;
+  folder.write("Report.lng",
+               "[MoreTexts]\nReportIndex = No\nReportDate = Day\nReportTime = Hour\nReportAir = In\n"
+               "ReportExt = Outer\nReportRh = Hum\nReportSampleRate = Rate:\nReportUnit = U:\n"
+               "ReportRecords = rows\n");
+  saveString(folder.file("Report.lng").c_str(), langFilePath);
+  resetMoreTexts();
+  fill(10, 1, sample);
+  std::strcpy(replyFields.eId, "ROOM1");
+  replyFields.eSampleRate = 60;
+  replyFields.eUnit = 'C';
+  replyFields.eLength = 1;
+  const std::string pdf = folder.file("words.pdf");
+  printReport({"1"}, pdf);
+  saveString(shown.c_str(), langFilePath);
+  resetMoreTexts();
+  const std::vector<std::string> expected = {
+      " ID=ROOM1       12-14-2026 09:05:03", " Rate:00:01:00 U:C  1 rows",
+      " No    Day    Hour   In   Outer  Hum",
+      " ===== ========== ======== ===== ===== =====", "     1 2024-01-31 12:00:00  23.5  21.0  45.0"};
+  EXPECT_EQ(pdfLines(pdf), expected);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/more_texts.h"
 #include "model/link_core.h"
 #include "views/main_chart.h"
 #include "views/views_fixture.h"
@@ -282,3 +283,26 @@ TEST_F(Cursor, NoRecordUnderTheCursorGivesAnEmptyReadoutAndNoRecordsKeepThem) {
 }
 
 }  // namespace
+
+TEST_F(Cursor, ReadoutsNameTheChannelsInTheLanguageOfTheLanguageFile) {
+  const std::string shown = langFilePath;
+  folder.write("Cursor.lng",
+               "[MoreTexts]\nCursorTemp1 = \xE6\xB8\xA9\xE5\xBA\xA6"
+               "1\nCursorTemp2 = B\nCursorRh = C\n");
+  saveString(folder.file("Cursor.lng").c_str(), langFilePath);
+  resetMoreTexts();
+  fill(10, 10, ramp);  // two temperatures and humidity
+  setWindow(0, 100);
+  moveCursor(1, 0);
+  const std::string readout = text(idMonitor, mainctl::kCursor1Readout);
+  saveString(shown.c_str(), langFilePath);
+  resetMoreTexts();
+  EXPECT_EQ(readout.rfind("#    1 \xE6\xB8\xA9\xE5\xBA\xA6"
+                          "1= 20.0",
+                          0),
+            0u)
+      << readout;
+  EXPECT_NE(readout.find(" B= "), std::string::npos) << readout;
+  EXPECT_NE(readout.find(" C= "), std::string::npos) << readout;
+  EXPECT_EQ(readout.find("T1="), std::string::npos) << readout;
+}
