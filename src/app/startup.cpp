@@ -6,6 +6,7 @@
 #include "core/datetime.h"
 #include "files/data_files.h"
 #include "files/print_report.h"
+#include "files/trip_report_command.h"
 #include "group/group_chart.h"
 #include "group/group_window.h"
 #include "i18n/local_settings.h"
@@ -27,6 +28,7 @@
 #include "platform/serial/rs232.h"
 #include "platform/ui/ui.h"
 #include "views/data_table.h"
+#include "views/limits.h"
 #include "views/main_chart.h"
 #include "views/statistics.h"
 #include "views/views_state.h"
@@ -67,6 +69,8 @@ void registerAllCallbacks() {
   registerMainChartCallbacks();
   registerDataTableCallbacks();
   registerStatisticsCallbacks();
+  registerLimitsCallbacks();
+  registerTripReportCallbacks();
   registerDataFileCallbacks();
   registerGroupCallbacks();
   registerPrintCallbacks();

@@ -26,6 +26,7 @@
 #include "platform/ui/ui.h"
 #include "views/cursors.h"
 #include "views/data_table.h"
+#include "views/limits.h"
 #include "views/main_chart.h"
 
 namespace {
@@ -94,6 +95,7 @@ int loadDataText(std::string_view content, const std::string& path) {
   ValPtrInit(currDeviceId);
   readHeader(file);
   readRecords(file);
+  setShownRecordsLogger(file.id.value_or(""), false, path);
 
   sendUserMessage(format("%s: %4d %s.", wRetrieveFile, static_cast<int>(loggedData.loggedLength), wPoints));
   // A chart window that starts past the records of this file would show none of them.

@@ -8,6 +8,7 @@
 #include "i18n/local_strings.h"
 #include "panels/calibration_panels.h"
 #include "panels/group_panel.h"
+#include "panels/limits_panel.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -255,6 +256,25 @@ constexpr LocalEntry kMainWindowKeys[] = {
     more("HelpHint", "Help (F1)", tooltip(&idMonitor, kHelp)),
     more("ChartTitleHint", "Click to clear the data", tooltip(&idMonitor, kChartTitle)),
     more("ProgressName", "Progress", label(&idMonitor, kProgress)),
+    more("LimitsCommand", "Limits", label(&idMonitor, kLimits)),
+    more("ReportCommand", "Report", label(&idMonitor, kReport), label(&idLimits, limitsctl::kReport)),
+    more("LimitsTitle", "Limits", title(&idLimits)),
+    more("LimitsChannel", "Channel", text(&idLimits, limitsctl::kChannelCaption),
+         column(&idLimits, limitsctl::kExcursions, 1)),
+    more("LimitsHigh", "High limit", text(&idLimits, limitsctl::kHighCaption)),
+    more("LimitsLow", "Low limit", text(&idLimits, limitsctl::kLowCaption)),
+    more("LimitsDelay", "Delay (min)", text(&idLimits, limitsctl::kDelayCaption)),
+    more("LimitsAllowance", "Allowance (min)", text(&idLimits, limitsctl::kAllowanceCaption)),
+    more("LimitsExcursions", "Excursions", text(&idLimits, limitsctl::kExcursionsCaption)),
+    more("LimitsApply", "Apply", label(&idLimits, limitsctl::kApply)),
+    more("LimitsShowExcursion", "Show on Chart", label(&idLimits, limitsctl::kShowExcursion)),
+    more("CloseCommand", "Close", label(&idLimits, limitsctl::kClose)),
+    more("ExcursionLimit", "Limit", column(&idLimits, limitsctl::kExcursions, 2)),
+    more("ExcursionStart", "Start", column(&idLimits, limitsctl::kExcursions, 3)),
+    more("ExcursionEnd", "End", column(&idLimits, limitsctl::kExcursions, 4)),
+    more("ExcursionDuration", "Duration", column(&idLimits, limitsctl::kExcursions, 5)),
+    more("ExcursionPeak", "Peak", column(&idLimits, limitsctl::kExcursions, 6)),
+    more("ExcursionPeakTime", "Peak time", column(&idLimits, limitsctl::kExcursions, 7)),
 };
 
 constexpr LocalEntry kCommandsKeys[] = {

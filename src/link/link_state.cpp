@@ -33,6 +33,7 @@
 #include "platform/ui/ui.h"
 #include "protocol/models.h"
 #include "views/data_table.h"
+#include "views/limits.h"
 #include "views/main_chart.h"
 
 namespace {
@@ -171,6 +172,9 @@ void reportEarlyEnd(const std::string& why) {
 
 void updateAllPoint(DownloadOutcome outcome) {
   downloadProgressEnd();
+  // The records are judged by their logger's limits; a download that did not bring every
+  // record announced says so beside the verdict.
+  setShownRecordsLogger(replyFields.eId, outcome == DownloadOutcome::endedEarly || outcome == DownloadOutcome::stopped);
   // Whatever arrived is shown and counts as unsaved, also when the download ended early.
   if (loggedData.loggedLength > 0) {
     updateTemperatureChart();
@@ -192,6 +196,7 @@ void updateAllPoint(DownloadOutcome outcome) {
 void stopDownloadNow() {
   if (!monitorLink.abortDownload()) return;
   downloadProgressEnd();
+  setShownRecordsLogger(replyFields.eId, true);
   if (loggedData.loggedLength > 0) updateTemperatureChart();
   sendUserMessage(warn5);
 }

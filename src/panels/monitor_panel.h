@@ -36,6 +36,8 @@ constexpr int kMemoryStatus = 42;
 constexpr int kLogo = 43;
 constexpr int kHelp = 44;
 constexpr int kProgress = 45;  // the bar beside the status line, hidden when idle
+constexpr int kLimits = 46;    // opens the limits window
+constexpr int kReport = 47;    // the trip report of the records shown
 constexpr int kTimer = 50;
 
 constexpr const char* kCallbacks[] = {
@@ -44,6 +46,6 @@ constexpr const char* kCallbacks[] = {
     "cPrintGraphCallBack", "cGroupCallBack",       "cExitCallBack",         "cHelpCallBack",
     "tTitle1CallBack",     "mDataChartCallBack",   "cStartCallBack",        "cEndCallBack",
     "sXLabelCallBack",     "sChartOffsetCallBack", "sChartGainCallBack",    "Resetini",
-    "timeTickCallBack",
+    "timeTickCallBack",    "cLimitsCallBack",      "cReportCallBack",
 };
 }  // namespace mainctl

@@ -2,6 +2,7 @@
 
 #include "panels/calibration_panels.h"
 #include "panels/group_panel.h"
+#include "panels/limits_panel.h"
 #include "panels/logger_settings_panel.h"
 #include "panels/message_panel.h"
 #include "panels/monitor_panel.h"
@@ -31,7 +32,8 @@ constexpr int kMonitor[] = {m::kRetrieveFile,   m::kSaveFile,
                             m::kStatusLine,     m::kWindowLast,
                             m::kMemoryStatus,   m::kLogo,
                             m::kHelp,           m::kProgress,
-                            m::kTimer};
+                            m::kTimer,          m::kLimits,
+                            m::kReport};
 
 namespace s = settingctl;
 constexpr int kSetting[] = {s::kCommSection, s::kPortNo,     s::kBaudRate, s::kDataBits,
@@ -51,7 +53,7 @@ constexpr int kStatistic[] = {
     st::kNumCursor,       st::kRangeWhole,      st::kIntervalsWhole, st::kRangeCursor,    st::kPrint,
     st::kIntervalsCursor, st::kPositionWhole,   st::kRecordsWhole,   st::kHistogramWhole, st::kPositionCursor,
     st::kRecordsCursor,   st::kHistogramCursor, st::kClose,          st::kMktWhole,       st::kAboveWhole,
-    st::kBelowWhole,      st::kMktCursor,       st::kAboveCursor,    st::kBelowCursor};
+    st::kBelowWhole,      st::kMktCursor,       st::kAboveCursor,    st::kBelowCursor, st::kVerdict};
 
 namespace sl = setloggerctl;
 constexpr int kSetLogger[] = {sl::kLoggingSection, sl::kPoints,       sl::kHours,        sl::kMinutes,
@@ -78,6 +80,36 @@ constexpr int kGroup[] = {g::colorOf(0),  g::colorOf(1),      g::colorOf(2),  g:
                           g::cursorOf(3), g::cursorOf(4),     g::cursorOf(5), g::cursorOf(6), g::cursorOf(7),
                           g::kStatusLine, g::kDisplaySection, g::kOffset,     g::kRange,      g::kUserName};
 
+namespace l = limitsctl;
+constexpr int kLimits[] = {l::channelCaptionOf(0),
+                           l::channelCaptionOf(1),
+                           l::channelCaptionOf(2),
+                           l::highOf(0),
+                           l::highOf(1),
+                           l::highOf(2),
+                           l::lowOf(0),
+                           l::lowOf(1),
+                           l::lowOf(2),
+                           l::delayOf(0),
+                           l::delayOf(1),
+                           l::delayOf(2),
+                           l::allowanceOf(0),
+                           l::allowanceOf(1),
+                           l::allowanceOf(2),
+                           l::kHighCaption,
+                           l::kLowCaption,
+                           l::kDelayCaption,
+                           l::kAllowanceCaption,
+                           l::kVerdict,
+                           l::kExcursions,
+                           l::kApply,
+                           l::kReport,
+                           l::kClose,
+                           l::kShowExcursion,
+                           l::kProfileNote,
+                           l::kExcursionsCaption,
+                           l::kChannelCaption};
+
 constexpr int kMessage[] = {msgctl::kMessage};
 // The menu items; the menu itself (scalemenu::kMenu) is what the chart pops up.
 constexpr int kScaleMenu[] = {scalemenu::kTemp, scalemenu::kTemp2, scalemenu::kAll};
@@ -91,6 +123,7 @@ const PanelCatalogEntry kCatalog[] = {
     {"temperature calibration", kResTempCali, false, kTempCali, tempcalictl::kCallbacks},
     {"humidity calibration", kResRhCali, false, kRhCali, rhcalictl::kCallbacks},
     {"file group", kResMonitors, false, kGroup, groupctl::kCallbacks},
+    {"limits", kResLimits, false, kLimits, limitsctl::kCallbacks},
     {"message", kResMsg, false, kMessage, {}},
     {"scale menu", kResScaleMenuBar, true, kScaleMenu, scalemenu::kCallbacks},
 };

@@ -12,6 +12,7 @@ constexpr int kResRhCali = 4;
 constexpr int kResMsg = 3;
 constexpr int kResSetting = 6;
 constexpr int kResScaleMenuBar = 1;
+constexpr int kResLimits = 10;
 
 inline int idMonitor = 0;       // main window
 inline int idMonitors = 0;      // file group comparison
@@ -22,4 +23,5 @@ inline int idSetting = 0;       // port settings; loaded only while needed
 inline int idStatistic = 0;     // statistics
 inline int idTable = 0;         // data table
 inline int idTempCali = 0;      // temperature calibration
+inline int idLimits = 0;        // limit profile, verdict and excursions
 inline int scalMenuHandle = 0;  // the chart's axis-scaling pop-up menu bar

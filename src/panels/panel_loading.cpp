@@ -12,7 +12,8 @@ struct LoadedPanel {
 constexpr LoadedPanel kOrder[] = {{&idStatistic, kResStatistic}, {&idMonitor, kResMonitor},
                                   {&idTable, kResTable},         {&idMonitors, kResMonitors},
                                   {&idSetLogger, kResSetLogger}, {&idTempCali, kResTempCali},
-                                  {&idRhCali, kResRhCali},       {&idMsg, kResMsg}};
+                                  {&idRhCali, kResRhCali},       {&idMsg, kResMsg},
+                                  {&idLimits, kResLimits}};
 
 }  // namespace
 
@@ -26,8 +27,8 @@ int loadProgramPanels() {
 }
 
 void discardProgramPanels() {
-  for (int* panel :
-       {&idMonitor, &idMsg, &idRhCali, &idTempCali, &idSetLogger, &idMonitors, &idTable, &idStatistic}) {
+  for (int* panel : {&idLimits, &idMonitor, &idMsg, &idRhCali, &idTempCali, &idSetLogger, &idMonitors,
+                     &idTable, &idStatistic}) {
     DiscardPanel(*panel);
     *panel = 0;
   }

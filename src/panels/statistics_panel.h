@@ -34,6 +34,8 @@ constexpr int kBelowWhole = 27;
 constexpr int kMktCursor = 28;
 constexpr int kAboveCursor = 29;
 constexpr int kBelowCursor = 30;
+// The verdict of the records against the limit profile, in words.
+constexpr int kVerdict = 31;
 
 constexpr const char* kCallbacks[] = {
     "pStatisticCallBack",       "sStatisticChannelCallBack", "cPrintCallBack",      "cStatisticExitCallBack",

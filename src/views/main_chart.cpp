@@ -1,6 +1,8 @@
 #include "views/main_chart.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "views/chart_scratch.h"
 #include "views/cursors.h"
 #include "views/data_table.h"
+#include "views/limits.h"
 #include "views/table_state.h"
 
 namespace {
@@ -44,6 +47,18 @@ Channel channelOf(int channel) {
     case 1:
       return {d.vTem2Ptr, twoProbeModel() ? wTemperature2_53270 : wTemperature2, 0x800080, VAL_LEFT_YAXIS};
     default: return {d.vRhPtr, wHumidity, 0x0000FF, VAL_RIGHT_YAXIS};
+  }
+}
+
+// The channel's limits in force, dashed across the window in the channel's colour, on its axis.
+void drawLimitLines(int channel, int n, int color) {
+  const char unit = replyFields.eUnit == 'F' || replyFields.eUnit == 'f' ? 'F' : 'C';
+  const ChannelLimits& l = profileInUnit(activeLimitProfile(), unit).channels[channel];
+  for (const std::optional<double>& limit : {l.high, l.low}) {
+    if (!limit) continue;
+    const double x[2] = {0.0, static_cast<double>(std::max(n - 1, 1))};
+    const double y[2] = {*limit, *limit};
+    PlotXY(idMonitor, mainctl::kChart, x, y, 2, VAL_THIN_LINE, VAL_NO_POINT, VAL_DASH, color);
   }
 }
 
@@ -84,6 +99,7 @@ void updateChannelChart(int channel) {
         c.color);
   PlotText(idMonitor, mainctl::kChart, 0, static_cast<float>(window[0]), c.word, "NIDialog", c.color,
            VAL_TRANSPARENT);
+  drawLimitLines(channel, n, c.color);
 }
 
 // Labels the records from `offset` on, `gain` of them: the chart window, or the part of it

@@ -21,6 +21,7 @@
 #include "views/chart_scratch.h"
 #include "views/cursors.h"
 #include "views/limit_time.h"
+#include "views/limits.h"
 #include "views/table_state.h"
 
 namespace {
@@ -202,6 +203,7 @@ int cStatisticsCallBack(int, int, int event, void*, int, int) {
   updateChannelStatistic(0);
   WholeChannelStatistic(0);
   CursorChannelStatistic(0);
+  showStatisticsVerdict();
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/panel_internals.h"
 #include "ui_data_table.h"
 #include "ui_group_files.h"
+#include "ui_limits.h"
 #include "ui_logger_settings.h"
 #include "ui_message.h"
 #include "ui_monitor.h"
@@ -34,6 +35,7 @@ QWidget* buildPanel(int resourceId) {
     case 7: return build<Ui::StatisticPanel>();
     case 8: return build<Ui::TablePanel>();
     case 9: return build<Ui::TempCaliPanel>();
+    case 10: return build<Ui::LimitsPanel>();
     default: return nullptr;
   }
 }

@@ -240,6 +240,15 @@ int PrintCtrl(int panel, int control, const PrintJob& job, std::string& pdfFile)
   return painter.end() ? PRINT_DONE : PRINT_FAILED;
 }
 
+int PrintPages(const PrintJob& job, const std::function<bool(QPagedPaintDevice&)>& paint, std::string& pdfFile) {
+  pdfFile.clear();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QString::fromStdString(job.title));
+  if (!current()->setUp(printer, job)) return PRINT_NOTHING_CHOSEN;
+  pdfFile = pdfFileOf(printer);
+  return paint(printer) ? PRINT_DONE : PRINT_FAILED;
+}
+
 int PrintPanel(int panel, const PrintJob& job, std::string& pdfFile) {
   pdfFile.clear();
   uiimpl::Panel* p = uiimpl::findPanel(panel);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QPrinter;
+class QPagedPaintDevice;
 
 // A print job: its name, and for a job that goes to a PDF file the name offered and the
 // question asked before an existing file is replaced.
@@ -86,5 +87,8 @@ class TextReport {
 // Prints a graph control in vector form (its texts stay text), scaled to the page. `pdfFile`
 // receives the PDF file written, or nothing when the job went to a printer.
 int PrintCtrl(int panel, int control, const PrintJob& job, std::string& pdfFile);
+// Prints pages the caller paints itself (starting a new page with newPage()); `pdfFile` as
+// above. A painting that returns false failed.
+int PrintPages(const PrintJob& job, const std::function<bool(QPagedPaintDevice&)>& paint, std::string& pdfFile);
 // Prints a whole window as one picture at the printer's resolution; `pdfFile` as above.
 int PrintPanel(int panel, const PrintJob& job, std::string& pdfFile);

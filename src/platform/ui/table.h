@@ -21,3 +21,7 @@ int GetTableCellText(int panel, int control, int column, int row, std::string& t
 int GetTableCellColor(int panel, int control, int column, int row, int& color);
 // Makes the cell the current one, its whole row the selection, and scrolls it into view.
 int SelectTableCell(int panel, int control, int column, int row);
+// The current cell (columns and rows from 1); 0 and 0 when there is none.
+int GetActiveTableCell(int panel, int control, int& column, int& row);
+// Removes `count` rows from `firstRow` (-1: every row to the end).
+int DeleteTableRows(int panel, int control, int firstRow, int count);

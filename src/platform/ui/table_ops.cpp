@@ -100,3 +100,26 @@ int SelectTableCell(int panel, int control, int column, int row) {
   t->selectCell(row - 1, column - 1);
   return 0;
 }
+
+int GetActiveTableCell(int panel, int control, int& column, int& row) {
+  Control* c = findControl(panel, control);
+  if (c == nullptr) return findPanel(panel) == nullptr ? UIE_BAD_PANEL : UIE_BAD_CONTROL;
+  auto* t = qobject_cast<TableControl*>(c->widget.data());
+  if (t == nullptr) return UIE_BAD_CONTROL;
+  const QModelIndex current = t->currentIndex();
+  column = current.isValid() ? current.column() + 1 : 0;
+  row = current.isValid() ? current.row() + 1 : 0;
+  return 0;
+}
+
+int DeleteTableRows(int panel, int control, int firstRow, int count) {
+  const ProgramChange change;
+  int status = 0;
+  TableModel* m = modelOf(panel, control, status);
+  if (m == nullptr) return status;
+  if (firstRow < 1 || firstRow > m->rowCount() + 1) return UIE_BAD_VALUE;
+  if (count < 0) count = m->rowCount() - firstRow + 1;
+  if (firstRow - 1 + count > m->rowCount()) return UIE_BAD_VALUE;
+  m->removeRowsAt(firstRow - 1, count);
+  return 0;
+}

@@ -35,6 +35,14 @@ void TableModel::insertRowsAt(int index, int count) {
   endInsertRows();
 }
 
+void TableModel::removeRowsAt(int index, int count) {
+  if (count <= 0 || index < 0 || index + count > rows_) return;
+  beginRemoveRows({}, index, index + count - 1);
+  for (auto& column : cells_) column.remove(index, count);
+  rows_ -= count;
+  endRemoveRows();
+}
+
 void TableModel::setColumnCount(int columns) {
   if (columns < 0 || columns == columns_) return;
   beginResetModel();

@@ -21,6 +21,7 @@ class TableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   void insertRowsAt(int index, int count);
+  void removeRowsAt(int index, int count);
   void setColumnCount(int columns);
   void setHeader(int column, const QString& text);
   void setCell(int row, int column, const QString& text);

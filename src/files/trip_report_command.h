@@ -1,0 +1,6 @@
+#pragma once
+// The Report command of the main window and the limits window: the trip report of the records
+// shown, to a PDF file or a printer.
+
+int cReportCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+void registerTripReportCallbacks();
