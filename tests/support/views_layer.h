@@ -12,6 +12,7 @@
 #include "panels/table_panel.h"
 #include "platform/ui/ui.h"
 #include "views/data_table.h"
+#include "views/limits.h"
 #include "views/main_chart.h"
 #include "views/statistics.h"
 #include "views/views_state.h"
@@ -20,6 +21,7 @@ inline void registerViewsCallbacks() {
   registerMainChartCallbacks();
   registerDataTableCallbacks();
   registerStatisticsCallbacks();
+  registerLimitsCallbacks();
 }
 
 // The windows loaded and captioned, the records at their start-up values. `portStep` runs
