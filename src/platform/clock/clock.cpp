@@ -63,3 +63,12 @@ std::string TimeStr() {
 }
 
 void Delay(double seconds) { Clock().delay(seconds); }
+
+int UtcOffsetAt(const LocalTime& t) {
+  const QDate date(t.year, t.month, t.day);
+  const QTime time(t.hour, t.minute, t.second);
+  const QDateTime local(date, time, Qt::LocalTime);
+  // A time inside the spring gap names no instant; an hour earlier lies before the change.
+  if (local.isValid() && local.time() == time && local.date() == date) return local.offsetFromUtc();
+  return QDateTime(date, time, Qt::LocalTime).addSecs(-3600).offsetFromUtc();
+}
