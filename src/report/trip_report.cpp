@@ -41,6 +41,9 @@ QFont reportFont(double points, bool bold = false) {
   f.setPixelSize(static_cast<int>(std::lround(pt(points))));
   f.setBold(bold);
   f.setHintingPreference(QFont::PreferNoHinting);
+  // Any letter spacing turns ligatures off: "fi" stays two letters for a reader searching the
+  // text. A thousandth of a point changes nothing a reader sees.
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
   return f;
 }
 
@@ -321,7 +324,7 @@ void fillChart(const TripReportInput& in, Layout& l) {
   if (g.lastClock <= g.firstClock)
     g.lastClock = g.firstClock + static_cast<std::uint32_t>(std::max(r.sampleRate, 60));
 
-  const double legend = lineHeight(reportFont(8)) + pt(4);
+  const double legend = lineHeight(reportFont(8)) + pt(8);
   const double timeLabels = 2 * lineHeight(reportFont(7)) + pt(4);
   const double left = pt(36);
   const double right = l.width - (humidity ? pt(32) : pt(8));
@@ -540,14 +543,17 @@ void drawChart(QPainter& p, const TripReportInput& in, const Layout& l) {
   // Frame and axis labels.
   p.setPen(QPen(Qt::black, pt(0.8)));
   p.drawRect(f);
-  const int tDecimals = tStep < 1.0 ? 1 : 0;
+  // As many decimals as the step needs: 2.5 shows one.
+  auto decimalsOf = [](double step) {
+    return step == std::floor(step) ? 0 : step * 10 == std::floor(step * 10) ? 1 : 2;
+  };
+  const int tDecimals = decimalsOf(tStep);
   const double half = lineHeight(small) / 2;
   for (double v = g.temperatureLow; v <= g.temperatureHigh + tStep / 2; v += tStep)
     drawText(p, small, f.left() - pt(3), g.yOf(LimitChannel::t1, v) - half, decimal(v, tDecimals), true);
   if (humidity)
     for (double v = g.humidityLow; v <= g.humidityHigh + hStep / 2; v += hStep)
-      drawText(p, small, f.right() + pt(3), g.yOf(LimitChannel::rh, v) - half,
-               decimal(v, hStep < 1.0 ? 1 : 0));
+      drawText(p, small, f.right() + pt(3), g.yOf(LimitChannel::rh, v) - half, decimal(v, decimalsOf(hStep)));
   for (std::uint32_t t : ticks) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     cRtc2BRtc(t, &y, &mo, &d, &h, &mi, &s);

@@ -168,13 +168,21 @@ inline std::string minuteText(std::uint32_t clock) {
   return text;
 }
 
+// A line without its blanks: `pdftotext -layout` places words on a grid of characters, where
+// the space of a narrow gap ("1 h") may be lost; the words and their order remain.
+inline std::string unspaced(const std::string& line) {
+  std::string out;
+  for (char c : line)
+    if (c != ' ') out += c;
+  return out;
+}
+
 // Each of `expected` in `lines` in this order (a line may lie between two expected ones).
-inline void expectLinesInOrder(const std::vector<std::string>& lines,
-                               const std::vector<std::string>& expected) {
+inline void expectLinesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
   std::size_t at = 0;
   for (const std::string& want : expected) {
     std::size_t found = at;
-    while (found < lines.size() && lines[found] != want) ++found;
+    while (found < lines.size() && unspaced(lines[found]) != unspaced(want)) ++found;
     if (found == lines.size()) {
       std::string all;
       for (const std::string& l : lines) all += "  |" + l + "\n";

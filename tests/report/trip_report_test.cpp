@@ -39,7 +39,7 @@ class TripReportTest : public ::testing::Test {
 
 std::string offsetOf(const QDateTime& t) {
   const int minutes = std::abs(t.offsetFromUtc()) / 60;
-  char text[8];
+  char text[32];
   std::snprintf(text, sizeof text, "%c%02d:%02d", t.offsetFromUtc() < 0 ? '-' : '+', minutes / 60,
                 minutes % 60);
   return text;
