@@ -178,7 +178,8 @@ inline std::string unspaced(const std::string& line) {
 }
 
 // Each of `expected` in `lines` in this order (a line may lie between two expected ones).
-inline void expectLinesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+inline void expectLinesInOrder(const std::vector<std::string>& lines,
+                               const std::vector<std::string>& expected) {
   std::size_t at = 0;
   for (const std::string& want : expected) {
     std::size_t found = at;
