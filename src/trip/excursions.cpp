@@ -11,19 +11,11 @@
 #include "core/more_texts.h"
 #include "platform/digest/digest.h"
 #include "protocol/models.h"
+#include "trip/trip_texts.h"
 
 namespace {
 
-// Each {name} of `pattern` replaced by its value.
-std::string fillIn(std::string pattern, std::initializer_list<std::pair<const char*, std::string>> values) {
-  for (const auto& [name, value] : values) {
-    const std::string mark = std::string("{") + name + "}";
-    for (std::size_t at = pattern.find(mark); at != std::string::npos;
-         at = pattern.find(mark, at + value.size()))
-      pattern.replace(at, mark.size(), value);
-  }
-  return pattern;
-}
+using trip_texts::fillIn;
 
 char unitLetter(char unit) { return unit == 'F' || unit == 'f' ? 'F' : 'C'; }
 
