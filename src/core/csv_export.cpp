@@ -45,12 +45,6 @@ std::string valueCell(double value, std::string& errors) {
   return text;
 }
 
-std::string isoDateTime(std::uint32_t clock) {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  cRtc2BRtc(clock, &year, &month, &day, &hour, &minute, &second);
-  return format("%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
-}
-
 }  // namespace
 
 std::string csvField(const std::string& text) {

@@ -140,6 +140,26 @@ std::string clockText(std::uint32_t value) {
   return std::string(date) + " " + time;
 }
 
+std::string isoDateTime(std::uint32_t value) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  cRtc2BRtc(value, &year, &month, &day, &hour, &minute, &second);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+  return text;
+}
+
+std::string utcOffsetText(std::uint32_t clock) {
+  LocalTime t;
+  cRtc2BRtc(clock, &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second);
+  const int offset = UtcOffsetAt(t);
+  const int minutes = (offset < 0 ? -offset : offset) / 60;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  return text;
+}
+
+std::string isoWithOffset(std::uint32_t clock) { return isoDateTime(clock) + utcOffsetText(clock); }
+
 int isNumStr(const char* text) {
   if (text == nullptr) return 0;
   int length = 0;

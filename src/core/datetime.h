@@ -30,6 +30,13 @@ int rtc2CRtc(const char* dateText, const char* timeText, std::uint32_t* value);
 void cRtc2Rtc(std::uint32_t value, char* dateText, char* timeText);
 // "date time" of a clock value in the configured date order.
 std::string clockText(std::uint32_t value);
+// "YYYY-MM-DDTHH:MM:SS" of a clock value: ISO 8601 in the logger's clock, without a zone.
+std::string isoDateTime(std::uint32_t value);
+// The PC's UTC offset at a clock value taken as its local time: "+01:00", "-05:30". A time the
+// change to summer time skips has the offset before the change.
+std::string utcOffsetText(std::uint32_t clock);
+// The clock value's date and time with that offset: "2026-03-29T03:10:00+02:00".
+std::string isoWithOffset(std::uint32_t clock);
 // 1 when the text has at most 10 characters, all decimal digits (the empty text counts), else 0.
 int isNumStr(const char* text);
 

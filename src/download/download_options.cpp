@@ -6,6 +6,7 @@
 #include "download/download_texts.h"
 #include "platform/serial/rs232.h"
 #include "platform/text/text.h"
+#include "report/report_command.h"
 
 namespace {
 
@@ -99,6 +100,16 @@ ParsedDownloadOptions parseDownloadOptions(const std::vector<std::string>& args)
         else
           error = "--stop-after takes a number of records from 1 to 16000";
       }
+    } else if (option == "--report") {
+      if (auto v = value()) {
+        o.reportPath = *v;
+        downloadOption = true;
+        if (v->empty()) error = "--report takes a file name";
+      }
+    } else if (option == "--limit") {
+      if (auto v = value()) o.limits.push_back(*v);
+    } else if (option == "--allowance") {
+      if (auto v = value()) o.allowances.push_back(*v);
     } else {
       error = "unknown option " + args[i] + " (see --help)";
     }
@@ -107,7 +118,12 @@ ParsedDownloadOptions parseDownloadOptions(const std::vector<std::string>& args)
   if (!portGiven)
     error = "--port is required (see --help)";
   else if ((o.identify || o.setClock) && downloadOption)
-    error = "--identify and --set-clock download nothing: --out, --csv and --stop-after do not apply";
+    error =
+        "--identify and --set-clock download nothing: --out, --csv, --stop-after and --report do not apply";
+  else if (o.reportPath.empty() && (!o.limits.empty() || !o.allowances.empty()))
+    error = "--limit and --allowance are the limits of the trip report: they need --report";
+  else
+    error = limitOptionsError(o.limits, o.allowances);
   return result;
 }
 
@@ -138,6 +154,16 @@ constexpr HelpEntry kOptionHelp[] = {
      "records and a column of their\nerror codes; UTF-8"},
     {"--stop-after N", "HelpStopAfter",
      "stop the download after N records and write those (as the\nmonitor's Stop button does)"},
+    {"--report FILE", "HelpReport",
+     "also write the trip report of the records as a PDF: the verdict against\nthe logger's saved limit "
+     "profile "
+     "(or the default one), the statistics,\nthe chart, the excursions and the gaps"},
+    {"--limit CH=LOW..HIGH[/DELAY]", "HelpLimit",
+     "the report's limits of channel t1, t2 or rh in place of the profile's,\neither side may be empty, with "
+     "the "
+     "delay in minutes; repeatable,\ne.g. --limit t1=2..8/30"},
+    {"--allowance CH=MINUTES", "HelpAllowance",
+     "the total time the report allows a channel beyond each limit;\nrepeatable"},
     {"--quiet", "HelpQuiet", "print nothing but a failure's one-line message"},
     {"--identify", "HelpIdentify",
      "only identify the logger: print its identifier and model to\nstandard error and its memory line to "
@@ -161,10 +187,16 @@ constexpr HelpEntry kExitHelp[] = {
      "the download ended early (the logger fell silent or the port went away); the\nrecords received are "
      "written "
      "and the message says how many"},
-    {"5", "HelpExit5", "the file could not be written; nothing was written"},
+    {"5", "HelpExit5",
+     "the file could not be written; nothing was written (or, with --report,\nthe records are written but "
+     "the "
+     "report could not be)"},
     {"6", "HelpExit6",
      "the clock is not set (--set-clock): the logger did not acknowledge it, or the\nPC's clock lies outside "
      "the dates the logger can hold (2000-01-01 00:00:00 to\n2068-01-19 03:14:07)"},
+    {"7", "HelpExit7",
+     "every record was downloaded, the records and the report are written, and\nthe report's verdict is FAIL "
+     "(a download that ended early keeps 4)"},
 };
 
 constexpr std::size_t kOptionColumn = 21;
@@ -191,7 +223,13 @@ std::string helpText(const char* key, const char* english, std::size_t indent = 
 std::string helpEntry(const HelpEntry& e, std::size_t column) {
   std::string line = "  ";
   line += e.head;
-  line.append(line.size() < column ? column - line.size() : 1, ' ');
+  // A head too long for its column gets a line of its own.
+  if (line.size() >= column) {
+    line += "\n";
+    line.append(column, ' ');
+  } else {
+    line.append(column - line.size(), ' ');
+  }
   return line + helpText(e.key, e.english, column) + "\n";
 }
 

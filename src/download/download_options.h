@@ -16,6 +16,9 @@ struct DownloadOptions {
   bool identify = false;
   bool setClock = false;
   bool help = false;
+  std::string reportPath;               // --report: the trip report's PDF ("" for none)
+  std::vector<std::string> limits;      // --limit, in the order given
+  std::vector<std::string> allowances;  // --allowance, in the order given
 };
 
 struct ParsedDownloadOptions {

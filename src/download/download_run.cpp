@@ -1,13 +1,16 @@
 #include "download/download_run.h"
 
+#include <QDateTime>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <ostream>
 
 #include "core/csv_export.h"
 #include "core/data_file_format.h"
 #include "core/datetime.h"
 #include "core/decoding.h"
+#include "core/local_settings.h"
 #include "download/download_texts.h"
 #include "platform/clock/clock.h"
 #include "platform/console/console.h"
@@ -17,6 +20,8 @@
 #include "platform/text/text.h"
 #include "protocol/logger_link.h"
 #include "protocol/models.h"
+#include "report/report_command.h"
+#include "report/trip_report.h"
 
 namespace {
 
@@ -117,6 +122,7 @@ class Run final : public LinkObserver {
   DownloadReport download();
   DownloadReport noLogger() const;
   void writeRecords(DownloadReport& report);
+  void writeTripReport(DownloadReport& report);
   std::string defaultOutPath() const;
 
   static Run* running_;
@@ -160,6 +166,8 @@ void Run::identified(const Identification& i) {
   char code[12];
   copyTextCut(id, sizeof id, i.id);
   copyTextCut(code, sizeof code, i.modelCode);
+  const std::size_t length = std::strlen(code);
+  records_.firmware = length >= 4 && code[length - 4] == 'V' ? std::string(code + length - 3) : std::string();
   firmware_ = takeVersionSuffix(code);
   records_.id = id;
   records_.modelCode = code;
@@ -331,6 +339,7 @@ DownloadReport Run::download() {
   report.exit = classifyDownload(facts_);
   report.facts = facts_;
   writeRecords(report);
+  if (!o_.reportPath.empty() && !report.outPath.empty()) writeTripReport(report);
   return report;
 }
 
@@ -371,6 +380,36 @@ void Run::writeRecords(DownloadReport& report) {
   } else {
     report.message = downloadText("Written", "%1 records written to %2", {count, path});
   }
+}
+
+void Run::writeTripReport(DownloadReport& report) {
+  const DownloadedRecords& r = records_;
+  LimitProfile profile;
+  // The options were checked with the command line; a profile is only looked up here.
+  commandLineProfile(r.id, o_.limits, o_.allowances, profile);
+  TripReportInput input;
+  input.records = r.view();
+  const std::size_t slash = report.outPath.find_last_of('/');
+  input.dataName = slash == std::string::npos ? report.outPath : report.outPath.substr(slash + 1);
+  input.modelName = r.modelCode;
+  input.firmware = r.firmware;
+  input.endedEarly = report.exit == DownloadExit::endedEarly;
+  input.mktActivation = sLocal.mktActivation;
+  input.madeAt = QDateTime::currentDateTime();
+  input.evaluation = evaluateTrip(input.records, profile, input.mktActivation);
+  std::string error;
+  if (!writeTripReportPdf(input, o_.reportPath, error)) {
+    report.exit = DownloadExit::writeFailed;
+    report.message = downloadText("TripReportFailed", "%1: the trip report could not be written (%2); %3",
+                                  {o_.reportPath, error, report.message});
+    return;
+  }
+  report.reportPath = o_.reportPath;
+  report.verdict = input.evaluation.overall;
+  report.message = downloadText("TripReportWritten", "%1; trip report %2: %3",
+                                {report.message, o_.reportPath, verdictText(report.verdict)});
+  if (report.exit == DownloadExit::ok && report.verdict == Verdict::fail)
+    report.exit = DownloadExit::verdictFail;
 }
 
 DownloadReport Run::execute() {

@@ -11,6 +11,7 @@
 #include "core/records_view.h"
 #include "download/download_options.h"
 #include "download/exit_codes.h"
+#include "trip/excursions.h"
 
 // What the link saw during a download; the exit status follows from it.
 struct DownloadFacts {
@@ -30,6 +31,7 @@ struct DownloadedRecords {
   int model = 1;            // the model index of the identification
   std::string id;           // the identifier, as the data file writes it
   std::string modelCode;    // the model code without its version suffix
+  std::string firmware;     // the version suffix's number ("2.1"), "" when the code has none
   std::int32_t values = 0;  // values the memory status announced, at most kMaxRecords
   std::int32_t sampleRate = 0;
   char unit = 'C';
@@ -44,8 +46,10 @@ struct DownloadReport {
   DownloadExit exit = DownloadExit::ok;
   std::string message;  // the one-line message of a failure (or of success)
   DownloadFacts facts;
-  int written = 0;      // records in the file
-  std::string outPath;  // the file written ("" when none)
+  int written = 0;                    // records in the file
+  std::string outPath;                // the file written ("" when none)
+  std::string reportPath;             // the trip report written ("" when none)
+  Verdict verdict = Verdict::noData;  // the report's verdict, when one is written
   DownloadedRecords records;
 };
 

@@ -7,8 +7,9 @@ enum class DownloadExit : int {
   noPort = 2,        // the port cannot be opened
   noLogger = 3,      // no logger answered, or it never completed its identification
   endedEarly = 4,    // the download ended early; the records received are written
-  writeFailed = 5,   // the file could not be written; nothing was written
+  writeFailed = 5,   // the file (or the trip report) could not be written
   clockRefused = 6,  // the clock is not set: not acknowledged, or the PC's clock is out of range
+  verdictFail = 7,   // downloaded completely, records and trip report written, its verdict FAIL
 };
 
 constexpr int exitStatus(DownloadExit e) { return static_cast<int>(e); }

@@ -10,6 +10,7 @@
 #include "download/download_run.h"
 #include "download/download_texts.h"
 #include "platform/console/console.h"
+#include "report/report_command.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
     std::cerr << "velmo-download: " << parsed.error << "\n";
     return exitStatus(DownloadExit::usage);
   }
+  // A trip report is painted with Qt Gui (on the offscreen platform: no display is needed);
+  // a download alone needs no more than the core application.
+  if (!parsed.options.reportPath.empty()) InitReportApplication(argc, argv);
   InitConsoleApplication(argc, argv);
   DownloadPacing pacing;
   pacing.progressInPlace = isatty(STDERR_FILENO) == 1;

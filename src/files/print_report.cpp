@@ -137,9 +137,9 @@ std::vector<std::string> reportHeader(const std::string& printDate, const std::s
     lines.push_back(std::string(" ") + moreText("ReportFile", "File:") + " " + FileNamePrintOut(fileName) +
                     ";\t\t" + printDate + " " + printTime);
   lines.push_back(std::string("\t") + moreText("ReportSampleRate", "Sample Rate=") +
-                  sampleRateText(r.eSampleRate) + "\t" + moreText("ReportUnit", "Unit=") +
+                  sampleRateText(r.eSampleRate) + "\t" + moreText("RecordReportUnit", "Unit=") +
                   std::string(1, r.eUnit) + "\t " + std::to_string(r.eLength) + " " +
-                  moreText("ReportRecords", "Records"));
+                  moreText("RecordReportRecords", "Records"));
   lines.emplace_back();
   const Titles titles = titlesOf(reportColumns(currDeviceId));
   if (!titles.title.empty()) {

@@ -10,6 +10,9 @@
 // Painting needs a QGuiApplication (fonts); no widget is used, so the downloader can write it.
 
 #include <QDateTime>
+#include <QPageLayout>
+#include <QRectF>
+#include <cstdint>
 #include <string>
 
 #include "core/records_view.h"
@@ -24,7 +27,7 @@ struct TripReportInput {
   std::string firmware;     // "" when unknown (a loaded file)
   bool endedEarly = false;  // said beside the verdict
   double mktActivation = 10000.0;
-  QDateTime madeAt;         // local time; its offset is printed
+  QDateTime madeAt;  // local time; its offset is printed
   TripEvaluation evaluation;
 };
 
@@ -38,3 +41,22 @@ bool writeTripReportPdf(const TripReportInput& input, const std::string& path, s
 // "<ID>_<first date>_<last date>.pdf" (dates YYYY-MM-DD), characters a file name cannot hold
 // replaced by "_".
 std::string suggestedReportName(const RecordsView& records);
+
+// The paper of a report written without a printer: A4, or Letter where the system's locale
+// measures in US units, with margins of half an inch.
+QPageLayout tripReportPageLayout();
+
+// Where page 1's chart lies on the paper and what its axes span: the report paints by it, and
+// a check of a rendering finds its lines by it. In points from the paper's top-left corner.
+struct TripChartGeometry {
+  QRectF frame;                                        // the plotting frame
+  double temperatureLow = 0.0, temperatureHigh = 1.0;  // the left axis (records' unit)
+  double humidityLow = 0.0, humidityHigh = 100.0;      // the right axis, when humidity is shown
+  std::uint32_t firstClock = 0, lastClock = 1;         // the time axis
+  double xOf(std::uint32_t clock) const;
+  double yOf(LimitChannel channel, double value) const;
+};
+TripChartGeometry tripChartGeometry(const TripReportInput& input, const QPageLayout& layout);
+
+// Pages the report takes on paper of `layout`.
+int tripReportPageCount(const TripReportInput& input, const QPageLayout& layout);

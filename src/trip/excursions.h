@@ -19,14 +19,14 @@
 
 struct Excursion {
   LimitChannel channel = LimitChannel::t1;
-  bool high = true;           // above the high limit, else below the low one
-  int first = 0;              // first record beyond the limit (index)
-  int last = 0;               // last record beyond the limit (index)
-  int records = 0;            // records beyond the limit (error records in between not counted)
-  long long seconds = 0;      // records x interval
-  double peak = 0.0;          // highest (high) or lowest (low) value
+  bool high = true;       // above the high limit, else below the low one
+  int first = 0;          // first record beyond the limit (index)
+  int last = 0;           // last record beyond the limit (index)
+  int records = 0;        // records beyond the limit (error records in between not counted)
+  long long seconds = 0;  // records x interval
+  double peak = 0.0;      // highest (high) or lowest (low) value
   int peakIndex = 0;
-  bool counts = false;        // longer than the delay
+  bool counts = false;  // longer than the delay
 };
 
 // A run of error records in one channel.
@@ -44,18 +44,17 @@ struct ChannelSummary {
   int values = 0;        // valid values
   double min = 0.0, max = 0.0, mean = 0.0;
   int minIndex = -1, maxIndex = -1;
-  bool hasMkt = false;   // temperatures only, with valid values
+  bool hasMkt = false;  // temperatures only, with valid values
   double mkt = 0.0;
   long long secondsAbove = 0, secondsBelow = 0;
-  int excursions = 0;    // that count
+  int excursions = 0;  // that count
   Verdict verdict = Verdict::noData;
-  // Why it failed, in the language of the texts given to tripReasons(); filled by
-  // evaluateTrip in English.
+  // Why it failed, in the words of the language file (moreText) read when evaluateTrip ran.
   std::vector<std::string> reasons;
 };
 
 struct TripEvaluation {
-  LimitProfile profile;  // in the unit of the records
+  LimitProfile profile;               // in the unit of the records
   std::vector<Excursion> excursions;  // in channel order, then time order
   std::vector<Gap> gaps;
   ChannelSummary channels[kLimitChannels];
@@ -79,6 +78,7 @@ std::string tripDurationText(long long seconds);
 // the same digest from a download, a data file or a CSV file.
 std::string recordsDigest(const RecordsView& records);
 
+// The two below live with the logger clock in core/datetime, where the CSV export uses them too.
 // The PC's UTC offset at a logger clock value taken as local time: "+01:00".
 std::string utcOffsetText(std::uint32_t clock);
 // "2026-03-29T03:10:00+02:00".

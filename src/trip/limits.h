@@ -22,10 +22,10 @@ enum class LimitChannel : int { t1 = 0, t2 = 1, rh = 2 };
 constexpr int kLimitChannels = 3;
 
 struct ChannelLimits {
-  std::optional<double> high;             // a value above it is beyond the limit
-  std::optional<double> low;              // a value below it is beyond the limit
-  int delayMinutes = 0;                   // a stretch counts when it lasts longer than this
-  std::optional<int> allowanceMinutes;    // total time beyond one limit allowed; none: no rule
+  std::optional<double> high;           // a value above it is beyond the limit
+  std::optional<double> low;            // a value below it is beyond the limit
+  int delayMinutes = 0;                 // a stretch counts when it lasts longer than this
+  std::optional<int> allowanceMinutes;  // total time beyond one limit allowed; none: no rule
   bool any() const { return high.has_value() || low.has_value(); }
   bool operator==(const ChannelLimits&) const = default;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // Small analysis functions for the statistics window.
 
+#include "core/mkt.h"  // MeanKineticTemperature
+
 // Mean and standard deviation of n values. The deviation is the population one (divides by
 // n), as the statistics window has always shown it. n < 1 gives 0 and 0.
 void StdDev(const double* values, int n, double* mean, double* deviation);
@@ -12,9 +14,3 @@ void MaxMin1D(const double* values, int n, double* max, int* maxIndex, double* m
 // positive width counts nothing (every count and position 0).
 void Histogram(const double* values, int n, double base, double top, int* counts, double* axis,
                int intervals);
-// Mean kinetic temperature of n temperatures in degrees C, or in degrees F when `fahrenheit`:
-// activation / -ln(mean of exp(-activation / T)) with T in kelvin, given back in the values'
-// unit. `activation` is the activation energy over the gas constant, in kelvin. False, and
-// `mkt` unchanged, when n < 1, the activation is not positive, or a value is not above
-// absolute zero.
-bool MeanKineticTemperature(const double* values, int n, double activation, bool fahrenheit, double& mkt);

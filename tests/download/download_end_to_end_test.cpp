@@ -15,6 +15,7 @@
 #include "model/device_table.h"
 #include "model/records.h"
 #include "platform/paths/paths.h"
+#include "report/report_tools.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
@@ -100,6 +101,53 @@ TEST_F(DownloadEndToEndTest, AFaultOfEachKindEndsWithItsExitStatusAndKeepsWhatAr
     } else {
       EXPECT_EQ(report.written, c.written);
       EXPECT_EQ(recordLines(path), c.written);
+    }
+    sim.stop();
+  }
+}
+
+// The trip report of a download: a download that ended early keeps its own status whatever
+// the verdict, and its report says so beside the verdict; a report that cannot be written
+// leaves the records written and says which file failed.
+TEST_F(DownloadEndToEndTest, TheTripReportFollowsTheDownloadAndKeepsItsStatus) {
+  const struct {
+    const char* name;
+    std::vector<std::string> sim;
+    std::string report;
+    DownloadExit exit;
+    const char* verdictLine;  // nullptr: no report
+  } cases[] = {
+      {"complete", {}, "trip.pdf", DownloadExit::verdictFail, "FAIL"},
+      {"ended early",
+       {"--fault", "stop-early", "12"},
+       "trip.pdf",
+       DownloadExit::endedEarly,
+       "FAIL download ended early"},
+      {"report not written", {}, "no-such-folder/trip.pdf", DownloadExit::writeFailed, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The model code with a version suffix: 5341V2.4.
+    std::vector<std::string> args = {"--model", "5341",  "--version", "2.4",
+                                     "--id",    "ROOM7", "--records", "30"};
+    args.insert(args.end(), c.sim.begin(), c.sim.end());
+    startSimulator(args);
+    folder.remove("out.txt");
+    folder.remove("trip.pdf");
+    const std::string pdf = folder.file(c.report);
+    const DownloadReport report =
+        download({"--out", folder.file("out.txt"), "--report", pdf, "--limit", "t1=100..200"});
+    EXPECT_EQ(report.exit, c.exit) << report.message;
+    EXPECT_GT(recordLines(folder.file("out.txt")), 0);
+    if (c.verdictLine == nullptr) {
+      EXPECT_FALSE(std::filesystem::exists(pdf));
+      EXPECT_EQ(report.message.rfind(pdf + ": the trip report could not be written", 0), 0u)
+          << report.message;
+    } else {
+      EXPECT_EQ(report.verdict, Verdict::fail);
+      const auto pages = pdfPages(pdf, folder.path);
+      ASSERT_FALSE(pages.empty());
+      expectLinesInOrder(pages[0], {"Logger: ROOM7 Model: 5341, firmware 2.4", c.verdictLine});
     }
     sim.stop();
   }

@@ -36,6 +36,15 @@ TEST(DownloadOptionsTest, ValidCommandLines) {
     EXPECT_TRUE(p.options.identify);
     EXPECT_TRUE(p.options.setClock);
   }
+  {
+    const ParsedDownloadOptions p =
+        parseDownloadOptions({"--port", "COM2", "--report", "trip.pdf", "--limit", "t1=2..8/30",
+                              "--allowance=t1=60", "--limit=rh=..80"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.reportPath, "trip.pdf");
+    EXPECT_EQ(p.options.limits, (std::vector<std::string>{"t1=2..8/30", "rh=..80"}));
+    EXPECT_EQ(p.options.allowances, (std::vector<std::string>{"t1=60"}));
+  }
   EXPECT_TRUE(parseDownloadOptions({"--help"}).options.help);
 }
 
@@ -57,6 +66,10 @@ TEST(DownloadOptionsTest, WrongCommandLinesAreRefusedWithAReason) {
       {"--port", "COM1", "--identify", "--csv"},  // identifying downloads nothing
       {"--port", "COM1", "--set-clock", "--out", "x.txt"},
       {"--port", "COM1", "--verbose"},  // unknown
+      {"--port", "COM1", "--report", ""},
+      {"--port", "COM1", "--identify", "--report", "x.pdf"},
+      {"--port", "COM1", "--limit", "t1=2..8"},  // limits of a report that is not written
+      {"--port", "COM1", "--allowance", "t1=60"},
   };
   for (const auto& args : cases) {
     std::string line;
@@ -65,12 +78,28 @@ TEST(DownloadOptionsTest, WrongCommandLinesAreRefusedWithAReason) {
   }
 }
 
+// A malformed limit is refused with the command line, its wrong part named.
+TEST(DownloadOptionsTest, AMalformedLimitIsAWrongCommandLineNamingTheWrongPart) {
+  const struct {
+    const char* option;
+    const char* value;
+    const char* named;
+  } cases[] = {
+      {"--limit", "t1=2..x", "\"x\""}, {"--limit", "t9=2..8", "t9"}, {"--allowance", "t1=soon", "soon"}};
+  for (const auto& c : cases) {
+    const std::string error =
+        parseDownloadOptions({"--port", "COM1", "--report", "r.pdf", c.option, c.value}).error;
+    EXPECT_NE(error.find(std::string(c.option) + " " + c.value), std::string::npos) << error;
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+  }
+}
+
 TEST(DownloadOptionsTest, HelpNamesEveryOptionAndExitStatus) {
   const std::string help = downloadHelpText();
   for (const char* option : {"--port", "--baud", "--out", "--csv", "--stop-after", "--quiet", "--identify",
-                             "--set-clock", "--help"})
+                             "--set-clock", "--report", "--limit", "--allowance", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
-  for (int code = 0; code <= 6; ++code)
+  for (int code = 0; code <= 7; ++code)
     EXPECT_NE(help.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
   // The dates the logger can hold, as the clock conversion has them.
   const signed char order = sLocal.dateFormat;

@@ -70,6 +70,30 @@ TEST_F(DownloadProgramTest, DownloadsWithoutAnyDisplay) {
   EXPECT_NE(readAll(path).find("Total_Records= 40"), std::string::npos);
 }
 
+// With --report the trip report is written beside the records, painted without a display;
+// a failing verdict has its own exit status.
+TEST_F(DownloadProgramTest, WritesTheTripReportAndItsVerdictSetsTheExitStatus) {
+  const struct {
+    const char* limit;
+    int status;
+    const char* verdict;
+  } cases[] = {{"t1=-100..100", 0, "PASS"}, {"t1=100..200", 7, "FAIL"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    startSimulator({"--model", "5341", "--id", "ROOM7", "--records", "30"});
+    const std::string path = folder.file("room7.txt");
+    const std::string pdf = folder.file(std::string(c.verdict) + ".pdf");
+    const ProgramResult r = runProgram({"--port", link, "--out", path, "--report", pdf, "--limit", c.limit});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find("30 records written to " + path + "; trip report " + pdf + ": " + c.verdict),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(readAll(pdf).rfind("%PDF-", 0), 0u);
+    EXPECT_NE(readAll(path).find("ID= ROOM7"), std::string::npos);
+    sim.stop();
+  }
+}
+
 TEST_F(DownloadProgramTest, ExitStatusAndOneLineOfEachFailure) {
   const ProgramResult usage = runProgram({"--port", "COM1", "--baud", "fast"});
   EXPECT_EQ(usage.status, 1);
@@ -113,9 +137,9 @@ TEST_F(DownloadProgramTest, HelpFollowsTheLanguageFileOfLocalIni) {
   EXPECT_EQ(help.status, 0) << help.err;
   EXPECT_EQ(help.err, "");
   for (const char* option : {"--port PORT", "--baud N", "--out FILE", "--csv", "--stop-after N", "--quiet",
-                             "--identify", "--set-clock"})
+                             "--identify", "--set-clock", "--report FILE"})
     EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
-  for (int code = 0; code <= 6; ++code)
+  for (int code = 0; code <= 7; ++code)
     EXPECT_NE(help.out.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
 
   // Each text of the help, its first line at least, as the Chinese file gives it.

@@ -1,5 +1,7 @@
 # Fails when velmo-download needs a library of the user interface: the downloader runs where only
-# Qt Core and Qt SerialPort are installed (a headless PC, its own Debian package).
+# Qt Core, Qt SerialPort and Qt Gui are installed (a headless PC, its own Debian package). Qt Gui
+# paints the trip report on the offscreen platform; widgets, print support and the chart library
+# would bring a window system.
 # Run as: cmake -DPROGRAM=<velmo-download> -DREADELF=<readelf> -P needed_libraries.cmake
 
 execute_process(COMMAND ${READELF} -d ${PROGRAM}
@@ -23,10 +25,10 @@ foreach(required libQt6Core libQt6SerialPort)
     list(APPEND problems "does not list ${required}")
   endif()
 endforeach()
-# What needs a display, or brings a library that does.
+# What needs a window system, or brings a library that does.
 foreach(library ${needed})
   string(TOLOWER "${library}" name)
-  foreach(forbidden libqt6widgets libqt6gui libqt6printsupport libqcustomplot)
+  foreach(forbidden libqt6widgets libqt6printsupport libqcustomplot)
     if(name MATCHES "^${forbidden}")
       list(APPEND problems "needs ${library}")
     endif()

@@ -229,8 +229,8 @@ TEST_F(Printing, HeaderAndColumnTitlesComeFromTheLanguageFile) {
   const std::string shown = langFilePath;
   folder.write("Report.lng",
                "[MoreTexts]\nReportIndex = No\nReportDate = Day\nReportTime = Hour\nReportAir = In\n"
-               "ReportExt = Outer\nReportRh = Hum\nReportSampleRate = Rate:\nReportUnit = U:\n"
-               "ReportRecords = rows\n");
+               "ReportExt = Outer\nReportRh = Hum\nReportSampleRate = Rate:\nRecordReportUnit = U:\n"
+               "RecordReportRecords = rows\n");
   saveString(folder.file("Report.lng").c_str(), langFilePath);
   resetMoreTexts();
   fill(10, 1, sample);

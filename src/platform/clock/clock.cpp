@@ -63,3 +63,17 @@ std::string TimeStr() {
 }
 
 void Delay(double seconds) { Clock().delay(seconds); }
+
+int UtcOffsetAt(const LocalTime& t) {
+  const QDate date(t.year, t.month, t.day);
+  const QTime time(t.hour, t.minute, t.second);
+  // A time inside the spring gap names no instant: the offset is that of the last time before
+  // it, found by stepping back an hour at a time (a gap lasts an hour, rarely two).
+  QDateTime fields(date, time, Qt::UTC);
+  for (int step = 0; step < 3; ++step, fields = fields.addSecs(-3600)) {
+    const QDateTime local(fields.date(), fields.time(), Qt::LocalTime);
+    if (local.isValid() && local.date() == fields.date() && local.time() == fields.time())
+      return local.offsetFromUtc();
+  }
+  return QDateTime(date, time, Qt::LocalTime).offsetFromUtc();
+}

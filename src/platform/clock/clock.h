@@ -49,3 +49,7 @@ std::string DateStr();
 std::string TimeStr();
 // Waits `seconds` through the clock provider.
 void Delay(double seconds);
+
+// The PC time zone's offset from UTC, in seconds, at a local date and time. A time the
+// change to summer time skips takes the offset in force before the change.
+int UtcOffsetAt(const LocalTime& t);

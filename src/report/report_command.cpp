@@ -1,0 +1,312 @@
+#include "report/report_command.h"
+
+#include <stdlib.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <algorithm>
+#include <optional>
+
+#include "core/data_file_format.h"
+#include "core/local_settings.h"
+#include "core/more_texts.h"
+#include "platform/paths/paths.h"
+#include "protocol/models.h"
+#include "report/trip_report.h"
+
+namespace {
+
+std::string replaced(std::string text, const std::string& name, const std::string& value) {
+  const std::string mark = "{" + name + "}";
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+    text.replace(at, mark.size(), value);
+  return text;
+}
+
+// The records of a data file as the monitor's store holds them: each at the position its
+// record number names, as many as the file has record lines.
+struct LoadedRecords {
+  int model = 1;
+  std::string id;
+  std::int32_t values = 0;
+  std::int32_t sampleRate = 0;
+  char unit = 'C';
+  int count = 0;
+  std::vector<std::uint32_t> clocks;
+  std::vector<double> channels[3];
+
+  RecordsView view() const {
+    RecordsView v;
+    v.model = model;
+    v.id = id.c_str();
+    v.values = values;
+    v.sampleRate = sampleRate;
+    v.unit = unit;
+    v.count = count;
+    v.clocks = clocks.data();
+    v.tem = channels[0].empty() ? nullptr : channels[0].data();
+    v.tem2 = channels[1].empty() ? nullptr : channels[1].data();
+    v.rh = channels[2].empty() ? nullptr : channels[2].data();
+    return v;
+  }
+};
+
+LoadedRecords loadRecords(const DataFileText& file) {
+  LoadedRecords r;
+  r.model = static_cast<int>(file.model);
+  r.id = file.id.value_or("");
+  r.sampleRate = file.sampleRate.value_or(0);
+  r.values = file.totalRecords.value_or(0);
+  r.unit = file.unit.value_or('C') == 'F' ? 'F' : 'C';
+  const int type = loggerType(r.model);
+  const int capacity = std::min(channelCapacity(r.model), kMaxRecords);
+  r.clocks.assign(static_cast<std::size_t>(capacity), 0);
+  const bool present[3] = {true, type == 2 || type == 3, type == 1 || type == 3};
+  for (int c = 0; c < 3; ++c)
+    if (present[c]) r.channels[c].assign(static_cast<std::size_t>(capacity), kEmptyValue);
+  for (const DataFileRecord& record : file.records) {
+    if (r.count >= capacity) break;
+    const int p = record.position;
+    if (p < 0 || p >= capacity) continue;
+    const auto at = static_cast<std::size_t>(p);
+    r.clocks[at] = record.clock;
+    const double values[3] = {record.values.tem, record.values.tem2, record.values.rh};
+    for (int c = 0; c < 3; ++c)
+      if (present[c]) r.channels[c][at] = values[c];
+    ++r.count;
+  }
+  return r;
+}
+
+struct HelpEntry {
+  const char* head;
+  const char* key;
+  const char* english;
+};
+
+constexpr HelpEntry kOptionHelp[] = {
+    {"DATAFILE", "ReportHelpData", "a data file of the monitor or of velmo-download (required)"},
+    {"--out FILE", "ReportHelpOut",
+     "the PDF file to write (default: the identifier and the dates of the first\nand last record, in the "
+     "current folder, e.g. ROOM7_2026-03-01_2026-03-09.pdf)"},
+    {"--limit CH=LOW..HIGH[/DELAY]", "ReportHelpLimit",
+     "the limits of channel t1, t2 or rh, either side may be empty, with\nthe delay in minutes a stretch "
+     "beyond a limit must last to count;\nreplaces that channel's limits of the logger's saved profile;\n"
+     "repeatable, e.g. --limit t1=2..8/30"},
+    {"--allowance CH=MINUTES", "ReportHelpAllowance",
+     "the total time a channel may spend beyond each limit; repeatable"},
+    {"--help, -h", "ReportHelpHelp", "show this text"},
+};
+
+constexpr HelpEntry kExitHelp[] = {
+    {"0", "ReportHelpExit0", "the report is written; the verdict is PASS or NO DATA"},
+    {"1", "ReportHelpExit1", "the command line is wrong"},
+    {"2", "ReportHelpExit2", "the data file cannot be read, or is no data file"},
+    {"5", "ReportHelpExit5", "the report could not be written; nothing was written"},
+    {"7", "ReportHelpExit7", "the report is written; the verdict is FAIL"},
+};
+
+// A text of the language file with "\n" marks as line ends, later lines indented.
+std::string helpText(const char* key, const char* english, std::size_t indent = 0) {
+  const std::string text = moreText(key, english);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool mark = text.compare(i, 2, "\\n") == 0;
+    if (mark || text[i] == '\n') {
+      out += '\n';
+      out.append(indent, ' ');
+      if (mark) ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string helpEntry(const HelpEntry& e, std::size_t column) {
+  std::string line = "  ";
+  line += e.head;
+  // A head too long for its column gets a line of its own.
+  if (line.size() >= column) {
+    line += "\n";
+    line.append(column, ' ');
+  } else {
+    line.append(column - line.size(), ' ');
+  }
+  return line + helpText(e.key, e.english, column) + "\n";
+}
+
+std::string baseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string limitOptionsError(const std::vector<std::string>& limits,
+                              const std::vector<std::string>& allowances) {
+  LimitProfile scratch;
+  for (const std::string& text : limits)
+    if (std::string error = applyLimitOption(text, scratch); !error.empty()) return error;
+  for (const std::string& text : allowances)
+    if (std::string error = applyAllowanceOption(text, scratch); !error.empty()) return error;
+  return {};
+}
+
+std::string commandLineProfile(std::string_view loggerId, const std::vector<std::string>& limits,
+                               const std::vector<std::string>& allowances, LimitProfile& profile) {
+  profile = loadLimitProfile(loggerId);
+  for (const std::string& text : limits)
+    if (std::string error = applyLimitOption(text, profile); !error.empty()) return error;
+  for (const std::string& text : allowances)
+    if (std::string error = applyAllowanceOption(text, profile); !error.empty()) return error;
+  return {};
+}
+
+ParsedReportOptions parseReportOptions(const std::vector<std::string>& args) {
+  ParsedReportOptions result;
+  ReportOptions& o = result.options;
+  std::string& error = result.error;
+  for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
+    std::string option = args[i];
+    std::optional<std::string> inlineValue;
+    if (const std::size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = option.substr(eq + 1);
+      option.resize(eq);
+    }
+    auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < args.size()) return args[++i];
+      error = option + " needs a value";
+      return std::nullopt;
+    };
+    if (option == "--help" || option == "-h") {
+      if (inlineValue) error = option + " takes no value";
+      o.help = true;
+    } else if (option == "--out") {
+      if (auto v = value()) {
+        o.outPath = *v;
+        if (v->empty()) error = "--out takes a file name";
+      }
+    } else if (option == "--limit") {
+      if (auto v = value()) o.limits.push_back(*v);
+    } else if (option == "--allowance") {
+      if (auto v = value()) o.allowances.push_back(*v);
+    } else if (option.size() > 1 && option[0] == '-') {
+      error = "unknown option " + args[i] + " (see --help)";
+    } else if (!o.dataPath.empty()) {
+      error = "one data file only: " + o.dataPath + " and " + args[i];
+    } else {
+      o.dataPath = args[i];
+    }
+  }
+  if (!error.empty() || o.help) return result;
+  if (o.dataPath.empty())
+    error = "the data file is required (see --help)";
+  else
+    error = limitOptionsError(o.limits, o.allowances);
+  return result;
+}
+
+std::string reportHelpText() {
+  constexpr std::size_t kOptionColumn = 25;
+  constexpr std::size_t kExitColumn = 5;
+  std::string help =
+      helpText("ReportHelpUsage", "Usage: velmo-report DATAFILE [--out FILE.pdf] [options]") + "\n\n";
+  help += helpText("ReportHelpAbout",
+                   "Writes the trip report of a data file as a PDF, without a window: the logger, the\n"
+                   "limit profile, the verdict, per channel its statistics, the chart of the whole trip,\n"
+                   "the excursions and the gaps. The limits are the logger's saved profile (or the\n"
+                   "default one of local.ini) unless the command line gives others. The file is written\n"
+                   "whole or not at all.") +
+          "\n\n";
+  help += helpText("ReportHelpOptions", "Options:") + "\n";
+  for (const HelpEntry& e : kOptionHelp) help += helpEntry(e, kOptionColumn);
+  help += "\n" + helpText("ReportHelpExitStatus", "Exit status:") + "\n";
+  for (const HelpEntry& e : kExitHelp) help += helpEntry(e, kExitColumn);
+  help += helpText("ReportHelpFailures", "Each failure prints one line to standard error.") + "\n";
+  return help;
+}
+
+std::string modelNameOf(int model) {
+  const std::string_view code = modelRow(model).codes[0];
+  return code.empty() || !validModelIndex(model) ? std::to_string(model) : std::string(code);
+}
+
+ReportOutcome runReport(const ReportOptions& options) {
+  localInit();
+  readLocalSettings();
+  findLanguageFile();
+  resetMoreTexts();
+
+  ReportOutcome outcome;
+  std::string text;
+  const std::string& data = options.dataPath;
+  if (!ReadWholeFile(data, text)) {
+    outcome.exit = ReportExit::unreadable;
+    outcome.message =
+        replaced(moreText("ReportUnreadable", "{file}: the data file cannot be read"), "file", data);
+    return outcome;
+  }
+  const std::string_view firstLine = std::string_view(text).substr(0, text.find_first_of("\r\n"));
+  const DataFileText file = parseDataFile(text, 1);
+  if (!parseModelLine(firstLine).hasHash || file.end == DataFileEnd::unknownModel) {
+    outcome.exit = ReportExit::unreadable;
+    outcome.message = replaced(
+        moreText("ReportNoDataFile", "{file}: not a data file of a known logger model"), "file", data);
+    return outcome;
+  }
+  const LoadedRecords records = loadRecords(file);
+  LimitProfile profile;
+  if (std::string error = commandLineProfile(records.id, options.limits, options.allowances, profile);
+      !error.empty()) {
+    outcome.exit = ReportExit::usage;
+    outcome.message = error;
+    return outcome;
+  }
+
+  TripReportInput input;
+  input.records = records.view();
+  input.dataName = baseName(data);
+  input.modelName = modelNameOf(records.model);
+  input.mktActivation = sLocal.mktActivation;
+  input.madeAt = QDateTime::currentDateTime();
+  input.evaluation = evaluateTrip(input.records, profile, input.mktActivation);
+
+  const std::string out = options.outPath.empty() ? suggestedReportName(input.records) : options.outPath;
+  std::string error;
+  if (!writeTripReportPdf(input, out, error)) {
+    outcome.exit = ReportExit::notWritten;
+    outcome.message =
+        replaced(replaced(moreText("ReportNotWritten", "{file}: the report could not be written ({reason})"),
+                          "file", out),
+                 "reason", error);
+    return outcome;
+  }
+  outcome.outPath = out;
+  outcome.verdict = input.evaluation.overall;
+  outcome.exit = outcome.verdict == Verdict::fail ? ReportExit::verdictFail : ReportExit::written;
+  outcome.message =
+      replaced(replaced(moreText("ReportWritten", "Trip report written to {file}: {verdict}"), "file", out),
+               "verdict", verdictText(outcome.verdict));
+  return outcome;
+}
+
+namespace {
+int storedArgc = 1;
+char storedName[] = "velmo-report";
+char* storedArgv[] = {storedName, nullptr};
+}  // namespace
+
+int InitReportApplication(int& argc, char** argv) {
+  if (QCoreApplication::instance() != nullptr)
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr ? 0 : -1;
+  // No display is needed: the offscreen platform, unless the caller's environment names one.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The application keeps references to argc/argv for its whole life.
+  if (argc > 0 && argv != nullptr && argv[0] != nullptr) storedArgv[0] = argv[0];
+  new QGuiApplication(storedArgc, storedArgv);
+  return 0;
+}

@@ -1,0 +1,34 @@
+// velmo-report: writes the trip report of a data file as a PDF, without a window.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/local_settings.h"
+#include "report/report_command.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const ParsedReportOptions parsed = parseReportOptions(args);
+  if (parsed.options.help) {
+    localInit();
+    readLocalSettings();
+    findLanguageFile();
+    std::cout << reportHelpText();
+    return static_cast<int>(ReportExit::written);
+  }
+  if (!parsed.error.empty()) {
+    std::cerr << "velmo-report: " << parsed.error << "\n";
+    return static_cast<int>(ReportExit::usage);
+  }
+  if (InitReportApplication(argc, argv) != 0) {
+    std::cerr << "velmo-report: no application for painting\n";
+    return static_cast<int>(ReportExit::notWritten);
+  }
+  const ReportOutcome outcome = runReport(parsed.options);
+  if (outcome.exit == ReportExit::written || outcome.exit == ReportExit::verdictFail)
+    std::cerr << outcome.message << "\n";
+  else
+    std::cerr << "velmo-report: " << outcome.message << "\n";
+  return static_cast<int>(outcome.exit);
+}
