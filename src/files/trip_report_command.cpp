@@ -30,7 +30,8 @@ TripReportInput reportOfShownRecords(const std::string& id) {
   input.dataName = file.empty() ? std::string(moreText("ReportDownloadName", "Download of")) + " " + id
                                 : FileNamePrintOut(file);
   const bool downloaded = file.empty() && replyFields.eDeviceName[0] != '\0';
-  input.modelName = downloaded ? std::string(replyFields.eDeviceName) : std::string(modelRow(currDeviceId).codes[0]);
+  input.modelName =
+      downloaded ? std::string(replyFields.eDeviceName) : std::string(modelRow(currDeviceId).codes[0]);
   input.firmware = downloaded ? format("%.2f", replyFields.eVersion) : std::string();
   input.endedEarly = shownRecordsEndedEarly();
   input.mktActivation = sLocal.mktActivation;

@@ -174,7 +174,8 @@ void updateAllPoint(DownloadOutcome outcome) {
   downloadProgressEnd();
   // The records are judged by their logger's limits; a download that did not bring every
   // record announced says so beside the verdict.
-  setShownRecordsLogger(replyFields.eId, outcome == DownloadOutcome::endedEarly || outcome == DownloadOutcome::stopped);
+  setShownRecordsLogger(replyFields.eId,
+                        outcome == DownloadOutcome::endedEarly || outcome == DownloadOutcome::stopped);
   // Whatever arrived is shown and counts as unsaved, also when the download ended early.
   if (loggedData.loggedLength > 0) {
     updateTemperatureChart();

@@ -20,6 +20,7 @@
 #include "platform/ui/table.h"
 #include "platform/ui/ui.h"
 #include "views/channels.h"
+#include "views/cursors.h"
 #include "views/main_chart.h"
 
 namespace {
@@ -71,7 +72,12 @@ bool readMinutes(std::string_view text, int& value) {
   return r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty() && value >= 0;
 }
 
-const char* unitSign(char unit) { return unit == 'F' || unit == 'f' ? "\xC2\xB0" "F" : "\xC2\xB0" "C"; }
+const char* unitSign(char unit) {
+  return unit == 'F' || unit == 'f' ? "\xC2\xB0"
+                                      "F"
+                                    : "\xC2\xB0"
+                                      "C";
+}
 
 const char* channelUnit(LimitChannel channel, char unit) {
   return channel == LimitChannel::rh ? "%RH" : unitSign(unit);
@@ -91,7 +97,8 @@ char recordsUnit() { return replyFields.eUnit == 'F' || replyFields.eUnit == 'f'
 
 void ensureProfile() {
   if (state.loaded) return;
-  state.profile = state.loggerId.empty() ? defaultLimitProfile() : loadLimitProfile(state.loggerId, &state.saved);
+  state.profile =
+      state.loggerId.empty() ? defaultLimitProfile() : loadLimitProfile(state.loggerId, &state.saved);
   if (state.loggerId.empty()) state.saved = false;
   state.loaded = true;
 }
@@ -116,14 +123,16 @@ void showProfileFields() {
     SetCtrlVal(idLimits, highOf(c), limitText(l.high));
     SetCtrlVal(idLimits, lowOf(c), limitText(l.low));
     SetCtrlVal(idLimits, delayOf(c), std::to_string(l.delayMinutes));
-    SetCtrlVal(idLimits, allowanceOf(c), l.allowanceMinutes ? std::to_string(*l.allowanceMinutes) : std::string());
+    SetCtrlVal(idLimits, allowanceOf(c),
+               l.allowanceMinutes ? std::to_string(*l.allowanceMinutes) : std::string());
     const bool has = modelHas(static_cast<LimitChannel>(c));
     for (int control : {highOf(c), lowOf(c), delayOf(c), allowanceOf(c)})
       SetCtrlAttribute(idLimits, control, ATTR_DIMMED, has ? 0 : 1);
   }
   std::string note;
   if (state.loggerId.empty())
-    note = moreText("LimitsNoLogger", "The records name no logger: the limits hold until other records are shown.");
+    note = moreText("LimitsNoLogger",
+                    "The records name no logger: the limits hold until other records are shown.");
   else if (state.saved)
     note = std::string(moreText("LimitsSavedFor", "Limits saved for logger")) + " " + state.loggerId;
   else
@@ -143,8 +152,9 @@ void showExcursions(const TripEvaluation& e) {
   for (const Excursion& x : state.listed) {
     const ChannelLimits& l = e.profile.channels[static_cast<int>(x.channel)];
     const double limit = x.high ? l.high.value_or(0.0) : l.low.value_or(0.0);
-    std::string side = std::string(x.high ? moreText("ExcursionAbove", "above") : moreText("ExcursionBelow", "below")) +
-                       " " + oneDecimal(limit) + " " + channelUnit(x.channel, unit);
+    std::string side =
+        std::string(x.high ? moreText("ExcursionAbove", "above") : moreText("ExcursionBelow", "below")) +
+        " " + oneDecimal(limit) + " " + channelUnit(x.channel, unit);
     if (!x.counts) side += std::string(" (") + moreText("ExcursionWithinDelay", "within the delay") + ")";
     columns[0].push_back(limitChannelName(x.channel));
     columns[1].push_back(side);
@@ -211,14 +221,16 @@ bool readProfileFields(LimitProfile& profile) {
       }
       if (!ok) {
         const bool number = f.control == highOf(c) || f.control == lowOf(c);
-        MessagePopup(title, channel + ", " + moreText(f.key, f.english) + ": \"" + std::string(text) + "\" " +
-                                (number ? moreText("LimitsNotANumber", "is not a number (decimals with \".\").")
-                                        : moreText("LimitsNotMinutes", "is not a whole number of minutes.")));
+        MessagePopup(title,
+                     channel + ", " + moreText(f.key, f.english) + ": \"" + std::string(text) + "\" " +
+                         (number ? moreText("LimitsNotANumber", "is not a number (decimals with \".\").")
+                                 : moreText("LimitsNotMinutes", "is not a whole number of minutes.")));
         return false;
       }
     }
     if (l.high && l.low && *l.low > *l.high) {
-      MessagePopup(title, channel + ": " + moreText("LimitsLowAboveHigh", "the low limit is above the high limit."));
+      MessagePopup(title,
+                   channel + ": " + moreText("LimitsLowAboveHigh", "the low limit is above the high limit."));
       return false;
     }
   }
@@ -319,7 +331,8 @@ std::string verdictLines(const TripEvaluation& e) {
   for (int c = 0; c < kLimitChannels; ++c) {
     const ChannelSummary& s = e.channels[c];
     if (!s.present) continue;
-    text += "\n" + std::string(limitChannelName(static_cast<LimitChannel>(c))) + ": " + verdictText(s.verdict);
+    text +=
+        "\n" + std::string(limitChannelName(static_cast<LimitChannel>(c))) + ": " + verdictText(s.verdict);
     for (std::size_t r = 0; r < s.reasons.size(); ++r) text += (r == 0 ? ": " : "; ") + s.reasons[r];
   }
   return text;
@@ -350,9 +363,16 @@ void showRecordsOnChart(int first, int last) {
   GetCtrlVal(idMonitor, mainctl::kChartOffset, offset);
   GetCtrlVal(idMonitor, mainctl::kChartGain, gain);
   if (last - first + 1 > gain) {
-    gain = last - first + 1;
-    SetCtrlVal(idMonitor, mainctl::kChartGain, gain);
-    GetCtrlVal(idMonitor, mainctl::kChartGain, gain);  // the control may hold fewer
+    // The smallest window of the range ring that holds both, else the largest.
+    int count = 0;
+    GetNumListItems(idMonitor, mainctl::kChartGain, count);
+    for (int i = 0; i < count; ++i) {
+      int value = 0;
+      if (GetValueFromIndex(idMonitor, mainctl::kChartGain, i, value) != 0) continue;
+      SetCtrlIndex(idMonitor, mainctl::kChartGain, i);
+      gain = value;
+      if (value >= last - first + 1) break;
+    }
   }
   if (first < offset || last >= offset + gain) {
     offset = std::max(0, std::min(first, last + 1 - gain));

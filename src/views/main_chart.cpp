@@ -53,8 +53,8 @@ Channel channelOf(int channel) {
 // The channel's limits in force, dashed across the window in the channel's colour, on its axis.
 void drawLimitLines(int channel, int n, int color) {
   const char unit = replyFields.eUnit == 'F' || replyFields.eUnit == 'f' ? 'F' : 'C';
-  const ChannelLimits& l = profileInUnit(activeLimitProfile(), unit).channels[channel];
-  for (const std::optional<double>& limit : {l.high, l.low}) {
+  const ChannelLimits l = profileInUnit(activeLimitProfile(), unit).channels[channel];
+  for (const std::optional<double> limit : {l.high, l.low}) {
     if (!limit) continue;
     const double x[2] = {0.0, static_cast<double>(std::max(n - 1, 1))};
     const double y[2] = {*limit, *limit};

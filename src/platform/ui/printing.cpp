@@ -240,7 +240,8 @@ int PrintCtrl(int panel, int control, const PrintJob& job, std::string& pdfFile)
   return painter.end() ? PRINT_DONE : PRINT_FAILED;
 }
 
-int PrintPages(const PrintJob& job, const std::function<bool(QPagedPaintDevice&)>& paint, std::string& pdfFile) {
+int PrintPages(const PrintJob& job, const std::function<bool(QPagedPaintDevice&)>& paint,
+               std::string& pdfFile) {
   pdfFile.clear();
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QString::fromStdString(job.title));

@@ -89,6 +89,7 @@ class TextReport {
 int PrintCtrl(int panel, int control, const PrintJob& job, std::string& pdfFile);
 // Prints pages the caller paints itself (starting a new page with newPage()); `pdfFile` as
 // above. A painting that returns false failed.
-int PrintPages(const PrintJob& job, const std::function<bool(QPagedPaintDevice&)>& paint, std::string& pdfFile);
+int PrintPages(const PrintJob& job, const std::function<bool(QPagedPaintDevice&)>& paint,
+               std::string& pdfFile);
 // Prints a whole window as one picture at the printer's resolution; `pdfFile` as above.
 int PrintPanel(int panel, const PrintJob& job, std::string& pdfFile);
