@@ -20,13 +20,16 @@ install(TARGETS velmo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT moni
 if(TARGET velmo-logger-sim)
   install(TARGETS velmo-logger-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT monitor)
 endif()
-if(TARGET velmo-download)
-  install(TARGETS velmo-download RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT downloader)
-endif()
-if(EXISTS ${CMAKE_SOURCE_DIR}/doc/velmo-download.1)
-  install(FILES ${CMAKE_SOURCE_DIR}/doc/velmo-download.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-    COMPONENT downloader)
-endif()
+# velmo-report writes the trip report of a data file; it comes with the downloader.
+foreach(program velmo-download velmo-report)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT downloader)
+  endif()
+  if(EXISTS ${CMAKE_SOURCE_DIR}/doc/${program}.1)
+    install(FILES ${CMAKE_SOURCE_DIR}/doc/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+      COMPONENT downloader)
+  endif()
+endforeach()
 
 foreach(res ${VELMO_RESOURCE_FILES})
   if(res IN_LIST VELMO_DOWNLOAD_RESOURCE_FILES)
@@ -74,13 +77,17 @@ Velmo reads out temperature and humidity data loggers over a serial port, shows 
 set(CPACK_DEBIAN_DOWNLOADER_DESCRIPTION "downloads serial temperature and humidity data loggers without a display
 velmo-download reads a logger's records over a serial port and writes them to a data file\
  or a CSV file, for cron on a PC without a display; it can also show the logger's memory\
- status and set its clock. It needs neither a window system nor the Velmo monitor.")
+ status and set its clock, and write the trip report (a PDF with the verdict against the\
+ logger's limits). velmo-report writes that report for a data file. Neither needs a window\
+ system nor the Velmo monitor.")
 # The libraries the programs link come from dpkg-shlibdeps, for each package its own; the
 # monitor's platform plugins (the window system, or offscreen) are loaded at run time and must
-# be named. The downloader loads none.
+# be named. The downloader and velmo-report load only the offscreen one, which Qt Gui's own
+# package holds; the report's text is set in DejaVu Sans.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_MONITOR_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_DEPENDS "")
+set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 # The guide opens in the desktop's browser; the printed report uses DejaVu Sans Mono; Qt's
 # own buttons and dialogs (Yes, No, Open, Save) speak the language file's language with Qt's
 # translations; the Chinese captions need a font with Chinese characters.

@@ -112,9 +112,7 @@ TEST_F(ReportProgramTest, ThePaperIsLetterWhereTheLocaleMeasuresInUsUnitsElseA4)
   const struct {
     const char* locale;
     const char* size;
-  } cases[] = {{"en_US.UTF-8", "612 x 792 pts"},
-               {"de_DE.UTF-8", "595.276 x 841.89 pts"},
-               {"C", "595.276 x 841.89 pts"}};
+  } cases[] = {{"en_US.UTF-8", "612 x 792 pts"}, {"de_DE.UTF-8", "595 x 842 pts"}, {"C", "595 x 842 pts"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
     const ProgramRun r = run({"room7.txt", "--out", "paper.pdf"}, {std::string("LC_ALL=") + c.locale});

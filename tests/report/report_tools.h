@@ -33,8 +33,8 @@ inline std::string readWhole(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs `args` (the program first, found on PATH when it has no '/') to its end, its output
-// in files of `folder`; `env` replaces the environment when given.
+// Runs `args` (the program first, found on PATH when it has no '/') to its end in `folder`,
+// its output in files there; `env` replaces the environment when given.
 inline ProgramRun runProgram(std::vector<std::string> args, const std::string& folder,
                              const std::vector<std::string>* env = nullptr) {
   std::vector<char*> argv;
@@ -48,6 +48,7 @@ inline ProgramRun runProgram(std::vector<std::string> args, const std::string& f
   const std::string errPath = folder + "/program-err.txt";
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
   posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
