@@ -11,6 +11,7 @@
 #include "core/more_texts.h"
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
+#include "model/main_panel.h"
 #include "model/records.h"
 #include "panels/limits_panel.h"
 #include "panels/monitor_panel.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/window_place.h"
 #include "views/channels.h"
 #include "views/cursors.h"
 #include "views/main_chart.h"
@@ -33,6 +35,7 @@ struct LimitsState {
   bool saved = false;   // it is the logger's saved profile, not the default one
   LimitProfile profile;
   std::vector<Excursion> listed;  // the excursion table's rows
+  bool placed = false;            // the window has been put on the screen this run
 };
 LimitsState state;
 
@@ -402,6 +405,10 @@ int cLimitsCallBack(int, int, int event, void*, int, int) {
       SetCtrlAttribute(idLimits, n.control, ATTR_READER_NAME, name + ", " + moreText(n.key, n.english));
   }
   showProfileFields();
+  // Opened for the first time (no place kept from before): in front of the main window.
+  if (!state.placed && RecallPanelPlace(idLimits, velmoIniPath(), kResLimits) < 0)
+    PlacePanelOver(idLimits, idMonitor);
+  state.placed = true;
   DisplayPanel(idLimits);
   fillLimitsWindow();
   return 0;

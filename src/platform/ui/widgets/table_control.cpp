@@ -176,6 +176,15 @@ void TableControl::selectCell(int row, int column) {
   scrollTo(cell);
 }
 
+bool TableControl::fitColumns() const {
+  return horizontalHeader()->sectionResizeMode(0) == QHeaderView::ResizeToContents;
+}
+
+void TableControl::setFitColumns(bool fit) {
+  horizontalHeader()->setSectionResizeMode(fit ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
+  horizontalHeader()->setStretchLastSection(!fit);
+}
+
 TableControl::TableControl(QWidget* parent) : QTableView(parent), model_(new TableModel(this)) {
   setModel(model_);
   verticalHeader()->setVisible(false);

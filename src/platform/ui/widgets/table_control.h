@@ -52,12 +52,16 @@ class TableModel : public QAbstractTableModel {
 class TableControl : public QTableView {
   Q_OBJECT
   Q_PROPERTY(int columns READ columns WRITE setColumns)
+  // Columns as wide as their widest cell (for short lists; a long table keeps fixed widths).
+  Q_PROPERTY(bool fitColumns READ fitColumns WRITE setFitColumns)
 
  public:
   explicit TableControl(QWidget* parent = nullptr);
   TableModel* tableModel() const { return model_; }
   int columns() const { return model_->columnCount(); }
   void setColumns(int n) { model_->setColumnCount(n); }
+  bool fitColumns() const;
+  void setFitColumns(bool fit);
   void selectCell(int row, int column);  // makes its row the selection and shows it
   // The selected rows, top to bottom, as tab-separated lines under a line of the column
   // titles; only the columns shown.
