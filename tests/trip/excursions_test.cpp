@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "core/local_settings.h"
 #include "core/more_texts.h"
 #include "platform/digest/digest.h"
+#include "support/time_zone_scope.h"
 #include "trip/excursions.h"
 #include "trip_records.h"
 
@@ -367,26 +367,6 @@ TEST(RecordsDigest, DigestsTheRecordLinesOfTheChannelsTheModelHas) {
   trip.rh.clear();
   EXPECT_EQ(recordsDigest(trip.view()), Sha256Hex(""));
 }
-
-// The time zone of the process for as long as it lives.
-class TimeZoneScope {
- public:
-  explicit TimeZoneScope(const char* zone) {
-    if (const char* old = getenv("TZ")) saved_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~TimeZoneScope() {
-    if (saved_)
-      setenv("TZ", saved_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 TEST(UtcOffset, ThePcsOffsetAtEachLoggerTimeAcrossTheChangesOfSummerTime) {
   const struct {
