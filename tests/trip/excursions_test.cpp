@@ -246,6 +246,16 @@ TEST(Excursions, LimitsAreComparedInTheUnitOfTheRecords) {
   ASSERT_TRUE(result.channels[0].hasMkt);
   EXPECT_GT(result.channels[0].mkt, 46.4) << "in Fahrenheit";
   EXPECT_LT(result.channels[0].mkt, 46.5);
+
+  // Humidity keeps its limits in %RH whatever the unit of the temperatures.
+  trip.model = 4;  // temperature and humidity
+  trip.rh = {75.25, 75.5, 75.5, 75.5, 75.5, 75.25};
+  LimitProfile humid;
+  humid.channels[2] = {75.25, std::nullopt, 0, std::nullopt};
+  const TripEvaluation wet = evaluateTrip(trip.view(), humid, kDefaultMktActivation);
+  EXPECT_EQ(wet.channels[2].reasons,
+            std::vector<std::string>{"above 75.25 %RH for 40 min at once, delay 0 min"});
+  EXPECT_FALSE(wet.channels[2].hasMkt);
 }
 
 TEST(Excursions, ProfilesConvertBetweenUnitsAndBack) {
