@@ -66,8 +66,9 @@ std::string recordsAsCsv(const RecordsView& d) {
   const int count = d.clocks == nullptr ? 0 : d.count;
   const std::string logger = csvField(d.id != nullptr ? d.id : "") + ",";
   out.reserve(out.size() + static_cast<std::size_t>(count) * (60 + logger.size()));
+  UtcOffsetTexts offsets;
   for (int i = 0; i < count; ++i) {
-    out += logger + std::to_string(i + 1) + "," + isoWithOffset(d.clocks[i]);
+    out += logger + std::to_string(i + 1) + "," + isoDateTime(d.clocks[i]) + offsets.at(d.clocks[i]);
     std::string errors;
     for (const Column& c : columns) out += "," + (c.values != nullptr ? valueCell(c.values[i], errors) : "");
     out += "," + errors + "\r\n";

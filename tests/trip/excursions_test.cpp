@@ -388,6 +388,7 @@ TEST(UtcOffset, ThePcsOffsetAtEachLoggerTimeAcrossTheChangesOfSummerTime) {
       {"Europe/Berlin", clockAt(2026, 3, 29, 2, 30), "+01:00"},  // skipped by the clocks
       {"Europe/Berlin", clockAt(2026, 3, 29, 3, 30), "+02:00"},
       {"Europe/Berlin", clockAt(2026, 10, 25, 1, 30), "+02:00"},
+      {"Europe/Berlin", clockAt(2026, 10, 25, 2, 30), "+02:00"},  // twice, the first time
       {"Europe/Berlin", clockAt(2026, 10, 25, 3, 30), "+01:00"},
       {"America/New_York", clockAt(2026, 1, 15, 12, 0), "-05:00"},
       {"Asia/Kolkata", clockAt(2026, 7, 1, 0, 0), "+05:30"},
@@ -401,6 +402,27 @@ TEST(UtcOffset, ThePcsOffsetAtEachLoggerTimeAcrossTheChangesOfSummerTime) {
   EXPECT_EQ(isoWithOffset(clockAt(2026, 3, 29, 3, 10)), "2026-03-29T03:10:00+02:00");
   EXPECT_EQ(isoWithOffset(clockAt(2026, 10, 25, 3, 10)), "2026-10-25T03:10:00+01:00");
   EXPECT_EQ(isoWithOffset(clockAt(2026, 3, 28, 23, 59, 59)), "2026-03-28T23:59:59+01:00");
+}
+
+// The offsets of many clock values in a row are those of each value asked alone, through
+// every change of summer time of a year, in time order and jumping back and forth.
+TEST(UtcOffset, OffsetsOfRecordsInARowAreThoseOfEachRecordAlone) {
+  for (const char* zone : {"Europe/Berlin", "Australia/Lord_Howe", "America/St_Johns"}) {
+    TimeZoneScope scope(zone);
+    UtcOffsetTexts offsets;
+    int changes = 0;
+    std::string last;
+    for (std::uint32_t clock = clockAt(2026, 1, 1, 0, 0); clock < clockAt(2027, 1, 1, 0, 0); clock += 600) {
+      const std::string alone = utcOffsetText(clock);
+      ASSERT_EQ(offsets.at(clock), alone) << zone << " " << isoDateTime(clock);
+      changes += !last.empty() && last != alone ? 1 : 0;
+      last = alone;
+    }
+    EXPECT_EQ(changes, 2) << zone;
+    for (const std::uint32_t clock : {clockAt(2026, 4, 5, 1, 45), clockAt(2026, 3, 29, 2, 30),
+                                      clockAt(2026, 10, 4, 2, 15), clockAt(2026, 3, 29, 3, 0)})
+      EXPECT_EQ(offsets.at(clock), utcOffsetText(clock)) << zone << " " << isoDateTime(clock);
+  }
 }
 
 }  // namespace
