@@ -1,5 +1,6 @@
-// Saving and loading a file of 16000 records, without the dialogs. The load ends with the
-// redraw of the chart that every load runs; BM_ChartRedraw/1/16000 is that part alone.
+// Saving and loading a file of 16000 records, without the dialogs, and their CSV text. The load
+// ends with the redraw of the chart that every load runs; BM_ChartRedraw/1/16000 is that part
+// alone.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "bench_monitor.h"
+#include "core/csv_export.h"
 #include "files/data_files.h"
 #include "model/records.h"
 #include "platform/paths/paths.h"
@@ -48,5 +50,14 @@ void BM_LoadFile(benchmark::State& state) {
   if (loggedData.loggedLength != 16000) state.SkipWithError("records missing");
 }
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
+
+// The CSV text of 16000 records, each date and time with the PC's UTC offset.
+void BM_CsvExport(benchmark::State& state) {
+  fillRecords(1, 16000);
+  std::size_t size = 0;
+  for (auto _ : state) size = recordsAsCsv(storedRecords()).size();
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+}
+BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -59,14 +59,16 @@ std::string csvField(const std::string& text) {
 
 std::string recordsAsCsv(const RecordsView& d) {
   const std::vector<Column> columns = channelColumns(d);
-  std::string out =
-      csvField(moreText("CsvNumber", "No.")) + "," + csvField(moreText("CsvDateTime", "Date and time"));
+  std::string out = csvField(moreText("CsvLogger", "Logger")) + "," + csvField(moreText("CsvNumber", "No.")) +
+                    "," + csvField(moreText("CsvDateTime", "Date and time"));
   for (const Column& c : columns) out += "," + csvField(c.title);
   out += "," + csvField(moreText("CsvErrorCodes", "Error codes")) + "\r\n";
   const int count = d.clocks == nullptr ? 0 : d.count;
-  out.reserve(out.size() + static_cast<std::size_t>(count) * 48);
+  const std::string logger = csvField(d.id != nullptr ? d.id : "") + ",";
+  out.reserve(out.size() + static_cast<std::size_t>(count) * (60 + logger.size()));
+  UtcOffsetTexts offsets;
   for (int i = 0; i < count; ++i) {
-    out += std::to_string(i + 1) + "," + isoDateTime(d.clocks[i]);
+    out += logger + std::to_string(i + 1) + "," + isoDateTime(d.clocks[i]) + offsets.at(d.clocks[i]);
     std::string errors;
     for (const Column& c : columns) out += "," + (c.values != nullptr ? valueCell(c.values[i], errors) : "");
     out += "," + errors + "\r\n";

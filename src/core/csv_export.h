@@ -2,14 +2,15 @@
 // The records as a CSV file for spreadsheets: UTF-8, lines ending in CR LF, one title row,
 // then one row per record. Only the data file can be loaded back into the monitor.
 //
-//   No.,Date and time,Temperature 1 (°C),Temperature 2 (°C),Humidity (%RH),Error codes
-//   1,2024-01-31T12:00:00,23.5,21.0,45.0,
-//   2,2024-01-31T12:01:00,,-5.2,46.0,E05
+//   Logger,No.,Date and time,Temperature 1 (°C),Temperature 2 (°C),Humidity (%RH),Error codes
+//   ROOM1,1,2024-01-31T12:00:00+01:00,23.5,21.0,45.0,
+//   ROOM1,2,2024-01-31T12:01:00+01:00,,-5.2,46.0,E05
 //
-// Date and time are ISO 8601 in the logger's clock (local time, no zone); values have one
-// decimal with "."; a channel of the model that holds an error code has an empty cell, and
-// the codes of the record's error cells stand in the last column, in channel order, separated
-// by blanks.
+// Every row begins with the logger's identifier, so that the rows of several loggers can be put
+// together in one sheet. Date and time are ISO 8601 in the logger's clock (local time) with the
+// PC's UTC offset at that time; values have one decimal with "."; a channel of the model that
+// holds an error code has an empty cell, and the codes of the record's error cells stand in the
+// last column, in channel order, separated by blanks.
 
 #include <string>
 

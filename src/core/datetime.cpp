@@ -1,9 +1,11 @@
 #include "core/datetime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/local_settings.h"
 #include "platform/clock/clock.h"
@@ -159,6 +161,23 @@ std::string utcOffsetText(std::uint32_t clock) {
 }
 
 std::string isoWithOffset(std::uint32_t clock) { return isoDateTime(clock) + utcOffsetText(clock); }
+
+const std::string& UtcOffsetTexts::at(std::uint32_t clock) {
+  const long long hour = clock / 3600;
+  const auto startOf = [](long long h) {
+    return utcOffsetText(static_cast<std::uint32_t>(std::min(h * 3600, 0xFFFFFFFFLL)));
+  };
+  if (hour == hour_ + 1) {
+    start_ = std::move(end_);
+  } else if (hour != hour_) {
+    start_ = startOf(hour);
+  }
+  if (hour != hour_) end_ = startOf(hour + 1);
+  hour_ = hour;
+  if (start_ == end_) return start_;
+  exact_ = utcOffsetText(clock);
+  return exact_;
+}
 
 int isNumStr(const char* text) {
   if (text == nullptr) return 0;

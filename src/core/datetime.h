@@ -32,11 +32,23 @@ void cRtc2Rtc(std::uint32_t value, char* dateText, char* timeText);
 std::string clockText(std::uint32_t value);
 // "YYYY-MM-DDTHH:MM:SS" of a clock value: ISO 8601 in the logger's clock, without a zone.
 std::string isoDateTime(std::uint32_t value);
-// The PC's UTC offset at a clock value taken as its local time: "+01:00", "-05:30". A time the
-// change to summer time skips has the offset before the change.
+// The PC's UTC offset at a clock value taken as its local time: "+01:00", "-05:30". A time a
+// change of summer time skips or repeats has the offset before the change.
 std::string utcOffsetText(std::uint32_t clock);
 // The clock value's date and time with that offset: "2026-03-29T03:10:00+02:00".
 std::string isoWithOffset(std::uint32_t clock);
+// The same offsets for many clock values in a row (the rows of a CSV file), asking the PC's
+// time zone about once an hour of clock values rather than once a value: an hour whose start and
+// end have one offset (no change of summer time inside it) has that offset throughout.
+class UtcOffsetTexts {
+ public:
+  const std::string& at(std::uint32_t clock);
+
+ private:
+  long long hour_ = -2;      // the hour (clock / 3600) of start_, -2 before the first
+  std::string start_, end_;  // the offsets at its start and at the start of the next hour
+  std::string exact_;
+};
 // 1 when the text has at most 10 characters, all decimal digits (the empty text counts), else 0.
 int isNumStr(const char* text);
 

@@ -1,7 +1,6 @@
 #include "trip/excursions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -19,13 +18,11 @@ using trip_texts::fillIn;
 
 char unitLetter(char unit) { return unit == 'F' || unit == 'f' ? 'F' : 'C'; }
 
-// A limit as it is written: at least one decimal, at most two, with ".".
+// A limit as it is written: the shortest text that reads back as it, with "." and at least
+// one decimal ("8.0", "46.4", "-0.25").
 std::string limitNumber(double value) {
-  char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2).ptr;
-  std::string text(buffer, end);
-  if (text.size() > 1 && text.back() == '0') text.pop_back();
-  if (text == "-0.0") text = "0.0";
+  std::string text = trip_texts::numberText(value == 0.0 ? 0.0 : value);
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
   return text;
 }
 
@@ -45,7 +42,7 @@ struct Stretch {
 class ChannelPass {
  public:
   ChannelPass(LimitChannel channel, const ChannelLimits& limits, int sampleRate)
-      : channel_(channel), limits_(limits), sampleRate_(sampleRate) {
+      : limits_(limits), sampleRate_(sampleRate) {
     high_.excursion.channel = low_.excursion.channel = channel;
     high_.excursion.high = true;
     low_.excursion.high = false;
@@ -96,7 +93,6 @@ class ChannelPass {
     found_.push_back(e);
   }
 
-  LimitChannel channel_;
   const ChannelLimits& limits_;
   int sampleRate_;
   Stretch high_, low_;

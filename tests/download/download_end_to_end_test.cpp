@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "download/download_fixture.h"
@@ -206,7 +207,7 @@ TEST_F(DownloadEndToEndTest, TheOutputNameLeadsToTheFileWritten) {
 }
 
 TEST_F(DownloadEndToEndTest, CsvHasAHeaderRowAndOneRowPerRecord) {
-  startSimulator({"--model", "53265", "--records", "12", "--error-every", "5"});
+  startSimulator({"--model", "53265", "--id", "VAN2", "--records", "12", "--error-every", "5"});
   const std::string path = folder.file("out.csv");
   const DownloadReport report = download({"--out", path, "--csv"});
   ASSERT_EQ(report.exit, DownloadExit::ok) << report.message;
@@ -214,9 +215,11 @@ TEST_F(DownloadEndToEndTest, CsvHasAHeaderRowAndOneRowPerRecord) {
   std::vector<std::string> rows;
   for (std::string row; std::getline(in, row);) rows.push_back(row);
   ASSERT_EQ(rows.size(), 13u);
-  EXPECT_EQ(rows[0], "No.,Date and time,Temperature (°C),Humidity (%RH),Error codes\r");
-  EXPECT_EQ(rows[1].rfind("1,20", 0), 0u) << rows[1];
-  EXPECT_EQ(rows[1][12], 'T') << rows[1];
+  EXPECT_EQ(rows[0], "Logger,No.,Date and time,Temperature (°C),Humidity (%RH),Error codes\r");
+  // The logger on every row, and each date and time with the PC's UTC offset.
+  const std::regex row(R"(VAN2,\d+,20\d\d-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d,.*\r)");
+  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_TRUE(std::regex_match(rows[i], row)) << rows[i];
+  EXPECT_EQ(rows[1].rfind("VAN2,1,", 0), 0u) << rows[1];
   // The fifth record carries an error code in place of one of its values.
   EXPECT_NE(rows[5].find(",,"), std::string::npos) << rows[5];
   EXPECT_NE(rows[5].find(",E0"), std::string::npos) << rows[5];

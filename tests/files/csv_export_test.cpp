@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/csv_export.h"
 #include "core/datetime.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/ui.h"
 #include "support/locale_scope.h"
 #include "support/program_folder.h"
+#include "support/time_zone_scope.h"
 #include "views/views_state.h"
 
 namespace {
@@ -59,8 +62,9 @@ class CsvExportTest : public ::testing::Test {
 
   // `values` holds the channels of each record in the order temperature 1, temperature 2,
   // humidity, as far as the model has them.
-  static void fill(int model, char unit, std::uint32_t first, int rate,
+  static void fill(const char* id, int model, char unit, std::uint32_t first, int rate,
                    const std::vector<std::vector<double>>& values) {
+    std::snprintf(replyFields.eId, sizeof replyFields.eId, "%s", id);
     currDeviceId = model;
     ValPtrInit(model);
     clearLoggedData();
@@ -78,7 +82,7 @@ class CsvExportTest : public ::testing::Test {
   }
 
   static void fillThreeChannels() {
-    fill(10, 'C', clockAt(2024, 1, 31, 12, 0, 0), 60,
+    fill("ROOM1", 10, 'C', clockAt(2024, 1, 31, 12, 0, 0), 60,
          {{21.50001, -5.29999, 45.60001}, {10003.0, -0.04, 46.0}, {19.96, 10005.0, 10012.0}});
   }
 
@@ -95,6 +99,8 @@ class CsvExportTest : public ::testing::Test {
   }
 
   ProgramFolder folder;
+  // The golden files were written in Central European time.
+  TimeZoneScope zone{"Europe/Berlin"};
 };
 
 TEST_F(CsvExportTest, EachChannelLayoutMatchesItsGoldenFile) {
@@ -102,10 +108,10 @@ TEST_F(CsvExportTest, EachChannelLayoutMatchesItsGoldenFile) {
   EXPECT_EQ(recordsAsCsv(storedRecords()), golden("three_channels_with_errors.csv"));
 
   // Temperature in Fahrenheit and humidity, across the turn of a year.
-  fill(4, 'F', clockAt(2023, 12, 31, 23, 59, 0), 60, {{77.000018, 45.00001}, {10007.0, 50.0}});
+  fill("TRUCK7", 4, 'F', clockAt(2023, 12, 31, 23, 59, 0), 60, {{77.000018, 45.00001}, {10007.0, 50.0}});
   EXPECT_EQ(recordsAsCsv(storedRecords()), golden("temperature_humidity_fahrenheit.csv"));
 
-  fill(5, 'C', clockAt(2024, 2, 29, 8, 30, 15), 30, {{100.0}, {-12.34}});
+  fill("LAB-3", 5, 'C', clockAt(2024, 2, 29, 8, 30, 15), 30, {{100.0}, {-12.34}});
   EXPECT_EQ(recordsAsCsv(storedRecords()), golden("one_channel.csv"));
 }
 
@@ -130,12 +136,38 @@ TEST_F(CsvExportTest, CellsAndTitlesKeepTheirColumns) {
 
   // A channel the model has but holds no value for (the absent marker) is an empty cell
   // without an error code; an empty store is the title row alone.
-  fill(9, 'C', clockAt(2024, 1, 31, 12, 0, 0), 60, {{23.5, kAbsentChannel}});
+  // An identifier with a comma is quoted on every row.
+  fill("K,7", 9, 'C', clockAt(2024, 1, 31, 12, 0, 0), 60, {{23.5, kAbsentChannel}});
   EXPECT_EQ(recordsAsCsv(storedRecords()).substr(recordsAsCsv(storedRecords()).find("\r\n") + 2),
-            "1,2024-01-31T12:00:00,23.5,,\r\n");
+            "\"K,7\",1,2024-01-31T12:00:00+01:00,23.5,,\r\n");
   loggedData.loggedLength = 0;
   EXPECT_EQ(recordsAsCsv(storedRecords()),
-            "No.,Date and time,Temperature 1 (\u00B0C),Temperature 2 (\u00B0C),Error codes\r\n");
+            "Logger,No.,Date and time,Temperature 1 (\u00B0C),Temperature 2 (\u00B0C),Error codes\r\n");
+}
+
+// Each date and time carries the PC's UTC offset at that time, across the changes of summer
+// time; a time the spring change skips has the offset before it.
+TEST_F(CsvExportTest, DateTimesCarryThePcsOffsetAtTheirTime) {
+  fill("ROOM1", 5, 'C', clockAt(2026, 3, 29, 1, 30, 0), 3600, {{1.0}, {2.0}, {3.0}});
+  const auto dateTimes = [] {
+    std::vector<std::string> cells;
+    const std::string csv = recordsAsCsv(storedRecords());
+    for (std::size_t row = csv.find("\r\n") + 2; row < csv.size(); row = csv.find("\r\n", row) + 2) {
+      const std::size_t start = csv.find(',', csv.find(',', row) + 1) + 1;
+      cells.push_back(csv.substr(start, csv.find(',', start) - start));
+    }
+    return cells;
+  };
+  EXPECT_EQ(dateTimes(), (std::vector<std::string>{"2026-03-29T01:30:00+01:00", "2026-03-29T02:30:00+01:00",
+                                                   "2026-03-29T03:30:00+02:00"}));
+  fill("ROOM1", 5, 'C', clockAt(2026, 10, 25, 1, 30, 0), 7200, {{1.0}, {2.0}});
+  EXPECT_EQ(dateTimes(),
+            (std::vector<std::string>{"2026-10-25T01:30:00+02:00", "2026-10-25T03:30:00+01:00"}));
+  {
+    TimeZoneScope newYork("America/New_York");
+    EXPECT_EQ(dateTimes(),
+              (std::vector<std::string>{"2026-10-25T01:30:00-04:00", "2026-10-25T03:30:00-04:00"}));
+  }
 }
 
 TEST_F(CsvExportTest, SaveDialogOffersCsvWhichDoesNotCountAsSaving) {

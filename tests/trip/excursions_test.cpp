@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "core/local_settings.h"
 #include "core/more_texts.h"
 #include "platform/digest/digest.h"
+#include "support/time_zone_scope.h"
 #include "trip/excursions.h"
 #include "trip_records.h"
 
@@ -246,6 +246,16 @@ TEST(Excursions, LimitsAreComparedInTheUnitOfTheRecords) {
   ASSERT_TRUE(result.channels[0].hasMkt);
   EXPECT_GT(result.channels[0].mkt, 46.4) << "in Fahrenheit";
   EXPECT_LT(result.channels[0].mkt, 46.5);
+
+  // Humidity keeps its limits in %RH whatever the unit of the temperatures.
+  trip.model = 4;  // temperature and humidity
+  trip.rh = {75.25, 75.5, 75.5, 75.5, 75.5, 75.25};
+  LimitProfile humid;
+  humid.channels[2] = {75.25, std::nullopt, 0, std::nullopt};
+  const TripEvaluation wet = evaluateTrip(trip.view(), humid, kDefaultMktActivation);
+  EXPECT_EQ(wet.channels[2].reasons,
+            std::vector<std::string>{"above 75.25 %RH for 40 min at once, delay 0 min"});
+  EXPECT_FALSE(wet.channels[2].hasMkt);
 }
 
 TEST(Excursions, ProfilesConvertBetweenUnitsAndBack) {
@@ -368,26 +378,6 @@ TEST(RecordsDigest, DigestsTheRecordLinesOfTheChannelsTheModelHas) {
   EXPECT_EQ(recordsDigest(trip.view()), Sha256Hex(""));
 }
 
-// The time zone of the process for as long as it lives.
-class TimeZoneScope {
- public:
-  explicit TimeZoneScope(const char* zone) {
-    if (const char* old = getenv("TZ")) saved_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~TimeZoneScope() {
-    if (saved_)
-      setenv("TZ", saved_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
-
 TEST(UtcOffset, ThePcsOffsetAtEachLoggerTimeAcrossTheChangesOfSummerTime) {
   const struct {
     const char* zone;
@@ -398,6 +388,7 @@ TEST(UtcOffset, ThePcsOffsetAtEachLoggerTimeAcrossTheChangesOfSummerTime) {
       {"Europe/Berlin", clockAt(2026, 3, 29, 2, 30), "+01:00"},  // skipped by the clocks
       {"Europe/Berlin", clockAt(2026, 3, 29, 3, 30), "+02:00"},
       {"Europe/Berlin", clockAt(2026, 10, 25, 1, 30), "+02:00"},
+      {"Europe/Berlin", clockAt(2026, 10, 25, 2, 30), "+02:00"},  // twice, the first time
       {"Europe/Berlin", clockAt(2026, 10, 25, 3, 30), "+01:00"},
       {"America/New_York", clockAt(2026, 1, 15, 12, 0), "-05:00"},
       {"Asia/Kolkata", clockAt(2026, 7, 1, 0, 0), "+05:30"},
@@ -411,6 +402,27 @@ TEST(UtcOffset, ThePcsOffsetAtEachLoggerTimeAcrossTheChangesOfSummerTime) {
   EXPECT_EQ(isoWithOffset(clockAt(2026, 3, 29, 3, 10)), "2026-03-29T03:10:00+02:00");
   EXPECT_EQ(isoWithOffset(clockAt(2026, 10, 25, 3, 10)), "2026-10-25T03:10:00+01:00");
   EXPECT_EQ(isoWithOffset(clockAt(2026, 3, 28, 23, 59, 59)), "2026-03-28T23:59:59+01:00");
+}
+
+// The offsets of many clock values in a row are those of each value asked alone, through
+// every change of summer time of a year, in time order and jumping back and forth.
+TEST(UtcOffset, OffsetsOfRecordsInARowAreThoseOfEachRecordAlone) {
+  for (const char* zone : {"Europe/Berlin", "Australia/Lord_Howe", "America/St_Johns"}) {
+    TimeZoneScope scope(zone);
+    UtcOffsetTexts offsets;
+    int changes = 0;
+    std::string last;
+    for (std::uint32_t clock = clockAt(2026, 1, 1, 0, 0); clock < clockAt(2027, 1, 1, 0, 0); clock += 600) {
+      const std::string alone = utcOffsetText(clock);
+      ASSERT_EQ(offsets.at(clock), alone) << zone << " " << isoDateTime(clock);
+      changes += !last.empty() && last != alone ? 1 : 0;
+      last = alone;
+    }
+    EXPECT_EQ(changes, 2) << zone;
+    for (const std::uint32_t clock : {clockAt(2026, 4, 5, 1, 45), clockAt(2026, 3, 29, 2, 30),
+                                      clockAt(2026, 10, 4, 2, 15), clockAt(2026, 3, 29, 3, 0)})
+      EXPECT_EQ(offsets.at(clock), utcOffsetText(clock)) << zone << " " << isoDateTime(clock);
+  }
 }
 
 }  // namespace

@@ -65,15 +65,20 @@ std::string TimeStr() {
 void Delay(double seconds) { Clock().delay(seconds); }
 
 int UtcOffsetAt(const LocalTime& t) {
-  const QDate date(t.year, t.month, t.day);
-  const QTime time(t.hour, t.minute, t.second);
-  // A time inside the spring gap names no instant: the offset is that of the last time before
-  // it, found by stepping back an hour at a time (a gap lasts an hour, rarely two).
-  QDateTime fields(date, time, Qt::UTC);
-  for (int step = 0; step < 3; ++step, fields = fields.addSecs(-3600)) {
-    const QDateTime local(fields.date(), fields.time(), Qt::LocalTime);
-    if (local.isValid() && local.date() == fields.date() && local.time() == fields.time())
-      return local.offsetFromUtc();
-  }
-  return QDateTime(date, time, Qt::LocalTime).offsetFromUtc();
+  // The local date and time read as if it were UTC, and the offsets in force half a day before
+  // and after it: a change of summer time lies between them at most. An offset fits when the
+  // instant it gives has that offset itself. The C library's own conversion of a local time is
+  // not asked: which of the two times of the autumn change it gives depends on its earlier calls.
+  const qint64 fields =
+      QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), Qt::UTC).toSecsSinceEpoch();
+  const auto offsetAt = [](qint64 instant) {
+    return QDateTime::fromSecsSinceEpoch(instant, Qt::LocalTime).offsetFromUtc();
+  };
+  const int before = offsetAt(fields - 12 * 3600);
+  const int after = offsetAt(fields + 12 * 3600);
+  // Both fit in the hour the autumn change repeats, neither in the hour the spring change skips:
+  // either way the offset before the change.
+  if (offsetAt(fields - before) == before) return before;
+  if (offsetAt(fields - after) == after) return after;
+  return before;
 }

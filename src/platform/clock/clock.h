@@ -50,6 +50,6 @@ std::string TimeStr();
 // Waits `seconds` through the clock provider.
 void Delay(double seconds);
 
-// The PC time zone's offset from UTC, in seconds, at a local date and time. A time the
-// change to summer time skips takes the offset in force before the change.
+// The PC time zone's offset from UTC, in seconds, at a local date and time. A time a change
+// of summer time skips (spring) or repeats (autumn) takes the offset in force before the change.
 int UtcOffsetAt(const LocalTime& t);
