@@ -110,8 +110,8 @@ std::string splitOption(std::string_view text, int& channel, std::string_view& v
     return moreText("LimitNoEquals", "the channel and its value are not joined by \"=\"");
   const std::string_view name = text.substr(0, equals);
   if (!channelNamed(name, channel))
-    return fillIn(moreText("LimitNoChannel", "the channel \"{part}\" is not t1, t2 or rh"),
-                  {{"part", std::string(name)}});
+    return fillIn(moreText("LimitNoChannel", "the channel \"{text}\" is not t1, t2 or rh"),
+                  {{"text", std::string(name)}});
   value = text.substr(equals + 1);
   return {};
 }
@@ -127,26 +127,26 @@ std::string limitError(std::string_view text, ChannelLimits& limits) {
     range = text.substr(0, slash);
     const std::string_view delay = text.substr(slash + 1);
     if (!parseMinutes(delay, limits.delayMinutes))
-      return fillIn(moreText("LimitDelayMinutes", "the delay \"{part}\" is not a whole number of minutes"),
-                    {{"part", std::string(delay)}});
+      return fillIn(moreText("LimitDelayMinutes", "the delay \"{text}\" is not a whole number of minutes"),
+                    {{"text", std::string(delay)}});
   }
   const std::size_t dots = range.find("..");
   if (dots == std::string_view::npos)
-    return fillIn(moreText("LimitNoRange", "\"{part}\" is not low..high"), {{"part", std::string(range)}});
+    return fillIn(moreText("LimitNoRange", "\"{text}\" is not low..high"), {{"text", std::string(range)}});
   const std::string_view low = range.substr(0, dots);
   const std::string_view high = range.substr(dots + 2);
   if (low.empty() && high.empty()) return moreText("LimitNoLimit", "neither a low nor a high limit is given");
   double value = 0.0;
   if (!low.empty()) {
     if (!parseLimit(low, value))
-      return fillIn(moreText("LimitLowNumber", "the low limit \"{part}\" is not a number"),
-                    {{"part", std::string(low)}});
+      return fillIn(moreText("LimitLowNumber", "the low limit \"{text}\" is not a number"),
+                    {{"text", std::string(low)}});
     limits.low = value;
   }
   if (!high.empty()) {
     if (!parseLimit(high, value))
-      return fillIn(moreText("LimitHighNumber", "the high limit \"{part}\" is not a number"),
-                    {{"part", std::string(high)}});
+      return fillIn(moreText("LimitHighNumber", "the high limit \"{text}\" is not a number"),
+                    {{"text", std::string(high)}});
     limits.high = value;
   }
   if (limits.low && limits.high && *limits.low > *limits.high)
@@ -232,8 +232,8 @@ std::string applyAllowanceOption(std::string_view text, LimitProfile& profile) {
   int minutes = 0;
   if (error.empty() && !parseMinutes(value, minutes))
     error =
-        fillIn(moreText("LimitAllowanceMinutes", "the allowance \"{part}\" is not a whole number of minutes"),
-               {{"part", std::string(value)}});
+        fillIn(moreText("LimitAllowanceMinutes", "the allowance \"{text}\" is not a whole number of minutes"),
+               {{"text", std::string(value)}});
   if (error.empty()) profile.channels[channel].allowanceMinutes = minutes;
   return optionError("--allowance", text, error);
 }
