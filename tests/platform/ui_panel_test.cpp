@@ -45,8 +45,8 @@ class UiPanelTest : public PanelFixture {
 };
 
 TEST_F(UiPanelTest, EveryPanelLoadsAndUnknownResourcesOrFilesAreRefused) {
-  for (int id = 1; id <= 9; ++id) EXPECT_GT(load(id), 0) << "resource " << id;
-  EXPECT_EQ(LoadPanel(0, "Velmo.uir", 10), UIE_NO_RESOURCE);
+  for (int id = 1; id <= 10; ++id) EXPECT_GT(load(id), 0) << "resource " << id;
+  EXPECT_EQ(LoadPanel(0, "Velmo.uir", 11), UIE_NO_RESOURCE);
   EXPECT_EQ(LoadPanel(0, "Other.uir", 1), UIE_FILE);
   EXPECT_EQ(LoadPanel(12345, "Velmo.uir", 1), UIE_BAD_PANEL);
   const int bar = LoadMenuBar(0, "Velmo.uir", 1);
