@@ -12,6 +12,7 @@
 #include "model/file_name.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "model/unsaved_records.h"
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/printing.h"
@@ -43,7 +44,7 @@ TripReportInput reportOfShownRecords(const std::string& id) {
 }  // namespace
 
 int cReportCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+  if (event != EVENT_COMMIT || refusedWhileDownloading()) return 0;
   const char* title = moreText("ReportTitle", "Trip report");
   if (loggedData.loggedLength <= 0) {
     MessagePopup(title, moreText("ReportNoRecords", "There are no records to report."));

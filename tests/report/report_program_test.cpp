@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/data_file_format.h"
@@ -32,6 +33,9 @@ class ReportProgramTest : public ::testing::Test {
   // Runs the copy with nothing of a display in its environment.
   ProgramRun run(std::vector<std::string> args, std::vector<std::string> env = {}) {
     env.insert(env.end(), {"PATH=/usr/bin:/bin", "HOME=" + folder.path});
+    // A sanitizer build keeps its options (the known leaks of the system's libraries).
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     args.insert(args.begin(), program);
     return runProgram(args, folder.path, &env);
   }
