@@ -53,7 +53,7 @@ constexpr int kStatistic[] = {
     st::kNumCursor,       st::kRangeWhole,      st::kIntervalsWhole, st::kRangeCursor,    st::kPrint,
     st::kIntervalsCursor, st::kPositionWhole,   st::kRecordsWhole,   st::kHistogramWhole, st::kPositionCursor,
     st::kRecordsCursor,   st::kHistogramCursor, st::kClose,          st::kMktWhole,       st::kAboveWhole,
-    st::kBelowWhole,      st::kMktCursor,       st::kAboveCursor,    st::kBelowCursor, st::kVerdict};
+    st::kBelowWhole,      st::kMktCursor,       st::kAboveCursor,    st::kBelowCursor,    st::kVerdict};
 
 namespace sl = setloggerctl;
 constexpr int kSetLogger[] = {sl::kLoggingSection, sl::kPoints,       sl::kHours,        sl::kMinutes,
