@@ -51,6 +51,7 @@ struct ArchivedDownload {
   std::string programVersion;
   std::uint32_t firstClock = 0;  // the logger clock of the first record (announced)
   int recordsAnnounced = 0;
+  int recordsReceived = 0;  // the records stored; set when stored, read back without them
   ArchiveOutcome outcome = ArchiveOutcome::complete;
   std::string recordsDigest;  // recordsDigest() of the records; set when stored
   bool unsent = false;        // read back: in the local archive, not yet on the server

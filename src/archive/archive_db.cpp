@@ -70,7 +70,7 @@ std::string downloadHash(const ArchivedDownload& d, const std::string& previous)
       .add(std::string(1, r.unit))
       .add(d.recordsAnnounced)
       .add(r.values)
-      .add(r.count())
+      .add(d.recordsReceived)
       .add(archiveOutcomeName(d.outcome))
       .add(d.recordsDigest)
       .hash(previous);
@@ -151,7 +151,7 @@ ArchivedDownload downloadOfRow(const QSqlQuery& r) {
   d.recordsAnnounced = r.value(14).toInt();
   d.records.values = r.value(15).toInt();
   // The count the row claims; the records themselves are read by load().
-  d.records.clocks.resize(static_cast<std::size_t>(std::max(0, r.value(16).toInt())));
+  d.recordsReceived = r.value(16).toInt();
   // An outcome this program does not know is kept visible as "ended early" rather than lost;
   // its hash then fails, as it should.
   d.outcome = archiveOutcomeOf(s(r.value(17))).value_or(ArchiveOutcome::endedEarly);
@@ -356,6 +356,7 @@ bool chainEnd(const std::string& connection, long long& number, std::string& has
 bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& error) {
   if (d.uuid.empty()) d.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   d.records.id = d.loggerId;
+  d.recordsReceived = d.records.count();
   d.recordsDigest = recordsDigest(d.records.view());
   if (!begin(error)) return false;
   auto fail = [&] {
@@ -386,7 +387,7 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
       .bind(std::string(1, r.unit))
       .bind(static_cast<long long>(d.recordsAnnounced))
       .bind(static_cast<long long>(r.values))
-      .bind(static_cast<long long>(r.count()))
+      .bind(static_cast<long long>(d.recordsReceived))
       .bind(std::string(archiveOutcomeName(d.outcome)))
       .bind(d.recordsDigest)
       .bind(previous)
@@ -594,10 +595,10 @@ ArchiveCheck ArchiveDb::verify(std::string& error) {
         // The records: their count and digest as the row holds them.
         std::optional<ArchivedDownload> whole = load(number, error);
         if (!whole) return broken(number, table, "its records cannot be read: " + error);
-        if (whole->records.count() != d.records.count())
+        if (whole->records.count() != d.recordsReceived)
           return broken(number, table,
                         "it holds " + std::to_string(whole->records.count()) + " records, not " +
-                            std::to_string(d.records.count()));
+                            std::to_string(d.recordsReceived));
         if (recordsDigest(whole->records.view()) != d.recordsDigest)
           return broken(number, table, "its records do not match their digest");
       }

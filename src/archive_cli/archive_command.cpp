@@ -164,7 +164,7 @@ ArchiveExit list(const ArchiveOptions& o, ArchiveDb& db, std::ostream& out, std:
   for (const ArchiveListEntry& d : rows) {
     out << padded(std::to_string(d.number), 6) << padded(d.downloadedUtc, 20) << padded(d.loggerId, 11)
         << padded(d.modelCode, 11)
-        << padded(std::to_string(d.records.count()) + "/" + std::to_string(d.recordsAnnounced), 11)
+        << padded(std::to_string(d.recordsReceived) + "/" + std::to_string(d.recordsAnnounced), 11)
         << padded(outcomeText(d.outcome), 12) << d.recordsDigest.substr(0, 16)
         << (d.unsent ? std::string(" ") + moreText("ArchiveUnsent", "(not yet sent to the server)") : "")
         << "\n";

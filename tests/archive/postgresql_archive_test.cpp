@@ -96,7 +96,7 @@ class PostgresqlArchiveTest : public ::testing::Test {
       uuids.insert(entry.uuid);
       const std::optional<ArchivedDownload> whole = server.load(entry.number, error);
       ASSERT_TRUE(whole) << error;
-      EXPECT_EQ(whole->records.count(), entry.records.count());
+      EXPECT_EQ(whole->records.count(), entry.recordsReceived);
       EXPECT_EQ(recordsDigest(whole->records.view()), entry.recordsDigest);
     }
     EXPECT_EQ(uuids.size(), listed.size()) << "a download is on the server twice";

@@ -65,7 +65,7 @@ TEST(ArchivePowerLossTest, EveryDownloadIsWholeOrAbsentAfterAKill) {
       const std::optional<ArchivedDownload> whole = db->load(entry.number, error);
       ASSERT_TRUE(whole) << error;
       // Whole: as many records as stored in the row, and the digest of them.
-      EXPECT_EQ(whole->records.count(), entry.records.count());
+      EXPECT_EQ(whole->records.count(), entry.recordsReceived);
       EXPECT_EQ(recordsDigest(whole->records.view()), entry.recordsDigest);
       EXPECT_EQ(whole->records.count(), whole->recordsAnnounced);
     }

@@ -83,6 +83,7 @@ TEST_F(SqliteArchiveTest, DownloadsAreReadBackWhole) {
     EXPECT_EQ(back->programVersion, d.programVersion);
     EXPECT_EQ(back->firstClock, d.firstClock);
     EXPECT_EQ(back->recordsAnnounced, d.recordsAnnounced);
+    EXPECT_EQ(back->recordsReceived, cases[i].count);
     EXPECT_EQ(back->outcome, d.outcome);
     EXPECT_EQ(back->recordsDigest, d.recordsDigest);
     EXPECT_FALSE(back->unsent);
@@ -94,7 +95,8 @@ TEST_F(SqliteArchiveTest, DownloadsAreReadBackWhole) {
   ASSERT_EQ(listed.size(), stored.size()) << error;
   for (std::size_t i = 0; i < listed.size(); ++i) {
     EXPECT_EQ(listed[i].uuid, stored[i].uuid);
-    EXPECT_EQ(listed[i].records.count(), stored[i].records.count());
+    EXPECT_EQ(listed[i].recordsReceived, stored[i].records.count());
+    EXPECT_EQ(listed[i].records.count(), 0) << "a list holds no records";
   }
   EXPECT_FALSE(db->load(99, error));
 }

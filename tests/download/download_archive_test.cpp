@@ -66,7 +66,7 @@ TEST_F(DownloadArchiveTest, EachDownloadThatReachedItsRecordsIsArchivedWhole) {
     EXPECT_EQ(row.modelCode.rfind("5359", 0), 0u) << row.modelCode;
     EXPECT_EQ(row.outcome, c.outcome);
     EXPECT_EQ(row.recordsAnnounced, 30);
-    EXPECT_EQ(row.records.count(), c.archived);
+    EXPECT_EQ(row.recordsReceived, c.archived);
     // The same records as the file written.
     EXPECT_EQ(report.written, c.archived);
     EXPECT_EQ(row.recordsDigest, recordsDigest(report.records.view()));
