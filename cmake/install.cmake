@@ -20,8 +20,9 @@ install(TARGETS velmo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT moni
 if(TARGET velmo-logger-sim)
   install(TARGETS velmo-logger-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT monitor)
 endif()
-# velmo-report writes the trip report of a data file; it comes with the downloader.
-foreach(program velmo-download velmo-report)
+# velmo-report writes the trip report of a data file and velmo-archive reads the archive of
+# downloads; both come with the downloader.
+foreach(program velmo-download velmo-report velmo-archive)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT downloader)
   endif()
@@ -78,7 +79,9 @@ set(CPACK_DEBIAN_DOWNLOADER_DESCRIPTION "downloads serial temperature and humidi
 velmo-download reads a logger's records over a serial port and writes them to a data file\
  or a CSV file, for cron on a PC without a display; it can also show the logger's memory\
  status and set its clock, and write the trip report (a PDF with the verdict against the\
- logger's limits). velmo-report writes that report for a data file. Neither needs a window\
+ logger's limits). Every download is kept in an append-only archive chained by SHA-256\
+ (SQLite, or a site's PostgreSQL server), which velmo-archive lists, exports and verifies.\
+ velmo-report writes the trip report for a data file. None of them needs a window\
  system nor the Velmo monitor.")
 # The libraries the programs link come from dpkg-shlibdeps, for each package its own; the
 # monitor's platform plugins (the window system, or offscreen) are loaded at run time and must
@@ -86,8 +89,10 @@ velmo-download reads a logger's records over a serial port and writes them to a 
 # package holds; the report's text is set in DejaVu Sans.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_MONITOR_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_DEPENDS "")
-set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# The archive is a SQLite file through Qt SQL's driver, which is loaded at run time; a site's
+# PostgreSQL server needs the other driver.
+set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_RECOMMENDS "fonts-dejavu-core, libqt6sql6-psql")
 # The guide opens in the desktop's browser; the printed report uses DejaVu Sans Mono; Qt's
 # own buttons and dialogs (Yes, No, Open, Save) speak the language file's language with Qt's
 # translations; the Chinese captions need a font with Chinese characters.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "core/more_texts.h"
 #include "download/download_texts.h"
 #include "platform/serial/rs232.h"
 #include "platform/text/text.h"
@@ -68,6 +69,9 @@ ParsedDownloadOptions parseDownloadOptions(const std::vector<std::string>& args)
     } else if (option == "--csv") {
       flag(o.csv);
       downloadOption = true;
+    } else if (option == "--no-archive") {
+      flag(o.noArchive);
+      downloadOption = true;
     } else if (option == "--identify") {
       flag(o.identify);
     } else if (option == "--set-clock") {
@@ -119,7 +123,9 @@ ParsedDownloadOptions parseDownloadOptions(const std::vector<std::string>& args)
     error = "--port is required (see --help)";
   else if ((o.identify || o.setClock) && downloadOption)
     error =
-        "--identify and --set-clock download nothing: --out, --csv, --stop-after and --report do not apply";
+        "--identify and --set-clock download nothing: --out, --csv, --stop-after, --report and --no-archive "
+        "do "
+        "not apply";
   else if (o.reportPath.empty() && (!o.limits.empty() || !o.allowances.empty()))
     error = "--limit and --allowance are the limits of the trip report: they need --report";
   else
@@ -130,12 +136,13 @@ ParsedDownloadOptions parseDownloadOptions(const std::vector<std::string>& args)
 namespace {
 
 // One entry of the help: what is written at the left, and its text from section [Download]
-// of the language file. A text's lines are split by "\n" (written as such in the file) and
-// start under one another.
+// of the language file (or, for the newer ones, [MoreTexts]). A text's lines are split by "\n"
+// (written as such in the file) and start under one another.
 struct HelpEntry {
   const char* head;
   const char* key;
   const char* english;
+  bool moreTexts = false;
 };
 
 constexpr HelpEntry kOptionHelp[] = {
@@ -164,6 +171,10 @@ constexpr HelpEntry kOptionHelp[] = {
      "delay in minutes; repeatable,\ne.g. --limit t1=2..8/30"},
     {"--allowance CH=MINUTES", "HelpAllowance",
      "the total time the report allows a channel beyond each limit;\nrepeatable"},
+    {"--no-archive", "DownloadHelpNoArchive",
+     "do not store the download in the archive (by default every download that\nreached its records is "
+     "stored before the file is written; see velmo-archive)",
+     true},
     {"--quiet", "HelpQuiet", "print nothing but a failure's one-line message"},
     {"--identify", "HelpIdentify",
      "only identify the logger: print its identifier and model to\nstandard error and its memory line to "
@@ -204,8 +215,8 @@ constexpr std::size_t kExitColumn = 5;
 
 // The text of `key` with its "\n" marks (or line ends) as line ends; lines after the first are
 // indented.
-std::string helpText(const char* key, const char* english, std::size_t indent = 0) {
-  const std::string text = downloadText(key, english);
+std::string helpText(const char* key, const char* english, std::size_t indent = 0, bool moreTexts = false) {
+  const std::string text = moreTexts ? std::string(moreText(key, english)) : downloadText(key, english);
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool mark = text.compare(i, 2, "\\n") == 0;
@@ -230,7 +241,7 @@ std::string helpEntry(const HelpEntry& e, std::size_t column) {
   } else {
     line.append(column - line.size(), ' ');
   }
-  return line + helpText(e.key, e.english, column) + "\n";
+  return line + helpText(e.key, e.english, column, e.moreTexts) + "\n";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ struct DownloadOptions {
   bool csv = false;
   int stopAfter = 0;  // 0: every record
   bool quiet = false;
+  bool noArchive = false;  // --no-archive: the download is not stored in the archive
   bool identify = false;
   bool setClock = false;
   bool help = false;

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <ostream>
 
+#include "archive/archive.h"
 #include "core/csv_export.h"
 #include "core/data_file_format.h"
 #include "core/datetime.h"
 #include "core/decoding.h"
 #include "core/local_settings.h"
+#include "core/more_texts.h"
 #include "download/download_texts.h"
 #include "platform/clock/clock.h"
 #include "platform/console/console.h"
@@ -24,6 +26,18 @@
 #include "report/trip_report.h"
 
 namespace {
+
+// `pattern` with "{name}" replaced by `value` (and a second pair, when given).
+std::string replacedText(std::string pattern, const std::string& name, const std::string& value,
+                         const std::string& name2 = {}, const std::string& value2 = {}) {
+  for (const auto& [n, v] : {std::pair{name, value}, std::pair{name2, value2}}) {
+    if (n.empty()) continue;
+    const std::string mark = "{" + n + "}";
+    for (std::size_t at = pattern.find(mark); at != std::string::npos; at = pattern.find(mark, at + v.size()))
+      pattern.replace(at, mark.size(), v);
+  }
+  return pattern;
+}
 
 // The reply window of a configuration command is 5 ticks; a few more cover its sending.
 constexpr int kClockTicks = 12;
@@ -121,6 +135,9 @@ class Run final : public LinkObserver {
   DownloadReport setClock();
   DownloadReport download();
   DownloadReport noLogger() const;
+  // Records that came between a stop and the logger falling silent are not kept.
+  void dropRecordsAfterStop();
+  void archiveRecords(DownloadReport& report);
   void writeRecords(DownloadReport& report);
   void writeTripReport(DownloadReport& report);
   std::string defaultOutPath() const;
@@ -338,6 +355,10 @@ DownloadReport Run::download() {
   DownloadReport report;
   report.exit = classifyDownload(facts_);
   report.facts = facts_;
+  dropRecordsAfterStop();
+  // Stored before the file is written: a file that cannot be written still leaves the records
+  // in the archive, and an archive that cannot be reached costs no file.
+  if (!o_.noArchive) archiveRecords(report);
   writeRecords(report);
   if (!o_.reportPath.empty() && !report.outPath.empty()) writeTripReport(report);
   return report;
@@ -353,14 +374,67 @@ std::string Run::defaultOutPath() const {
          (o_.csv ? ".csv" : ".txt");
 }
 
-void Run::writeRecords(DownloadReport& report) {
+void Run::dropRecordsAfterStop() {
   DownloadedRecords& r = records_;
-  // Records that came between the stop and the logger falling silent are not kept.
   if (o_.stopAfter > 0 && r.count() > o_.stopAfter) {
     r.clocks.resize(static_cast<std::size_t>(o_.stopAfter));
     for (auto& channel : r.channels)
       if (!channel.empty()) channel.resize(static_cast<std::size_t>(o_.stopAfter));
   }
+}
+
+void Run::archiveRecords(DownloadReport& report) {
+  const DownloadedRecords& r = records_;
+  ArchiveRecords records;
+  records.model = r.model;
+  records.id = r.id;
+  records.values = r.values;
+  records.sampleRate = r.sampleRate;
+  records.unit = r.unit;
+  records.clocks = r.clocks;
+  for (int c = 0; c < 3; ++c) records.channels[c] = r.channels[c];
+  const ArchiveOutcome outcome = facts_.stoppedOnLimit                     ? ArchiveOutcome::stopped
+                                 : report.exit == DownloadExit::endedEarly ? ArchiveOutcome::endedEarly
+                                                                           : ArchiveOutcome::complete;
+  ArchivedDownload download =
+      newArchivedDownload(std::move(records), r.modelCode, r.firmware, firstClock_, facts_.expected, outcome);
+  std::string error;
+  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error);
+  Archive::Stored stored;
+  if (archive) {
+    stored = archive->storeDownload(download);
+  } else {
+    stored.error = error;
+  }
+  if (!stored.ok) {
+    // The file is written all the same; the archive's failure is told, whatever --quiet says.
+    report.archiveError = stored.error;
+    err_ << "velmo-download: "
+         << replacedText(moreText("DownloadNotArchived", "the download could not be archived: {error}"),
+                         "error", stored.error)
+         << "\n";
+    err_.flush();
+    return;
+  }
+  report.archiveNumber = download.number;
+  report.archiveUnsent = stored.where == Archive::Where::localUnsent;
+  if (o_.quiet) return;
+  if (report.archiveUnsent)
+    err_ << replacedText(
+                moreText("DownloadArchivedUnsent",
+                         "Archived locally as download {number}: the server cannot be reached ({error}); "
+                         "it is sent later"),
+                "number", std::to_string(download.number), "error", stored.error)
+         << "\n";
+  else
+    err_ << replacedText(moreText("DownloadArchived", "Archived as download {number}"), "number",
+                         std::to_string(download.number))
+         << "\n";
+  err_.flush();
+}
+
+void Run::writeRecords(DownloadReport& report) {
+  DownloadedRecords& r = records_;
   const std::string path = o_.outPath.empty() ? defaultOutPath() : o_.outPath;
   const bool written = ReplaceFileWhole(path, o_.csv ? recordsAsCsv(r.view()) : dataFileText(r.view()));
   const std::string count = std::to_string(r.count());

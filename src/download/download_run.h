@@ -50,6 +50,9 @@ struct DownloadReport {
   std::string outPath;                // the file written ("" when none)
   std::string reportPath;             // the trip report written ("" when none)
   Verdict verdict = Verdict::noData;  // the report's verdict, when one is written
+  long long archiveNumber = 0;        // the download's number in the archive (0: not archived)
+  bool archiveUnsent = false;         // archived locally, the server not reached
+  std::string archiveError;           // why it is not archived ("" when it is, or was not asked)
   DownloadedRecords records;
 };
 

@@ -85,6 +85,15 @@ std::string userConfigDir() {
   return MakePathname(withoutTrailingSlash(homeDir), ".config/velmo");
 }
 
+std::string userDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return MakePathname(withoutTrailingSlash(xdg), "velmo");
+  const char* home = std::getenv("HOME");
+  const std::string homeDir =
+      home != nullptr && home[0] == '/' ? std::string(home) : QDir::homePath().toStdString();
+  return MakePathname(withoutTrailingSlash(homeDir), ".local/share/velmo");
+}
+
 bool IsWritableDir(const std::string& dir) {
   // access() answers yes to the superuser whatever the bits say; only a real file tells.
   const std::string probe = MakePathname(dir, ".velmo-write-test-" + std::to_string(getpid()));
@@ -104,6 +113,13 @@ std::string GetUserFileDir() {
   if (!userFileOverride().empty()) return userFileOverride();
   if (!projectOverride().empty()) return projectOverride();
   return realProgramFolders().userFiles;
+}
+
+std::string GetUserDataDir() {
+  if (!userFileOverride().empty()) return userFileOverride();
+  if (!projectOverride().empty()) return projectOverride();
+  const ProgramFolders& folders = realProgramFolders();
+  return folders.userFiles == executableDir() ? folders.userFiles : userDataDir();
 }
 
 std::string UserFilePath(const std::string& name) { return MakePathname(GetUserFileDir(), name); }

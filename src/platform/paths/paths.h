@@ -39,11 +39,17 @@ ProgramFolders chooseProgramFolders(const std::string& exeDir,
                                     const std::string& configDir);
 // $XDG_CONFIG_HOME/velmo, or ~/.config/velmo when that is unset or not an absolute path.
 std::string userConfigDir();
+// $XDG_DATA_HOME/velmo, or ~/.local/share/velmo when that is unset or not an absolute path.
+std::string userDataDir();
 // True when a file can be created in `dir` (tried, not guessed from the permission bits).
 bool IsWritableDir(const std::string& dir);
 
 std::string GetResourceDir();
 std::string GetUserFileDir();
+// Where the program keeps its own data (the archive of downloads): the user file folder when
+// that is the program's folder (a build folder, or a copy the user may write to), else
+// userDataDir(). A test's override of the user file folder holds its data too.
+std::string GetUserDataDir();
 // `name` in the user file folder: where the program writes it.
 std::string UserFilePath(const std::string& name);
 // The same, after creating the user file folder if it is missing; "" when it cannot be made.

@@ -1,0 +1,615 @@
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+#include <atomic>
+#include <map>
+
+#include "archive/archive.h"
+#include "archive/archive_schema.h"
+#include "platform/digest/digest.h"
+#include "platform/paths/paths.h"
+#include "trip/excursions.h"
+
+namespace {
+
+// Records are inserted this many to a statement: far fewer round trips, well below the bound
+// values either database takes in one statement.
+constexpr int kRecordsPerInsert = 100;
+constexpr int kRecordColumns = 6;
+// The hash before the first row.
+const std::string kChainStart(64, '0');
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+std::string s(const QVariant& v) { return v.toString().toStdString(); }
+
+std::string newConnectionName() {
+  static std::atomic<int> next{0};
+  return "velmo-archive-" + std::to_string(++next);
+}
+
+std::string sqlError(const QSqlError& e) {
+  std::string text = e.text().toStdString();
+  return text.empty() ? std::string("unknown database error") : text;
+}
+
+// Every field of a row with its length before it, so that no two rows give the same text.
+class ChainText {
+ public:
+  ChainText& add(const std::string& v) {
+    text_ += std::to_string(v.size());
+    text_ += ':';
+    text_ += v;
+    text_ += ';';
+    return *this;
+  }
+  ChainText& add(long long v) { return add(std::to_string(v)); }
+  std::string hash(const std::string& previous) const { return Sha256Hex(previous + "\n" + text_); }
+
+ private:
+  std::string text_;
+};
+
+std::string downloadHash(const ArchivedDownload& d, const std::string& previous) {
+  const ArchiveRecords& r = d.records;
+  return ChainText()
+      .add(d.number)
+      .add(d.uuid)
+      .add(d.loggerId)
+      .add(r.model)
+      .add(d.modelCode)
+      .add(d.firmware)
+      .add(d.downloadedUtc)
+      .add(d.utcOffsetSeconds)
+      .add(d.osUser)
+      .add(d.host)
+      .add(d.programVersion)
+      .add(static_cast<long long>(d.firstClock))
+      .add(r.sampleRate)
+      .add(std::string(1, r.unit))
+      .add(d.recordsAnnounced)
+      .add(r.values)
+      .add(d.recordsReceived)
+      .add(archiveOutcomeName(d.outcome))
+      .add(d.recordsDigest)
+      .hash(previous);
+}
+
+std::string eventHash(const ArchiveEvent& e, const std::string& previous) {
+  return ChainText()
+      .add(e.number)
+      .add(e.uuid)
+      .add(archiveEventKindName(e.kind))
+      .add(e.loggerId)
+      .add(e.osUser)
+      .add(e.host)
+      .add(e.eventUtc)
+      .add(e.payload)
+      .add(e.digest)
+      .hash(previous);
+}
+
+// A prepared statement with its values bound in order.
+class Statement {
+ public:
+  Statement(const std::string& connection, const QString& sql)
+      : query_(QSqlDatabase::database(q(connection), false)) {
+    // Every result is read once, front to back: SQLite need not keep it (set before the
+    // statement is prepared, or it is not heeded). PostgreSQL's driver reads a forward-only
+    // result row by row, which another statement of the connection discards: verify and load
+    // read two at once, so its results are fetched whole.
+    if (query_.driver() != nullptr && QSqlDatabase::database(q(connection), false).driverName() == "QSQLITE")
+      query_.setForwardOnly(true);
+    prepared_ = query_.prepare(sql);
+  }
+  Statement& bind(const QVariant& v) {
+    query_.addBindValue(v);
+    return *this;
+  }
+  Statement& bind(const std::string& v) { return bind(QVariant(q(v))); }
+  Statement& bind(long long v) { return bind(QVariant(static_cast<qlonglong>(v))); }
+  bool run(std::string& error) {
+    if (!prepared_ || !query_.exec()) {
+      error = sqlError(query_.lastError());
+      return false;
+    }
+    return true;
+  }
+  QSqlQuery& query() { return query_; }
+
+ private:
+  QSqlQuery query_;
+  bool prepared_ = false;
+};
+
+const char* kDownloadColumns =
+    "seq, uuid, logger_id, model_index, model, firmware, downloaded_utc, utc_offset, os_user, host, "
+    "program_version, first_clock, sample_interval, unit, announced, values_announced, received, outcome, "
+    "records_digest, prev_hash, row_hash";
+const char* kEventColumns =
+    "seq, uuid, kind, logger_id, os_user, host, event_utc, payload, digest, prev_hash, row_hash";
+
+ArchivedDownload downloadOfRow(const QSqlQuery& r) {
+  ArchivedDownload d;
+  d.number = r.value(0).toLongLong();
+  d.uuid = s(r.value(1));
+  d.loggerId = s(r.value(2));
+  d.records.id = d.loggerId;
+  d.records.model = r.value(3).toInt();
+  d.modelCode = s(r.value(4));
+  d.firmware = s(r.value(5));
+  d.downloadedUtc = s(r.value(6));
+  d.utcOffsetSeconds = r.value(7).toInt();
+  d.osUser = s(r.value(8));
+  d.host = s(r.value(9));
+  d.programVersion = s(r.value(10));
+  d.firstClock = static_cast<std::uint32_t>(r.value(11).toLongLong());
+  d.records.sampleRate = r.value(12).toInt();
+  const std::string unit = s(r.value(13));
+  d.records.unit = unit.empty() ? '?' : unit[0];
+  d.recordsAnnounced = r.value(14).toInt();
+  d.records.values = r.value(15).toInt();
+  // The count the row claims; the records themselves are read by load().
+  d.recordsReceived = r.value(16).toInt();
+  // An outcome this program does not know is kept visible as "ended early" rather than lost;
+  // its hash then fails, as it should.
+  d.outcome = archiveOutcomeOf(s(r.value(17))).value_or(ArchiveOutcome::endedEarly);
+  d.recordsDigest = s(r.value(18));
+  return d;
+}
+
+ArchiveEvent eventOfRow(const QSqlQuery& r) {
+  ArchiveEvent e;
+  e.number = r.value(0).toLongLong();
+  e.uuid = s(r.value(1));
+  e.kind = archiveEventKindOf(s(r.value(2))).value_or(ArchiveEventKind::fileSaved);
+  e.loggerId = s(r.value(3));
+  e.osUser = s(r.value(4));
+  e.host = s(r.value(5));
+  e.eventUtc = s(r.value(6));
+  e.payload = s(r.value(7));
+  e.digest = s(r.value(8));
+  return e;
+}
+
+QVariant channelValue(const std::vector<double>& channel, int i) {
+  if (channel.empty()) return QVariant(QMetaType::fromType<double>());
+  return QVariant(channel[static_cast<std::size_t>(i)]);
+}
+
+const char* unsentCondition =
+    "EXISTS (SELECT 1 FROM outbox o WHERE o.uuid = d.uuid) AND NOT EXISTS (SELECT 1 FROM sent x WHERE x.uuid "
+    "= d.uuid)";
+
+}  // namespace
+
+// ---- opening ---------------------------------------------------------------------------
+
+std::unique_ptr<ArchiveDb> ArchiveDb::openSqlite(const std::string& path, std::string& error) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && MakeDir(path.substr(0, slash)) != 0) {
+    error = path.substr(0, slash) + ": the folder cannot be made";
+    return nullptr;
+  }
+  std::unique_ptr<ArchiveDb> db(new ArchiveDb(Kind::sqlite, newConnectionName()));
+  {
+    QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", q(db->connection_));
+    c.setDatabaseName(q(path));
+    // A second writer waits for the first rather than failing at once.
+    c.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
+    if (!c.open()) {
+      error = path + ": " + sqlError(c.lastError());
+      return nullptr;
+    }
+  }
+  // Each commit reaches the disk before the store returns; readers do not block the writer.
+  for (const char* pragma :
+       {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+    QSqlQuery query(QSqlDatabase::database(q(db->connection_), false));
+    if (!query.exec(pragma)) {
+      error = path + ": " + sqlError(query.lastError());
+      return nullptr;
+    }
+  }
+  if (!db->migrate(error)) {
+    error = path + ": " + error;
+    return nullptr;
+  }
+  return db;
+}
+
+std::unique_ptr<ArchiveDb> ArchiveDb::openPostgresql(const std::string& connectOptions,
+                                                     const std::string& database, std::string& error) {
+  std::unique_ptr<ArchiveDb> db(new ArchiveDb(Kind::postgresql, newConnectionName()));
+  {
+    QSqlDatabase c = QSqlDatabase::addDatabase("QPSQL", q(db->connection_));
+    if (!database.empty()) c.setDatabaseName(q(database));
+    // The host, port, user and password come from libpq's service and password files.
+    c.setConnectOptions(q(connectOptions + ";connect_timeout=5"));
+    if (!c.open()) {
+      error = sqlError(c.lastError());
+      return nullptr;
+    }
+  }
+  if (!db->migrate(error)) return nullptr;
+  return db;
+}
+
+ArchiveDb::~ArchiveDb() {
+  {
+    QSqlDatabase c = QSqlDatabase::database(q(connection_), false);
+    if (c.isValid()) c.close();
+  }
+  QSqlDatabase::removeDatabase(q(connection_));
+}
+
+// ---- transactions ----------------------------------------------------------------------
+
+bool ArchiveDb::begin(std::string& error) {
+  QSqlQuery query(QSqlDatabase::database(q(connection_), false));
+  // SQLite: the write lock at once, so two writers never both read the chain's end. PostgreSQL:
+  // a lock of the transaction that every writer of the archive takes first.
+  if (kind_ == Kind::sqlite) {
+    if (!query.exec("BEGIN IMMEDIATE")) {
+      error = sqlError(query.lastError());
+      return false;
+    }
+    return true;
+  }
+  if (!query.exec("BEGIN")) {
+    error = sqlError(query.lastError());
+    return false;
+  }
+  QSqlQuery lock(QSqlDatabase::database(q(connection_), false));
+  if (!lock.exec(QString("SELECT pg_advisory_xact_lock(%1)").arg(kArchiveLockKey))) {
+    error = sqlError(lock.lastError());
+    rollback();
+    return false;
+  }
+  return true;
+}
+
+bool ArchiveDb::commit(std::string& error) {
+  QSqlQuery query(QSqlDatabase::database(q(connection_), false));
+  if (!query.exec("COMMIT")) {
+    error = sqlError(query.lastError());
+    rollback();
+    return false;
+  }
+  return true;
+}
+
+void ArchiveDb::rollback() {
+  QSqlQuery query(QSqlDatabase::database(q(connection_), false));
+  query.exec("ROLLBACK");
+}
+
+// ---- the schema --------------------------------------------------------------------------
+
+int ArchiveDb::schemaVersion(std::string& error) {
+  QSqlDatabase c = QSqlDatabase::database(q(connection_), false);
+  if (!c.tables().contains("schema_version")) return 0;
+  QSqlQuery query(c);
+  if (!query.exec("SELECT MAX(version) FROM schema_version")) {
+    error = sqlError(query.lastError());
+    return -1;
+  }
+  return query.next() ? query.value(0).toInt() : 0;
+}
+
+bool ArchiveDb::migrate(std::string& error) {
+  if (!begin(error)) return false;
+  auto fail = [&](const QSqlQuery& query) {
+    error = sqlError(query.lastError());
+    rollback();
+    return false;
+  };
+  QSqlQuery query(QSqlDatabase::database(q(connection_), false));
+  // Under the lock: what another process migrated meanwhile is seen here.
+  if (!query.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_utc TEXT "
+                  "NOT NULL)"))
+    return fail(query);
+  if (!query.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version") || !query.next())
+    return fail(query);
+  const int current = query.value(0).toInt();
+  if (current > kSchemaVersion) {
+    rollback();
+    error = "the archive's schema (version " + std::to_string(current) + ") is newer than this program's (" +
+            std::to_string(kSchemaVersion) + ")";
+    return false;
+  }
+  for (int version = current + 1; version <= kSchemaVersion; ++version) {
+    for (const std::string& sql : archiveMigration(version, kind_ == Kind::sqlite))
+      if (!query.exec(q(sql))) return fail(query);
+    Statement mark(connection_, "INSERT INTO schema_version (version, applied_utc) VALUES (?, ?)");
+    mark.bind(static_cast<long long>(version)).bind(archiveUtcNow());
+    if (!mark.run(error)) {
+      rollback();
+      return false;
+    }
+  }
+  return commit(error);
+}
+
+// ---- storing ---------------------------------------------------------------------------
+
+namespace {
+
+// The end of the chain: its last number and hash. Called in a write transaction.
+bool chainEnd(const std::string& connection, long long& number, std::string& hash, std::string& error) {
+  number = 0;
+  hash = kChainStart;
+  for (const char* table : {"downloads", "events"}) {
+    Statement last(connection, QString("SELECT seq, row_hash FROM %1 ORDER BY seq DESC LIMIT 1").arg(table));
+    if (!last.run(error)) return false;
+    if (last.query().next() && last.query().value(0).toLongLong() > number) {
+      number = last.query().value(0).toLongLong();
+      hash = s(last.query().value(1));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& error) {
+  if (d.uuid.empty()) d.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  d.records.id = d.loggerId;
+  d.recordsReceived = d.records.count();
+  d.recordsDigest = recordsDigest(d.records.view());
+  if (!begin(error)) return false;
+  auto fail = [&] {
+    rollback();
+    return false;
+  };
+  std::string previous;
+  if (!chainEnd(connection_, d.number, previous, error)) return fail();
+  ++d.number;
+  const ArchiveRecords& r = d.records;
+  Statement row(connection_,
+                QString("INSERT INTO downloads (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                        "?, ?, ?, ?, ?, ?, ?)")
+                    .arg(kDownloadColumns));
+  row.bind(d.number)
+      .bind(d.uuid)
+      .bind(d.loggerId)
+      .bind(static_cast<long long>(r.model))
+      .bind(d.modelCode)
+      .bind(d.firmware)
+      .bind(d.downloadedUtc)
+      .bind(static_cast<long long>(d.utcOffsetSeconds))
+      .bind(d.osUser)
+      .bind(d.host)
+      .bind(d.programVersion)
+      .bind(static_cast<long long>(d.firstClock))
+      .bind(static_cast<long long>(r.sampleRate))
+      .bind(std::string(1, r.unit))
+      .bind(static_cast<long long>(d.recordsAnnounced))
+      .bind(static_cast<long long>(r.values))
+      .bind(static_cast<long long>(d.recordsReceived))
+      .bind(std::string(archiveOutcomeName(d.outcome)))
+      .bind(d.recordsDigest)
+      .bind(previous)
+      .bind(downloadHash(d, previous));
+  if (!row.run(error)) return fail();
+
+  // The records, a block of them to each statement; the last block's statement is its own.
+  auto insertText = [](int rows) {
+    QString sql = "INSERT INTO records (download_seq, idx, clock, t1, t2, rh) VALUES ";
+    for (int i = 0; i < rows; ++i) sql += i == 0 ? "(?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?)";
+    return sql;
+  };
+  std::optional<Statement> full;
+  for (int first = 0; first < r.count(); first += kRecordsPerInsert) {
+    const int rows = std::min(kRecordsPerInsert, r.count() - first);
+    std::optional<Statement> part;
+    Statement* block = nullptr;
+    if (rows == kRecordsPerInsert) {
+      if (!full) full.emplace(connection_, insertText(rows));
+      block = &*full;
+    } else {
+      part.emplace(connection_, insertText(rows));
+      block = &*part;
+    }
+    for (int i = first; i < first + rows; ++i) {
+      block->bind(d.number)
+          .bind(static_cast<long long>(i))
+          .bind(static_cast<long long>(r.clocks[static_cast<std::size_t>(i)]))
+          .bind(channelValue(r.channels[0], i))
+          .bind(channelValue(r.channels[1], i))
+          .bind(channelValue(r.channels[2], i));
+    }
+    if (!block->run(error)) return fail();
+  }
+  if (unsent) {
+    Statement mark(connection_, "INSERT INTO outbox (uuid, is_download, seq) VALUES (?, 1, ?)");
+    if (!mark.bind(d.uuid).bind(d.number).run(error)) return fail();
+  }
+  return commit(error);
+}
+
+bool ArchiveDb::storeEvent(ArchiveEvent& e, bool unsent, std::string& error) {
+  if (e.uuid.empty()) e.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  if (!begin(error)) return false;
+  auto fail = [&] {
+    rollback();
+    return false;
+  };
+  std::string previous;
+  if (!chainEnd(connection_, e.number, previous, error)) return fail();
+  ++e.number;
+  Statement row(
+      connection_,
+      QString("INSERT INTO events (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kEventColumns));
+  row.bind(e.number)
+      .bind(e.uuid)
+      .bind(std::string(archiveEventKindName(e.kind)))
+      .bind(e.loggerId)
+      .bind(e.osUser)
+      .bind(e.host)
+      .bind(e.eventUtc)
+      .bind(e.payload)
+      .bind(e.digest)
+      .bind(previous)
+      .bind(eventHash(e, previous));
+  if (!row.run(error)) return fail();
+  if (unsent) {
+    Statement mark(connection_, "INSERT INTO outbox (uuid, is_download, seq) VALUES (?, 0, ?)");
+    if (!mark.bind(e.uuid).bind(e.number).run(error)) return fail();
+  }
+  return commit(error);
+}
+
+bool ArchiveDb::holds(const std::string& uuid, std::string& error) {
+  Statement find(connection_,
+                 "SELECT 1 FROM downloads WHERE uuid = ? UNION ALL SELECT 1 FROM events WHERE uuid = ?");
+  if (!find.bind(uuid).bind(uuid).run(error)) return false;
+  return find.query().next();
+}
+
+// ---- reading ---------------------------------------------------------------------------
+
+std::vector<ArchiveListEntry> ArchiveDb::list(const ArchiveFilter& filter, std::string& error) {
+  QString sql = QString("SELECT %1, CASE WHEN %2 THEN 1 ELSE 0 END FROM downloads d")
+                    .arg(QString(kDownloadColumns).replace("seq, ", "d.seq, ").replace(" uuid,", " d.uuid,"))
+                    .arg(unsentCondition);
+  if (filter.latestPerLogger)
+    sql +=
+        " JOIN (SELECT MAX(seq) AS last_seq FROM downloads GROUP BY logger_id) latest ON d.seq = "
+        "latest.last_seq";
+  QStringList conditions;
+  if (!filter.loggerId.empty()) conditions << "d.logger_id = ?";
+  if (!filter.since.empty()) conditions << "d.downloaded_utc >= ?";
+  if (!conditions.empty()) sql += " WHERE " + conditions.join(" AND ");
+  sql += " ORDER BY d.seq";
+  Statement select(connection_, sql);
+  if (!filter.loggerId.empty()) select.bind(filter.loggerId);
+  if (!filter.since.empty()) select.bind(filter.since);
+  std::vector<ArchiveListEntry> rows;
+  if (!select.run(error)) return rows;
+  while (select.query().next()) {
+    rows.push_back(downloadOfRow(select.query()));
+    rows.back().unsent = select.query().value(21).toInt() != 0;
+  }
+  return rows;
+}
+
+std::vector<ArchiveEvent> ArchiveDb::events(std::string& error) {
+  std::vector<ArchiveEvent> rows;
+  Statement select(connection_, QString("SELECT %1 FROM events ORDER BY seq").arg(kEventColumns));
+  if (!select.run(error)) return rows;
+  while (select.query().next()) rows.push_back(eventOfRow(select.query()));
+  return rows;
+}
+
+std::optional<ArchivedDownload> ArchiveDb::loadWhere(const char* condition, const QVariant& value,
+                                                     std::string& error) {
+  Statement select(connection_,
+                   QString("SELECT %1 FROM downloads WHERE %2").arg(kDownloadColumns, condition));
+  if (!select.bind(value).run(error) || !select.query().next()) return std::nullopt;
+  ArchivedDownload d = downloadOfRow(select.query());
+  ArchiveRecords& r = d.records;
+  r.clocks.clear();
+  Statement records(connection_, "SELECT clock, t1, t2, rh FROM records WHERE download_seq = ? ORDER BY idx");
+  if (!records.bind(d.number).run(error)) return std::nullopt;
+  QSqlQuery& rows = records.query();
+  while (rows.next()) {
+    r.clocks.push_back(static_cast<std::uint32_t>(rows.value(0).toLongLong()));
+    for (int c = 0; c < 3; ++c)
+      if (!rows.value(1 + c).isNull()) r.channels[c].push_back(rows.value(1 + c).toDouble());
+  }
+  return d;
+}
+
+std::optional<ArchivedDownload> ArchiveDb::load(long long number, std::string& error) {
+  return loadWhere("seq = ?", QVariant(static_cast<qlonglong>(number)), error);
+}
+
+std::optional<ArchivedDownload> ArchiveDb::loadByUuid(const std::string& uuid, std::string& error) {
+  return loadWhere("uuid = ?", QVariant(q(uuid)), error);
+}
+
+std::optional<ArchiveEvent> ArchiveDb::eventByUuid(const std::string& uuid, std::string& error) {
+  Statement select(connection_, QString("SELECT %1 FROM events WHERE uuid = ?").arg(kEventColumns));
+  if (!select.bind(uuid).run(error) || !select.query().next()) return std::nullopt;
+  return eventOfRow(select.query());
+}
+
+std::vector<ArchiveDb::Unsent> ArchiveDb::unsent(std::string& error) {
+  std::vector<Unsent> rows;
+  Statement select(connection_,
+                   "SELECT o.uuid, o.is_download FROM outbox o WHERE NOT EXISTS "
+                   "(SELECT 1 FROM sent x WHERE x.uuid = o.uuid) ORDER BY o.seq");
+  if (!select.run(error)) return rows;
+  while (select.query().next())
+    rows.push_back({s(select.query().value(0)), select.query().value(1).toInt() != 0});
+  return rows;
+}
+
+bool ArchiveDb::markSent(const std::string& uuid, std::string& error) {
+  Statement mark(connection_, "INSERT INTO sent (uuid, sent_utc) VALUES (?, ?)");
+  return mark.bind(uuid).bind(archiveUtcNow()).run(error);
+}
+
+// ---- verifying -------------------------------------------------------------------------
+
+ArchiveCheck ArchiveDb::verify(std::string& error) {
+  ArchiveCheck check;
+  // Both tables in chain order, merged by number.
+  Statement downloads(connection_, QString("SELECT %1 FROM downloads ORDER BY seq").arg(kDownloadColumns));
+  Statement events(connection_, QString("SELECT %1 FROM events ORDER BY seq").arg(kEventColumns));
+  if (!downloads.run(error) || !events.run(error)) {
+    check.ok = false;
+    check.what = error;
+    return check;
+  }
+  QSqlQuery& dq = downloads.query();
+  QSqlQuery& eq = events.query();
+  bool dMore = dq.next();
+  bool eMore = eq.next();
+  std::string previous = kChainStart;
+  long long expected = 1;
+  auto broken = [&](long long number, const char* table, std::string what) {
+    check.ok = false;
+    check.brokenRow = number;
+    check.brokenTable = table;
+    check.what = std::move(what);
+    return check;
+  };
+  while (dMore || eMore) {
+    const bool takeDownload = dMore && (!eMore || dq.value(0).toLongLong() < eq.value(0).toLongLong());
+    QSqlQuery& row = takeDownload ? dq : eq;
+    const char* table = takeDownload ? "downloads" : "events";
+    const long long number = row.value(0).toLongLong();
+    const std::string storedPrevious = s(row.value(takeDownload ? 19 : 9));
+    const std::string storedHash = s(row.value(takeDownload ? 20 : 10));
+    if (number != expected)
+      return broken(number, table, "row " + std::to_string(expected) + " is missing before it");
+    if (storedPrevious != previous) return broken(number, table, "its link to the row before does not match");
+    std::string recomputed;
+    if (takeDownload) {
+      ArchivedDownload d = downloadOfRow(row);
+      recomputed = downloadHash(d, previous);
+      if (recomputed == storedHash) {
+        // The records: their count and digest as the row holds them.
+        std::optional<ArchivedDownload> whole = load(number, error);
+        if (!whole) return broken(number, table, "its records cannot be read: " + error);
+        if (whole->records.count() != d.recordsReceived)
+          return broken(number, table,
+                        "it holds " + std::to_string(whole->records.count()) + " records, not " +
+                            std::to_string(d.recordsReceived));
+        if (recordsDigest(whole->records.view()) != d.recordsDigest)
+          return broken(number, table, "its records do not match their digest");
+      }
+    } else {
+      recomputed = eventHash(eventOfRow(row), previous);
+    }
+    if (recomputed != storedHash) return broken(number, table, "its stored hash does not match its fields");
+    previous = storedHash;
+    ++check.rows;
+    ++expected;
+    (takeDownload ? dMore : eMore) = row.next();
+  }
+  return check;
+}

@@ -1,0 +1,101 @@
+#include "archive/archive_schema.h"
+
+#include <QDateTime>
+
+namespace {
+
+// Every table holds rows that are only ever added.
+constexpr const char* kTables[] = {"downloads", "records", "events", "outbox", "sent", "schema_version"};
+
+std::vector<std::string> version1(bool sqlite) {
+  std::vector<std::string> sql = {
+      // One row for each download; its number is its place in the chain shared with the events.
+      "CREATE TABLE downloads ("
+      " seq BIGINT PRIMARY KEY,"
+      " uuid TEXT NOT NULL UNIQUE,"
+      " logger_id TEXT NOT NULL,"
+      " model_index INTEGER NOT NULL,"
+      " model TEXT NOT NULL,"
+      " firmware TEXT NOT NULL,"
+      " downloaded_utc TEXT NOT NULL,"
+      " utc_offset INTEGER NOT NULL,"
+      " os_user TEXT NOT NULL,"
+      " host TEXT NOT NULL,"
+      " program_version TEXT NOT NULL,"
+      " first_clock BIGINT NOT NULL,"
+      " sample_interval INTEGER NOT NULL,"
+      " unit TEXT NOT NULL,"
+      " announced INTEGER NOT NULL,"
+      " values_announced INTEGER NOT NULL,"
+      " received INTEGER NOT NULL,"
+      " outcome TEXT NOT NULL,"
+      " records_digest TEXT NOT NULL,"
+      " prev_hash TEXT NOT NULL,"
+      " row_hash TEXT NOT NULL)",
+      "CREATE INDEX downloads_by_logger ON downloads (logger_id, seq)",
+      "CREATE INDEX downloads_by_time ON downloads (downloaded_utc)",
+      // The records as received: the logger clock and each channel's value (an error record
+      // holds 10000 and its code); a channel the model lacks is NULL.
+      std::string("CREATE TABLE records ("
+                  " download_seq BIGINT NOT NULL REFERENCES downloads (seq),"
+                  " idx INTEGER NOT NULL,"
+                  " clock BIGINT NOT NULL,"
+                  " t1 DOUBLE PRECISION,"
+                  " t2 DOUBLE PRECISION,"
+                  " rh DOUBLE PRECISION,"
+                  " PRIMARY KEY (download_seq, idx))") +
+          (sqlite ? " WITHOUT ROWID" : ""),
+      "CREATE TABLE events ("
+      " seq BIGINT PRIMARY KEY,"
+      " uuid TEXT NOT NULL UNIQUE,"
+      " kind TEXT NOT NULL,"
+      " logger_id TEXT NOT NULL,"
+      " os_user TEXT NOT NULL,"
+      " host TEXT NOT NULL,"
+      " event_utc TEXT NOT NULL,"
+      " payload TEXT NOT NULL,"
+      " digest TEXT NOT NULL,"
+      " prev_hash TEXT NOT NULL,"
+      " row_hash TEXT NOT NULL)",
+      // What the local archive holds for a server it could not reach, and what of it was sent.
+      "CREATE TABLE outbox (uuid TEXT PRIMARY KEY, is_download INTEGER NOT NULL, seq BIGINT NOT NULL)",
+      "CREATE TABLE sent (uuid TEXT PRIMARY KEY, sent_utc TEXT NOT NULL)",
+  };
+  if (sqlite) {
+    for (const char* table : kTables) {
+      const std::string t(table);
+      sql.push_back("CREATE TRIGGER " + t + "_no_update BEFORE UPDATE ON " + t +
+                    " BEGIN SELECT RAISE(ABORT, 'the archive is append-only: " + t +
+                    " rows are never changed'); END");
+      sql.push_back("CREATE TRIGGER " + t + "_no_delete BEFORE DELETE ON " + t +
+                    " BEGIN SELECT RAISE(ABORT, 'the archive is append-only: " + t +
+                    " rows are never deleted'); END");
+    }
+  } else {
+    sql.push_back(
+        "CREATE FUNCTION velmo_archive_append_only() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'the archive is append-only: % rows are never changed or deleted', TG_TABLE_NAME; "
+        "END $$");
+    for (const char* table : kTables) {
+      const std::string t(table);
+      sql.push_back("CREATE TRIGGER " + t + "_append_only BEFORE UPDATE OR DELETE ON " + t +
+                    " FOR EACH ROW EXECUTE FUNCTION velmo_archive_append_only()");
+      sql.push_back("CREATE TRIGGER " + t + "_no_truncate BEFORE TRUNCATE ON " + t +
+                    " FOR EACH STATEMENT EXECUTE FUNCTION velmo_archive_append_only()");
+    }
+  }
+  return sql;
+}
+
+}  // namespace
+
+std::vector<std::string> archiveMigration(int version, bool sqlite) {
+  switch (version) {
+    case 1: return version1(sqlite);
+    default: return {};
+  }
+}
+
+std::string archiveUtcNow() {
+  return QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ssZ").toStdString();
+}

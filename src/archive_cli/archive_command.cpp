@@ -1,0 +1,427 @@
+#include "archive_cli/archive_command.h"
+
+#include <QDateTime>
+#include <charconv>
+#include <optional>
+#include <ostream>
+
+#include "archive/archive.h"
+#include "core/csv_export.h"
+#include "core/data_file_format.h"
+#include "core/local_settings.h"
+#include "core/more_texts.h"
+#include "platform/paths/paths.h"
+#include "report/report_command.h"
+#include "report/trip_report.h"
+#include "trip/excursions.h"
+
+namespace {
+
+std::string replaced(std::string text, const std::string& name, const std::string& value) {
+  const std::string mark = "{" + name + "}";
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+    text.replace(at, mark.size(), value);
+  return text;
+}
+
+struct HelpEntry {
+  const char* head;
+  const char* key;
+  const char* english;
+};
+
+constexpr HelpEntry kCommandHelp[] = {
+    {"list [--logger ID] [--since DATE] [--latest]", "ArchiveHelpList",
+     "the downloads stored, oldest first: number, time (UTC), logger, model,\nrecords received of those "
+     "announced, outcome and the start of the records'\ndigest; only those of one logger, those stored on or "
+     "after a date\n(2026-03-01), or only the last download of each logger"},
+    {"export N --out FILE [--csv | --report]", "ArchiveHelpExport",
+     "writes download N as a data file of the monitor, as CSV, or as the trip\nreport (a PDF, against the "
+     "logger's saved limit profile)"},
+    {"verify", "ArchiveHelpVerify",
+     "walks the chain of hashes over every download and event, and checks each\ndownload's records against "
+     "their digest; names the first row that does not\nmatch"},
+    {"sync", "ArchiveHelpSync",
+     "sends to the PostgreSQL server what was stored locally while it could not\nbe reached, in order, each "
+     "once"},
+};
+
+constexpr HelpEntry kOptionHelp[] = {
+    {"--archive FILE", "ArchiveHelpFile", "use this SQLite archive instead of the one local.ini names"},
+    {"--help, -h", "ArchiveHelpHelp", "show this text"},
+};
+
+constexpr HelpEntry kExitHelp[] = {
+    {"0", "ArchiveHelpExit0", "done"},
+    {"1", "ArchiveHelpExit1", "the command line is wrong"},
+    {"2", "ArchiveHelpExit2", "the archive cannot be opened"},
+    {"3", "ArchiveHelpExit3",
+     "verify found a row that does not match its hash (or export, records that\ndo not match their digest)"},
+    {"4", "ArchiveHelpExit4", "sync could not reach the server, or could not send everything"},
+    {"5", "ArchiveHelpExit5", "the export could not be written; nothing was written"},
+    {"6", "ArchiveHelpExit6", "the archive holds no download of that number"},
+};
+
+// A text of the language file with "\n" marks as line ends, later lines indented.
+std::string helpText(const char* key, const char* english, std::size_t indent = 0) {
+  const std::string text = moreText(key, english);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool mark = text.compare(i, 2, "\\n") == 0;
+    if (mark || text[i] == '\n') {
+      out += '\n';
+      out.append(indent, ' ');
+      if (mark) ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string helpEntry(const HelpEntry& e, std::size_t column) {
+  std::string line = "  ";
+  line += e.head;
+  // A head too long for its column gets a line of its own.
+  if (line.size() >= column) {
+    line += "\n";
+    line.append(column, ' ');
+  } else {
+    line.append(column - line.size(), ' ');
+  }
+  return line + helpText(e.key, e.english, column) + "\n";
+}
+
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text + " ";
+}
+
+std::string outcomeText(ArchiveOutcome outcome) {
+  switch (outcome) {
+    case ArchiveOutcome::complete: return moreText("ArchiveOutcomeComplete", "complete");
+    case ArchiveOutcome::stopped: return moreText("ArchiveOutcomeStopped", "stopped");
+    case ArchiveOutcome::endedEarly: return moreText("ArchiveOutcomeEndedEarly", "ended early");
+  }
+  return {};
+}
+
+// The archive a command works on: the file of --archive, or what local.ini configures.
+struct OpenedArchive {
+  std::unique_ptr<Archive> configured;
+  std::unique_ptr<ArchiveDb> file;
+  ArchiveDb* db = nullptr;  // what list and export read
+};
+
+std::optional<OpenedArchive> openArchive(const ArchiveOptions& o, std::ostream& err) {
+  OpenedArchive opened;
+  std::string error;
+  if (!o.archivePath.empty()) {
+    opened.file = ArchiveDb::openSqlite(o.archivePath, error);
+    opened.db = opened.file.get();
+  } else {
+    opened.configured = Archive::open(readArchiveSettings(), error);
+    if (opened.configured) {
+      std::string unreached;
+      if (opened.configured->usesServer() && !opened.configured->reachServer(unreached))
+        err << "velmo-archive: "
+            << replaced(moreText("ArchiveServerUnreached",
+                                 "the server cannot be reached ({error}): the local archive is shown"),
+                        "error", unreached)
+            << "\n";
+      opened.db = opened.configured->primary();
+    }
+  }
+  if (opened.db == nullptr) {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveCannotOpen", "the archive cannot be opened: {error}"), "error", error)
+        << "\n";
+    return std::nullopt;
+  }
+  return opened;
+}
+
+ArchiveExit list(const ArchiveOptions& o, ArchiveDb& db, std::ostream& out, std::ostream& err) {
+  ArchiveFilter filter;
+  filter.loggerId = o.loggerId;
+  filter.since = o.since;
+  filter.latestPerLogger = o.latest;
+  std::string error;
+  const std::vector<ArchiveListEntry> rows = db.list(filter, error);
+  if (!error.empty()) {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
+        << "\n";
+    return ArchiveExit::cannotOpen;
+  }
+  out << padded(moreText("ArchiveColumnNumber", "No."), 6)
+      << padded(moreText("ArchiveColumnTime", "Downloaded (UTC)"), 20)
+      << padded(moreText("ArchiveColumnLogger", "Logger"), 11)
+      << padded(moreText("ArchiveColumnModel", "Model"), 11)
+      << padded(moreText("ArchiveColumnRecords", "Records"), 11)
+      << padded(moreText("ArchiveColumnOutcome", "Outcome"), 12) << moreText("ArchiveColumnDigest", "Digest")
+      << "\n";
+  for (const ArchiveListEntry& d : rows) {
+    out << padded(std::to_string(d.number), 6) << padded(d.downloadedUtc, 20) << padded(d.loggerId, 11)
+        << padded(d.modelCode, 11)
+        << padded(std::to_string(d.recordsReceived) + "/" + std::to_string(d.recordsAnnounced), 11)
+        << padded(outcomeText(d.outcome), 12) << d.recordsDigest.substr(0, 16)
+        << (d.unsent ? std::string(" ") + moreText("ArchiveUnsent", "(not yet sent to the server)") : "")
+        << "\n";
+  }
+  return ArchiveExit::ok;
+}
+
+ArchiveExit exportDownload(const ArchiveOptions& o, ArchiveDb& db, std::ostream& err) {
+  std::string error;
+  const std::optional<ArchivedDownload> d = db.load(o.number, error);
+  if (!d) {
+    if (!error.empty()) {
+      err << "velmo-archive: "
+          << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
+          << "\n";
+      return ArchiveExit::cannotOpen;
+    }
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveNoDownload", "the archive holds no download numbered {number}"),
+                    "number", std::to_string(o.number))
+        << "\n";
+    return ArchiveExit::noSuchDownload;
+  }
+  const RecordsView view = d->records.view();
+  // What is written is what was downloaded, or nothing.
+  if (recordsDigest(view) != d->recordsDigest) {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveDigestMismatch",
+                             "the records of download {number} do not match their digest"),
+                    "number", std::to_string(o.number))
+        << "\n";
+    return ArchiveExit::brokenChain;
+  }
+  if (o.report) {
+    LimitProfile profile;
+    commandLineProfile(d->loggerId, {}, {}, profile);
+    TripReportInput input;
+    input.records = view;
+    input.dataName = replaced(moreText("ArchiveReportName", "archived download {number}"), "number",
+                              std::to_string(o.number));
+    input.modelName = d->modelCode;
+    input.firmware = d->firmware;
+    input.endedEarly = d->outcome == ArchiveOutcome::endedEarly;
+    input.mktActivation = sLocal.mktActivation;
+    input.madeAt = QDateTime::currentDateTime();
+    input.evaluation = evaluateTrip(view, profile, input.mktActivation);
+    if (!writeTripReportPdf(input, o.outPath, error)) {
+      err << "velmo-archive: "
+          << replaced(replaced(moreText("ArchiveNotWritten", "{file}: could not be written ({error})"),
+                               "file", o.outPath),
+                      "error", error)
+          << "\n";
+      return ArchiveExit::notWritten;
+    }
+  } else if (!ReplaceFileWhole(o.outPath, o.csv ? recordsAsCsv(view) : dataFileText(view))) {
+    err << "velmo-archive: "
+        << replaced(replaced(moreText("ArchiveNotWritten", "{file}: could not be written ({error})"), "file",
+                             o.outPath),
+                    "error", moreText("ArchiveWriteRefused", "the file cannot be made"))
+        << "\n";
+    return ArchiveExit::notWritten;
+  }
+  err << replaced(replaced(moreText("ArchiveExported", "Download {number} written to {file}"), "number",
+                           std::to_string(o.number)),
+                  "file", o.outPath)
+      << "\n";
+  return ArchiveExit::ok;
+}
+
+ArchiveExit verifyOne(ArchiveDb& db, const std::string& name, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const ArchiveCheck check = db.verify(error);
+  if (check.ok) {
+    out << replaced(replaced(moreText("ArchiveVerified", "{archive}: the chain holds, {rows} rows verified"),
+                             "archive", name),
+                    "rows", std::to_string(check.rows))
+        << "\n";
+    return ArchiveExit::ok;
+  }
+  if (check.brokenRow == 0) {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
+        << "\n";
+    return ArchiveExit::cannotOpen;
+  }
+  out << replaced(
+             replaced(replaced(replaced(moreText("ArchiveBroken",
+                                                 "{archive}: row {row} of {table} does not match: {what}"),
+                                        "archive", name),
+                               "row", std::to_string(check.brokenRow)),
+                      "table", check.brokenTable),
+             "what", check.what)
+      << "\n";
+  return ArchiveExit::brokenChain;
+}
+
+ArchiveExit verify(const ArchiveOptions& o, OpenedArchive& opened, std::ostream& out, std::ostream& err) {
+  if (opened.configured == nullptr) return verifyOne(*opened.db, o.archivePath, out, err);
+  Archive& archive = *opened.configured;
+  ArchiveExit exit = verifyOne(archive.local(), readArchiveSettings().sqlitePath, out, err);
+  if (archive.server() != nullptr) {
+    const ArchiveExit server =
+        verifyOne(*archive.server(), moreText("ArchiveServer", "the server"), out, err);
+    if (exit == ArchiveExit::ok) exit = server;
+  }
+  return exit;
+}
+
+ArchiveExit sync(OpenedArchive& opened, std::ostream& out, std::ostream& err) {
+  if (opened.configured == nullptr || !opened.configured->usesServer()) {
+    out << moreText("ArchiveNoServer", "The archive is local (Database = sqlite): nothing to send.") << "\n";
+    return ArchiveExit::ok;
+  }
+  const Archive::Synced synced = opened.configured->sync();
+  out << replaced(replaced(moreText("ArchiveSynced", "{sent} sent to the server, {left} left to send"),
+                           "sent", std::to_string(synced.sent)),
+                  "left", std::to_string(synced.left))
+      << "\n";
+  if (!synced.reached || synced.left > 0) {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveSyncFailed", "the server cannot be reached: {error}"), "error",
+                    synced.error)
+        << "\n";
+    return ArchiveExit::unreached;
+  }
+  return ArchiveExit::ok;
+}
+
+}  // namespace
+
+ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
+  ParsedArchiveOptions result;
+  ArchiveOptions& o = result.options;
+  std::string& error = result.error;
+  using Command = ArchiveOptions::Command;
+  for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
+    std::string option = args[i];
+    std::optional<std::string> inlineValue;
+    if (const std::size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = option.substr(eq + 1);
+      option.resize(eq);
+    }
+    auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < args.size()) return args[++i];
+      error = option + " needs a value";
+      return std::nullopt;
+    };
+    auto only = [&](Command c) {
+      if (o.command != c) error = option + " does not belong to this command (see --help)";
+    };
+    if (inlineValue &&
+        (option == "--help" || option == "--csv" || option == "--report" || option == "--latest")) {
+      error = option + " takes no value";
+    } else if (option == "--help" || option == "-h") {
+      o.help = true;
+    } else if (option == "--archive") {
+      if (auto v = value()) o.archivePath = *v;
+      if (error.empty() && o.archivePath.empty()) error = "--archive takes a file name";
+    } else if (option == "--logger") {
+      only(Command::list);
+      if (auto v = value()) o.loggerId = *v;
+    } else if (option == "--since") {
+      only(Command::list);
+      if (auto v = value()) {
+        o.since = *v;
+        const QDateTime date = QDateTime::fromString(QString::fromStdString(o.since), Qt::ISODate);
+        if (!date.isValid()) error = "--since takes a date such as 2026-03-01: " + o.since;
+      }
+    } else if (option == "--latest") {
+      only(Command::list);
+      o.latest = true;
+    } else if (option == "--out") {
+      only(Command::exportDownload);
+      if (auto v = value()) o.outPath = *v;
+      if (error.empty() && o.outPath.empty()) error = "--out takes a file name";
+    } else if (option == "--csv") {
+      only(Command::exportDownload);
+      o.csv = true;
+    } else if (option == "--report") {
+      only(Command::exportDownload);
+      o.report = true;
+    } else if (option.size() > 1 && option[0] == '-') {
+      error = "unknown option " + args[i] + " (see --help)";
+    } else if (o.command == Command::none) {
+      if (option == "list")
+        o.command = Command::list;
+      else if (option == "export")
+        o.command = Command::exportDownload;
+      else if (option == "verify")
+        o.command = Command::verify;
+      else if (option == "sync")
+        o.command = Command::sync;
+      else
+        error = "unknown command " + option + " (see --help)";
+    } else if (o.command == Command::exportDownload && o.number == 0) {
+      const char* end = option.data() + option.size();
+      const auto [ptr, ec] = std::from_chars(option.data(), end, o.number);
+      if (ec != std::errc() || ptr != end || o.number <= 0) {
+        o.number = 0;
+        error = "export takes a download number (see list): " + option;
+      }
+    } else {
+      error = "unexpected " + option + " (see --help)";
+    }
+  }
+  if (!error.empty() || o.help) return result;
+  if (o.command == Command::none) error = "a command is required: list, export, verify or sync (see --help)";
+  if (o.command == Command::exportDownload) {
+    if (o.number == 0)
+      error = "export takes a download number (see list)";
+    else if (o.outPath.empty())
+      error = "export needs --out FILE";
+    else if (o.csv && o.report)
+      error = "--csv and --report exclude each other";
+  }
+  return result;
+}
+
+void loadArchiveLanguage() {
+  localInit();
+  readLocalSettings();
+  findLanguageFile();
+  resetMoreTexts();
+}
+
+std::string archiveHelpText() {
+  constexpr std::size_t kCommandColumn = 0;
+  constexpr std::size_t kOptionColumn = 20;
+  constexpr std::size_t kExitColumn = 5;
+  std::string help = helpText("ArchiveHelpUsage", "Usage: velmo-archive COMMAND [options]") + "\n\n";
+  help += helpText("ArchiveHelpAbout",
+                   "The archive of every download: append-only, each row chained to the one before\n"
+                   "by SHA-256, in a SQLite file of the user's or on the site's PostgreSQL server\n"
+                   "([Archive] of local.ini). No window is needed.") +
+          "\n\n";
+  help += helpText("ArchiveHelpCommands", "Commands:") + "\n";
+  for (const HelpEntry& e : kCommandHelp)
+    help += "  " + std::string(e.head) + "\n      " + helpText(e.key, e.english, kCommandColumn + 6) + "\n";
+  help += "\n" + helpText("ArchiveHelpOptions", "Options:") + "\n";
+  for (const HelpEntry& e : kOptionHelp) help += helpEntry(e, kOptionColumn);
+  help += "\n" + helpText("ArchiveHelpExitStatus", "Exit status:") + "\n";
+  for (const HelpEntry& e : kExitHelp) help += helpEntry(e, kExitColumn);
+  help += helpText("ArchiveHelpFailures", "Each failure prints one line to standard error.") + "\n";
+  return help;
+}
+
+ArchiveExit runArchiveCommand(const ArchiveOptions& o, std::ostream& out, std::ostream& err) {
+  loadArchiveLanguage();
+  std::optional<OpenedArchive> opened = openArchive(o, err);
+  if (!opened) return ArchiveExit::cannotOpen;
+  switch (o.command) {
+    case ArchiveOptions::Command::list: return list(o, *opened->db, out, err);
+    case ArchiveOptions::Command::exportDownload: return exportDownload(o, *opened->db, err);
+    case ArchiveOptions::Command::verify: return verify(o, *opened, out, err);
+    case ArchiveOptions::Command::sync: return sync(*opened, out, err);
+    case ArchiveOptions::Command::none: break;
+  }
+  return ArchiveExit::usage;
+}

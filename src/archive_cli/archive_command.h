@@ -1,0 +1,48 @@
+#pragma once
+// velmo-archive: lists, exports, verifies and sends the archive of downloads, without a window.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// What velmo-archive's exit status tells a script.
+enum class ArchiveExit : int {
+  ok = 0,
+  usage = 1,           // the command line is wrong
+  cannotOpen = 2,      // the archive cannot be opened (or read)
+  brokenChain = 3,     // verify: a row does not match its hash; export: the records do not match their digest
+  unreached = 4,       // sync: the server cannot be reached, or not everything was sent
+  notWritten = 5,      // export: the file could not be written
+  noSuchDownload = 6,  // export: the archive holds no download of that number
+};
+
+struct ArchiveOptions {
+  enum class Command { none, list, exportDownload, verify, sync };
+  Command command = Command::none;
+  std::string archivePath;  // --archive: this SQLite file instead of the configured archive
+  std::string loggerId;     // list --logger
+  std::string since;        // list --since
+  bool latest = false;      // list --latest
+  long long number = 0;     // export N
+  std::string outPath;      // export --out
+  bool csv = false;
+  bool report = false;
+  bool help = false;
+};
+
+struct ParsedArchiveOptions {
+  ArchiveOptions options;
+  std::string error;  // empty when the command line is valid
+};
+
+// `args` without the program name.
+ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args);
+
+// Reads local.ini and the language file it names (for the texts below).
+void loadArchiveLanguage();
+// The text of --help: every command, option and exit status.
+std::string archiveHelpText();
+
+// Runs the command: its output to `out`, messages to `err`. An export with --report needs
+// InitReportApplication() first; every other command a core application.
+ArchiveExit runArchiveCommand(const ArchiveOptions& options, std::ostream& out, std::ostream& err);

@@ -1,0 +1,28 @@
+// velmo-archive: the archive of downloads from a shell, without a window.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "archive_cli/archive_command.h"
+#include "platform/console/console.h"
+#include "report/report_command.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const ParsedArchiveOptions parsed = parseArchiveOptions(args);
+  if (parsed.options.help) {
+    loadArchiveLanguage();
+    std::cout << archiveHelpText();
+    return static_cast<int>(ArchiveExit::ok);
+  }
+  if (!parsed.error.empty()) {
+    std::cerr << "velmo-archive: " << parsed.error << "\n";
+    return static_cast<int>(ArchiveExit::usage);
+  }
+  // A trip report is painted with Qt Gui on the offscreen platform; the rest needs only the
+  // core application (Qt SQL loads its drivers through it).
+  if (parsed.options.report) InitReportApplication(argc, argv);
+  InitConsoleApplication(argc, argv);
+  return static_cast<int>(runArchiveCommand(parsed.options, std::cout, std::cerr));
+}

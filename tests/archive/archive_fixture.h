@@ -1,0 +1,105 @@
+#pragma once
+// An archive of its own for a test: a temporary folder, downloads made from a seed, and a look
+// at the database past the archive's own code (as someone with the file in hand would).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "archive/archive.h"
+#include "protocol/models.h"
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmo-archive-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+// A download of `count` records of model `model` (10: two temperatures and humidity), its
+// values from `seed`; every 37th record is an error record.
+inline ArchivedDownload sampleDownload(int count, unsigned seed, const std::string& id = "ROOM7",
+                                       int model = 10) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> tenths(-300, 600);
+  ArchiveRecords r;
+  r.model = model;
+  r.id = id;
+  r.sampleRate = 60;
+  r.unit = 'C';
+  const int type = loggerType(model);
+  const bool present[3] = {true, type == 2 || type == 3, type == 1 || type == 3};
+  int channels = 0;
+  for (bool p : present) channels += p ? 1 : 0;
+  r.values = count * channels;
+  const std::uint32_t first = 820000000u + seed % 1000u * 60u;
+  for (int i = 0; i < count; ++i) {
+    r.clocks.push_back(first + static_cast<std::uint32_t>(i) * 60u);
+    for (int c = 0; c < 3; ++c)
+      if (present[c]) r.channels[c].push_back(i % 37 == 36 ? 10000.0 + c + 2 : tenths(random) / 10.0);
+  }
+  ArchivedDownload d = newArchivedDownload(std::move(r), model == 10 ? "5359V2.1" : "5304", "2.1", first,
+                                           count, ArchiveOutcome::complete);
+  return d;
+}
+
+// The database file opened with Qt SQL directly, under its own connection name.
+class RawSqlite {
+ public:
+  explicit RawSqlite(const std::string& path) : name_(QString("raw-%1").arg(++count())) {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
+    db.setDatabaseName(QString::fromStdString(path));
+    ok_ = db.open();
+  }
+  ~RawSqlite() {
+    QSqlDatabase::database(name_, false).close();
+    QSqlDatabase::removeDatabase(name_);
+  }
+  bool ok() const { return ok_; }
+  // Runs `sql`; "" on success, else the database's message.
+  std::string run(const QString& sql) {
+    QSqlQuery query(QSqlDatabase::database(name_, false));
+    if (query.exec(sql)) return {};
+    std::string text = query.lastError().text().toStdString();
+    return text.empty() ? "failed" : text;
+  }
+  QVariant value(const QString& sql) {
+    QSqlQuery query(QSqlDatabase::database(name_, false));
+    if (!query.exec(sql) || !query.next()) return {};
+    return query.value(0);
+  }
+
+ private:
+  static int& count() {
+    static int n = 0;
+    return n;
+  }
+  QString name_;
+  bool ok_ = false;
+};
+
+// The records of two downloads are the same, value for value.
+inline void expectSameRecords(const ArchiveRecords& a, const ArchiveRecords& b) {
+  EXPECT_EQ(a.model, b.model);
+  EXPECT_EQ(a.sampleRate, b.sampleRate);
+  EXPECT_EQ(a.unit, b.unit);
+  EXPECT_EQ(a.values, b.values);
+  EXPECT_EQ(a.clocks, b.clocks);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(a.channels[c], b.channels[c]) << "channel " << c;
+}

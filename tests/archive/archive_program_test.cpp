@@ -1,0 +1,185 @@
+// velmo-archive as a program on an archive file of the test's: its commands, their output and
+// exit statuses.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "archive/archive_fixture.h"
+#include "core/csv_export.h"
+#include "core/data_file_format.h"
+#include "core/local_settings.h"
+
+#ifdef VELMO_ARCHIVE_PROGRAM
+
+namespace {
+
+struct ProgramResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ArchiveProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    auto db = ArchiveDb::openSqlite(path, error);
+    ASSERT_TRUE(db) << error;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      ArchivedDownload d = sampleDownload(120, seed, seed == 2 ? hostile : "ROOM" + std::to_string(seed));
+      ASSERT_TRUE(db->storeDownload(d, false, error)) << error;
+      stored.push_back(d);
+    }
+  }
+
+  // Runs the program on the test's archive (`args` after the command) with no display.
+  ProgramResult run(std::vector<std::string> args, bool onArchive = true) {
+    if (onArchive) args.insert(args.end(), {"--archive", path});
+    args.insert(args.begin(), VELMO_ARCHIVE_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + folder.path,
+                                            "XDG_DATA_HOME=" + folder.file("data"),
+                                            "QT_QPA_PLATFORM=offscreen"};
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string outPath = folder.file("stdout.txt");
+    const std::string errPath = folder.file("stderr.txt");
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ProgramResult r;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&files);
+    r.out = readAll(outPath);
+    r.err = readAll(errPath);
+    return r;
+  }
+
+  TempFolder folder;
+  std::string path = folder.file("archive.sqlite");
+  const std::string hostile = "R1'); DROP TABLE x;--";
+  std::vector<ArchivedDownload> stored;
+};
+
+TEST_F(ArchiveProgramTest, WrongCommandLinesAreUsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"list", "--csv"},
+      {"list", "--since", "yesterday"},
+      {"export", "1"},
+      {"export", "one", "--out", "x.txt"},
+      {"export", "1", "--out", "x.txt", "--csv", "--report"},
+      {"verify", "--logger", "A"},
+      {"list", "--archive"},
+  };
+  for (const auto& args : cases) {
+    const ProgramResult r = run(args, false);
+    std::string line;
+    for (const std::string& a : args) line += a + " ";
+    EXPECT_EQ(r.status, 1) << line << r.err;
+    EXPECT_EQ(r.err.rfind("velmo-archive: ", 0), 0u) << line << r.err;
+  }
+  const ProgramResult help = run({"--help"}, false);
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"list", "export", "verify", "sync", "Exit status"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(ArchiveProgramTest, ListsTheDownloadsWithTheirIdentifiersAsText) {
+  ProgramResult r = run({"list"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const ArchivedDownload& d : stored) {
+    EXPECT_NE(r.out.find(d.loggerId), std::string::npos) << d.loggerId;
+    EXPECT_NE(r.out.find(d.recordsDigest.substr(0, 16)), std::string::npos);
+  }
+  r = run({"list", "--logger", hostile});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(hostile), std::string::npos);
+  EXPECT_EQ(r.out.find("ROOM1"), std::string::npos);
+}
+
+TEST_F(ArchiveProgramTest, ExportsADownloadAsItWasDownloaded) {
+  // The program reads the date order of local.ini beside it (the build folder), as this does.
+  localInit();
+  readLocalSettings();
+  const RecordsView view = stored[0].records.view();
+  struct Case {
+    const char* option;
+    const char* file;
+    std::string expected;  // "" for a PDF
+  };
+  const Case cases[] = {
+      {nullptr, "one.txt", dataFileText(view)},
+      {"--csv", "one.csv", recordsAsCsv(view)},
+      {"--report", "one.pdf", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::string> args = {"export", "1", "--out", folder.file(c.file)};
+    if (c.option != nullptr) args.push_back(c.option);
+    const ProgramResult r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string written = readAll(folder.file(c.file));
+    if (c.expected.empty())
+      EXPECT_EQ(written.rfind("%PDF", 0), 0u);
+    else
+      EXPECT_EQ(written, c.expected);
+  }
+  const ProgramResult missing = run({"export", "9", "--out", folder.file("nine.txt")});
+  EXPECT_EQ(missing.status, 6) << missing.err;
+  EXPECT_FALSE(std::ifstream(folder.file("nine.txt")).good());
+  const ProgramResult unwritable = run({"export", "1", "--out", folder.file("no/such/folder.txt")});
+  EXPECT_EQ(unwritable.status, 5) << unwritable.err;
+}
+
+TEST_F(ArchiveProgramTest, VerifyAndExportRefuseARowChangedByHand) {
+  ProgramResult r = run({"verify"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" 3 rows"), std::string::npos) << r.out;
+  {
+    RawSqlite raw(path);
+    ASSERT_EQ(raw.run("DROP TRIGGER records_no_update"), "");
+    ASSERT_EQ(raw.run("UPDATE records SET t1 = t1 - 5 WHERE download_seq = 2 AND idx = 3"), "");
+  }
+  r = run({"verify"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.out.find("row 2 "), std::string::npos) << r.out;
+  r = run({"export", "2", "--out", folder.file("two.txt")});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_FALSE(std::ifstream(folder.file("two.txt")).good());
+}
+
+TEST_F(ArchiveProgramTest, AFileThatIsNoArchiveCannotBeOpened) {
+  std::ofstream(folder.file("junk.sqlite"))
+      << "this is not a database, only text, long enough to look like one";
+  for (const char* command : {"list", "verify"}) {
+    const ProgramResult r = run({command, "--archive", folder.file("junk.sqlite")}, false);
+    EXPECT_EQ(r.status, 2) << command << r.err;
+  }
+  // A local archive has nothing to send.
+  EXPECT_EQ(run({"sync"}).status, 0);
+}
+
+}  // namespace
+
+#endif

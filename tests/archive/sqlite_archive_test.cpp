@@ -1,0 +1,356 @@
+// The archive on SQLite: downloads stored whole and read back, the chain and what breaks it,
+// the triggers, hostile text, the schema's migration and a store that fails half-way.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "archive/archive_fixture.h"
+#include "archive/child_process.h"
+#include "trip/excursions.h"
+
+namespace {
+
+class SqliteArchiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    db = ArchiveDb::openSqlite(path, error);
+    ASSERT_TRUE(db) << error;
+  }
+  // Stores and expects it stored.
+  long long store(ArchivedDownload d) {
+    std::string error;
+    EXPECT_TRUE(db->storeDownload(d, false, error)) << error;
+    return d.number;
+  }
+  long long store(ArchiveEvent e) {
+    std::string error;
+    EXPECT_TRUE(db->storeEvent(e, false, error)) << error;
+    return e.number;
+  }
+  ArchiveCheck verify() {
+    std::string error;
+    ArchiveCheck check = db->verify(error);
+    EXPECT_EQ(error, "");
+    return check;
+  }
+
+  TempFolder folder;
+  std::string path = folder.file("data/archive.sqlite");
+  std::unique_ptr<ArchiveDb> db;
+};
+
+TEST_F(SqliteArchiveTest, DownloadsAreReadBackWhole) {
+  struct Case {
+    const char* what;
+    int model;
+    int count;
+    ArchiveOutcome outcome;
+  };
+  const Case cases[] = {
+      {"three channels with error records", 10, 500, ArchiveOutcome::complete},
+      {"one channel, a full memory", 3, 16000, ArchiveOutcome::complete},
+      {"temperature and humidity, stopped", 19, 120, ArchiveOutcome::stopped},
+      {"no record at all, ended early", 23, 0, ArchiveOutcome::endedEarly},
+  };
+  std::vector<ArchivedDownload> stored;
+  for (const Case& c : cases) {
+    ArchivedDownload d = sampleDownload(c.count, static_cast<unsigned>(c.count + c.model),
+                                        "L" + std::to_string(c.model), c.model);
+    d.outcome = c.outcome;
+    d.recordsAnnounced = c.count + 7;
+    std::string error;
+    ASSERT_TRUE(db->storeDownload(d, false, error)) << c.what << ": " << error;
+    stored.push_back(d);
+  }
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const ArchivedDownload& d = stored[i];
+    EXPECT_EQ(d.number, static_cast<long long>(i + 1));
+    EXPECT_EQ(d.recordsDigest, recordsDigest(d.records.view()));
+    std::string error;
+    const std::optional<ArchivedDownload> back = db->load(d.number, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->uuid, d.uuid);
+    EXPECT_EQ(back->loggerId, d.loggerId);
+    EXPECT_EQ(back->modelCode, d.modelCode);
+    EXPECT_EQ(back->firmware, d.firmware);
+    EXPECT_EQ(back->downloadedUtc, d.downloadedUtc);
+    EXPECT_EQ(back->utcOffsetSeconds, d.utcOffsetSeconds);
+    EXPECT_EQ(back->osUser, d.osUser);
+    EXPECT_EQ(back->host, d.host);
+    EXPECT_EQ(back->programVersion, d.programVersion);
+    EXPECT_EQ(back->firstClock, d.firstClock);
+    EXPECT_EQ(back->recordsAnnounced, d.recordsAnnounced);
+    EXPECT_EQ(back->recordsReceived, cases[i].count);
+    EXPECT_EQ(back->outcome, d.outcome);
+    EXPECT_EQ(back->recordsDigest, d.recordsDigest);
+    EXPECT_FALSE(back->unsent);
+    expectSameRecords(back->records, d.records);
+    EXPECT_EQ(recordsDigest(back->records.view()), d.recordsDigest);
+  }
+  std::string error;
+  const std::vector<ArchiveListEntry> listed = db->list({}, error);
+  ASSERT_EQ(listed.size(), stored.size()) << error;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(listed[i].uuid, stored[i].uuid);
+    EXPECT_EQ(listed[i].recordsReceived, stored[i].records.count());
+    EXPECT_EQ(listed[i].records.count(), 0) << "a list holds no records";
+  }
+  EXPECT_FALSE(db->load(99, error));
+}
+
+TEST_F(SqliteArchiveTest, OneChainOverDownloadsAndEventsVerifies) {
+  EXPECT_TRUE(verify().ok) << "an empty archive";
+  store(sampleDownload(300, 1));
+  store(newArchiveEvent(ArchiveEventKind::settingsSent, "ROOM7", "old: rate 60\nnew: rate 120"));
+  store(sampleDownload(40, 2));
+  store(newArchiveEvent(ArchiveEventKind::signedApproved, "ROOM7", "checked, fine", std::string(64, 'a')));
+  const ArchiveCheck check = verify();
+  EXPECT_TRUE(check.ok) << check.what;
+  EXPECT_EQ(check.rows, 4);
+  std::string error;
+  const std::vector<ArchiveEvent> events = db->events(error);
+  ASSERT_EQ(events.size(), 2u) << error;
+  EXPECT_EQ(events[0].number, 2);
+  EXPECT_EQ(events[0].kind, ArchiveEventKind::settingsSent);
+  EXPECT_EQ(events[0].payload, "old: rate 60\nnew: rate 120");
+  EXPECT_EQ(events[1].kind, ArchiveEventKind::signedApproved);
+  EXPECT_EQ(events[1].digest, std::string(64, 'a'));
+}
+
+// Someone with the file in hand drops a trigger, as an attacker would, and changes a row.
+TEST_F(SqliteArchiveTest, VerifyNamesTheFirstRowChangedByHand) {
+  struct Case {
+    const char* what;
+    const char* trigger;  // dropped first
+    const char* change;
+    long long row;  // the row verify names
+    const char* table;
+  };
+  const Case cases[] = {
+      {"a download's identifier", "downloads_no_update",
+       "UPDATE downloads SET logger_id = 'OTHER' WHERE seq = 2", 2, "downloads"},
+      {"a download's outcome", "downloads_no_update",
+       "UPDATE downloads SET outcome = 'complete' WHERE seq = 4", 4, "downloads"},
+      {"a record's value", "records_no_update",
+       "UPDATE records SET t1 = t1 + 1 WHERE download_seq = 2 AND idx = 17", 2, "downloads"},
+      {"a record's clock", "records_no_update",
+       "UPDATE records SET clock = clock + 60 WHERE download_seq = 4 AND idx = 0", 4, "downloads"},
+      {"a record removed", "records_no_delete", "DELETE FROM records WHERE download_seq = 2 AND idx = 99", 2,
+       "downloads"},
+      {"an event's payload", "events_no_update", "UPDATE events SET payload = 'nothing' WHERE seq = 3", 3,
+       "events"},
+      {"a download removed", "downloads_no_delete",
+       "PRAGMA foreign_keys = OFF; DELETE FROM downloads WHERE seq = 2", 3, "events"},
+      {"a stored hash rewritten", "events_no_update", "UPDATE events SET row_hash = prev_hash WHERE seq = 3",
+       3, "events"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder own;
+    std::string error;
+    {
+      auto archive = ArchiveDb::openSqlite(own.file("a.sqlite"), error);
+      ASSERT_TRUE(archive) << error;
+      ArchivedDownload first = sampleDownload(50, 11);
+      ArchivedDownload second = sampleDownload(200, 12);
+      ArchiveEvent event = newArchiveEvent(ArchiveEventKind::fileSaved, "ROOM7", "/tmp/room7.txt");
+      ArchivedDownload third = sampleDownload(80, 13);
+      third.outcome = ArchiveOutcome::endedEarly;
+      ASSERT_TRUE(archive->storeDownload(first, false, error) &&
+                  archive->storeDownload(second, false, error) && archive->storeEvent(event, false, error) &&
+                  archive->storeDownload(third, false, error))
+          << error;
+      ASSERT_TRUE(archive->verify(error).ok);
+    }
+    {
+      RawSqlite raw(own.file("a.sqlite"));
+      ASSERT_TRUE(raw.ok());
+      // The change is refused while the trigger stands.
+      const QString change = QString(c.change).section("; ", -1);
+      EXPECT_NE(raw.run(change), "");
+      ASSERT_EQ(raw.run(QString("DROP TRIGGER %1").arg(c.trigger)), "");
+      for (const QString& statement : QString(c.change).split("; ")) ASSERT_EQ(raw.run(statement), "");
+    }
+    auto archive = ArchiveDb::openSqlite(own.file("a.sqlite"), error);
+    ASSERT_TRUE(archive) << error;
+    const ArchiveCheck check = archive->verify(error);
+    EXPECT_FALSE(check.ok);
+    EXPECT_EQ(check.brokenRow, c.row) << check.what;
+    EXPECT_EQ(check.brokenTable, c.table);
+    EXPECT_FALSE(check.what.empty());
+  }
+}
+
+TEST_F(SqliteArchiveTest, TriggersRefuseEveryChangeAndDeletion) {
+  ArchivedDownload d = sampleDownload(20, 3);
+  std::string error;
+  ASSERT_TRUE(db->storeDownload(d, true, error)) << error;
+  ASSERT_TRUE(db->markSent(d.uuid, error)) << error;
+  store(newArchiveEvent(ArchiveEventKind::clockSet, "ROOM7", "2026-01-01 00:00:00"));
+  RawSqlite raw(path);
+  ASSERT_TRUE(raw.ok());
+  struct Case {
+    const char* table;
+    const char* column;
+  };
+  const Case cases[] = {{"downloads", "logger_id"}, {"records", "clock"}, {"events", "payload"},
+                        {"outbox", "uuid"},         {"sent", "sent_utc"}, {"schema_version", "applied_utc"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    const long long before = raw.value(QString("SELECT COUNT(*) FROM %1").arg(c.table)).toLongLong();
+    ASSERT_GT(before, 0);
+    const std::string update = raw.run(QString("UPDATE %1 SET %2 = %2 || 'x'").arg(c.table, c.column));
+    EXPECT_NE(update.find("append-only"), std::string::npos) << update;
+    const std::string remove = raw.run(QString("DELETE FROM %1").arg(c.table));
+    EXPECT_NE(remove.find("append-only"), std::string::npos) << remove;
+    EXPECT_EQ(raw.value(QString("SELECT COUNT(*) FROM %1").arg(c.table)).toLongLong(), before);
+  }
+  EXPECT_TRUE(verify().ok);
+}
+
+TEST_F(SqliteArchiveTest, HostileTextIsStoredAndListedAsText) {
+  const std::string hostile = "R1'); DROP TABLE x;--";
+  RawSqlite raw(path);
+  ASSERT_EQ(raw.run("CREATE TABLE x (a INTEGER)"), "");
+  ArchivedDownload d = sampleDownload(10, 4, hostile);
+  d.modelCode = "5359'--";
+  d.osUser = "o'brien\"; DELETE FROM downloads;";
+  store(d);
+  store(newArchiveEvent(ArchiveEventKind::signedReviewed, hostile, "'); DROP TABLE events;--"));
+  store(sampleDownload(10, 5, "PLAIN"));
+  std::string error;
+  ArchiveFilter filter;
+  filter.loggerId = hostile;
+  const std::vector<ArchiveListEntry> listed = db->list(filter, error);
+  ASSERT_EQ(listed.size(), 1u) << error;
+  EXPECT_EQ(listed[0].loggerId, hostile);
+  EXPECT_EQ(listed[0].modelCode, "5359'--");
+  EXPECT_EQ(listed[0].osUser, "o'brien\"; DELETE FROM downloads;");
+  const std::vector<ArchiveEvent> events = db->events(error);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].payload, "'); DROP TABLE events;--");
+  EXPECT_EQ(raw.value("SELECT COUNT(*) FROM x").toInt(), 0) << "table x is still there";
+  EXPECT_EQ(raw.value("SELECT COUNT(*) FROM downloads").toInt(), 2);
+  EXPECT_TRUE(verify().ok);
+}
+
+TEST_F(SqliteArchiveTest, ListsByLoggerDateAndLatest) {
+  store(sampleDownload(5, 1, "A"));
+  store(sampleDownload(5, 2, "B"));
+  store(sampleDownload(5, 3, "A"));
+  std::string error;
+  struct Case {
+    const char* what;
+    ArchiveFilter filter;
+    std::vector<long long> numbers;
+  };
+  const Case cases[] = {
+      {"all", {}, {1, 2, 3}},
+      {"logger A", {"A", "", false}, {1, 3}},
+      {"the latest of each", {"", "", true}, {2, 3}},
+      {"since long ago", {"", "2000-01-01", false}, {1, 2, 3}},
+      {"since a day to come", {"", "2999-01-01", false}, {}},
+      {"an unknown logger", {"C", "", false}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<long long> numbers;
+    for (const ArchiveListEntry& e : db->list(c.filter, error)) numbers.push_back(e.number);
+    EXPECT_EQ(numbers, c.numbers) << c.what << " " << error;
+  }
+}
+
+TEST_F(SqliteArchiveTest, UnsentRowsWaitInOrderUntilMarkedSent) {
+  ArchivedDownload first = sampleDownload(5, 1);
+  ArchiveEvent event = newArchiveEvent(ArchiveEventKind::fileLoaded, "ROOM7", "/tmp/a.txt");
+  ArchivedDownload second = sampleDownload(5, 2);
+  std::string error;
+  ASSERT_TRUE(db->storeDownload(first, true, error) && db->storeEvent(event, true, error) &&
+              db->storeDownload(second, true, error))
+      << error;
+  std::vector<ArchiveDb::Unsent> waiting = db->unsent(error);
+  ASSERT_EQ(waiting.size(), 3u);
+  EXPECT_EQ(waiting[0].uuid, first.uuid);
+  EXPECT_FALSE(waiting[1].download);
+  EXPECT_EQ(waiting[2].uuid, second.uuid);
+  ASSERT_TRUE(db->markSent(first.uuid, error)) << error;
+  waiting = db->unsent(error);
+  ASSERT_EQ(waiting.size(), 2u);
+  EXPECT_EQ(waiting[0].uuid, event.uuid);
+  const std::vector<ArchiveListEntry> listed = db->list({}, error);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_FALSE(listed[0].unsent);
+  EXPECT_TRUE(listed[1].unsent);
+  EXPECT_FALSE(db->markSent(first.uuid, error)) << "marked twice";
+}
+
+TEST_F(SqliteArchiveTest, AStoreThatFailsHalfWayLeavesNothing) {
+  store(sampleDownload(30, 1));
+  {
+    // A fault in the middle of the records, as a full disk would make one.
+    RawSqlite raw(path);
+    ASSERT_EQ(raw.run("CREATE TRIGGER fault BEFORE INSERT ON records WHEN NEW.idx = 1234 "
+                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+              "");
+  }
+  ArchivedDownload d = sampleDownload(3000, 2);
+  std::string error;
+  EXPECT_FALSE(db->storeDownload(d, true, error));
+  EXPECT_NE(error.find("disk full"), std::string::npos) << error;
+  RawSqlite raw(path);
+  EXPECT_EQ(raw.value("SELECT COUNT(*) FROM downloads").toInt(), 1);
+  EXPECT_EQ(raw.value("SELECT COUNT(*) FROM records").toInt(), 30);
+  EXPECT_EQ(raw.value("SELECT COUNT(*) FROM outbox").toInt(), 0);
+  EXPECT_TRUE(verify().ok);
+  // The next store continues the chain.
+  ASSERT_EQ(raw.run("DROP TRIGGER fault"), "");
+  EXPECT_EQ(store(sampleDownload(3000, 2)), 2);
+  EXPECT_TRUE(verify().ok);
+}
+
+TEST(SqliteArchiveSchemaTest, MigratesAnEmptyFileOnceAndRefusesANewerSchema) {
+  TempFolder folder;
+  const std::string path = folder.file("archive.sqlite");
+  std::ofstream(path).close();  // an empty file, as a crash before the first write leaves
+  std::string error;
+  for (int open = 0; open < 2; ++open) {
+    auto db = ArchiveDb::openSqlite(path, error);
+    ASSERT_TRUE(db) << error;
+    EXPECT_EQ(db->schemaVersion(error), ArchiveDb::kSchemaVersion);
+  }
+  {
+    RawSqlite raw(path);
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM schema_version").toInt(), ArchiveDb::kSchemaVersion);
+    EXPECT_EQ(raw.value("PRAGMA journal_mode").toString(), "wal");
+    ASSERT_EQ(
+        raw.run(
+            QString("INSERT INTO schema_version VALUES (%1, 'later')").arg(ArchiveDb::kSchemaVersion + 1)),
+        "");
+  }
+  EXPECT_FALSE(ArchiveDb::openSqlite(path, error));
+  EXPECT_NE(error.find("newer"), std::string::npos) << error;
+}
+
+TEST(SqliteArchiveSchemaTest, ProcessesMigratingAtOnceLeaveOneSchema) {
+  for (int round = 0; round < 3; ++round) {
+    TempFolder folder;
+    const std::string path = folder.file("archive.sqlite");
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    for (int i = 0; i < 4; ++i)
+      children.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{"--migrate-child", path}));
+    for (auto& child : children) {
+      ASSERT_TRUE(child->started());
+      EXPECT_EQ(child->wait(), 0);
+    }
+    RawSqlite raw(path);
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM schema_version").toInt(), ArchiveDb::kSchemaVersion);
+    EXPECT_EQ(
+        raw.value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'downloads'").toInt(),
+        1);
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 12);
+  }
+}
+
+}  // namespace
