@@ -8,6 +8,7 @@
 #include "core/data_file_format.h"
 #include "core/datetime.h"
 #include "core/more_texts.h"
+#include "files/archive_check.h"
 #include "files/data_files.h"
 #include "i18n/local_strings.h"
 #include "model/device_model.h"
@@ -113,6 +114,14 @@ int loadDataText(std::string_view content, const std::string& path) {
   sendUserMessage(msg4);
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus,
              std::string(moreText("FileNameShown", "File name:")) + " " + FileNamePrintOut(path));
+  // Whether these are the records of an archived download, said while the file's logger is known.
+  {
+    RecordsView records = storedRecords();
+    const std::string id = file.id.value_or("");
+    records.id = id.c_str();
+    const std::string check = archiveCheckOfFile(records);
+    if (!check.empty()) sendUserMessage(check);
+  }
   replyFields.eId[0] = '\0';
   // The records shown are those of the file: nothing is left to save.
   monitorLink.assumeIdentified();

@@ -13,6 +13,7 @@
 #include "core/more_texts.h"
 #include "i18n/local_strings.h"
 #include "link/command_encoder.h"
+#include "link/download_archiving.h"
 #include "link/download_progress.h"
 #include "link/link.h"
 #include "link/port.h"
@@ -176,6 +177,8 @@ void updateAllPoint(DownloadOutcome outcome) {
   // record announced says so beside the verdict.
   setShownRecordsLogger(replyFields.eId,
                         outcome == DownloadOutcome::endedEarly || outcome == DownloadOutcome::stopped);
+  // Into the archive before anything else can lose the records.
+  const std::string archiveTrouble = archiveEndedDownload(outcome);
   // Whatever arrived is shown and counts as unsaved, also when the download ended early.
   if (loggedData.loggedLength > 0) {
     updateTemperatureChart();
@@ -192,6 +195,7 @@ void updateAllPoint(DownloadOutcome outcome) {
   } else {
     sendUserMessage(msg3);
   }
+  if (!archiveTrouble.empty()) sendWarnMessage(archiveTrouble);
 }
 
 void stopDownloadNow() {

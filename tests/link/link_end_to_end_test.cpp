@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
+#include "archive/archive.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "link/simulated_link_fixture.h"
@@ -27,6 +29,7 @@
 #include "support/program_folder.h"
 #include "support/pseudo_terminal.h"
 #include "support/wait_until.h"
+#include "trip/excursions.h"
 #include "views/views_state.h"
 
 namespace {
@@ -136,6 +139,18 @@ TEST_F(LinkEndToEndTest, FullMemoryOfAThreeChannelLoggerDownloadsWhole) {
   EXPECT_GE(errors, 10) << "error codes arrive as errors";
   const std::vector<std::string> seen = commandsSeen();
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "D"), 1);
+
+  // Archived as it ended, nobody having saved anything: the records whole, with their digest.
+  std::string error;
+  std::unique_ptr<ArchiveDb> archive = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
+  ASSERT_TRUE(archive) << error;
+  const std::vector<ArchiveListEntry> stored = archive->list({}, error);
+  ASSERT_EQ(stored.size(), 1u) << error;
+  EXPECT_EQ(stored[0].loggerId, replyFields.eId);
+  EXPECT_EQ(stored[0].recordsReceived, 5333);
+  EXPECT_EQ(stored[0].outcome, ArchiveOutcome::complete);
+  EXPECT_EQ(stored[0].recordsDigest, recordsDigest(storedRecords()));
+  EXPECT_TRUE(archive->verify(error).ok) << error;
 }
 
 TEST_F(LinkEndToEndTest, ThermistorLoggerRecordsBecomeTemperatures) {

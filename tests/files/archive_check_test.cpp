@@ -1,0 +1,70 @@
+// A loaded data file is checked against the archive: the status line says whether its records
+// are those of an archived download, differ from the one of the same logger and period, or
+// are not in the archive at all.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "archive/archive.h"
+#include "core/data_file_format.h"
+#include "files/data_files.h"
+#include "views/views_fixture.h"
+
+namespace {
+
+class ArchiveCheck : public ViewsPanel {
+ protected:
+  // A file of three records of `id`; the second temperature is `second`.
+  std::string fileOf(const std::string& name, const std::string& id, const std::string& second) {
+    folder.write(name, "   #1\r\nDate: 2024-01-31\r\nID= " + id +
+                           "\r\nSample_Rate= 00:01:00\r\nTotal_Records= 3\r\nUnit: C\r\n"
+                           "    1  2024-01-31 12:00:00    5.0\r\n    2  2024-01-31 12:01:00 " +
+                           second + "\r\n    3  2024-01-31 12:02:00    5.0\r\n");
+    return folder.file(name);
+  }
+  std::string statusAfterLoading(const std::string& path) {
+    EXPECT_EQ(readDataFile(path), 0);
+    return text(idMonitor, mainctl::kStatusLine);
+  }
+};
+
+TEST_F(ArchiveCheck, TheStatusLineSaysWhetherTheFileIsTheDownloadArchived) {
+  // The download of ROOM9 as the archive holds it: the records of the first file.
+  ASSERT_EQ(readDataFile(fileOf("room9.txt", "ROOM9", "   9.5")), 0);
+  ArchiveRecords records;
+  records.model = 1;
+  records.id = "ROOM9";
+  records.sampleRate = 60;
+  records.clocks.assign(loggedData.rtcPtr, loggedData.rtcPtr + 3);
+  records.channels[0].assign(loggedData.vTemPtr, loggedData.vTemPtr + 3);
+  ArchivedDownload download =
+      newArchivedDownload(records, "5341", "2.40", records.clocks[0], 3, ArchiveOutcome::complete);
+  download.osUser = "anna";
+  download.downloadedUtc = "2026-12-01T08:14:00Z";
+  std::string error;
+  std::unique_ptr<ArchiveDb> archive = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
+  ASSERT_TRUE(archive) << error;
+  ASSERT_TRUE(archive->storeDownload(download, false, error)) << error;
+  archive.reset();
+
+  const struct {
+    const char* name;
+    const char* id;
+    const char* second;
+    const char* said;
+  } cases[] = {
+      {"same.txt", "ROOM9", "   9.5",
+       "The file's records match the download of ROOM9 on 2026-12-01 08:14 UTC by anna."},
+      {"changed.txt", "ROOM9", "   7.5",
+       "Not verified: the file's records differ from the archived download 1 of ROOM9."},
+      {"other.txt", "ROOM8", "   9.5", "The file's records are not in the archive."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(statusAfterLoading(fileOf(c.name, c.id, c.second)), c.said);
+  }
+}
+
+}  // namespace
