@@ -9,6 +9,7 @@
 #include "core/datetime.h"
 #include "core/more_texts.h"
 #include "files/archive_check.h"
+#include "files/archive_events.h"
 #include "files/data_files.h"
 #include "i18n/local_strings.h"
 #include "model/device_model.h"
@@ -121,6 +122,7 @@ int loadDataText(std::string_view content, const std::string& path) {
     records.id = id.c_str();
     const std::string check = archiveCheckOfFile(records);
     if (!check.empty()) sendUserMessage(check);
+    archiveRecordsEvent(ArchiveEventKind::fileLoaded, id, path);
   }
   replyFields.eId[0] = '\0';
   // The records shown are those of the file: nothing is left to save.

@@ -4,6 +4,7 @@
 #include "core/data_file_format.h"
 #include "core/datetime.h"
 #include "core/more_texts.h"
+#include "files/archive_events.h"
 #include "files/data_files.h"
 #include "i18n/local_strings.h"
 #include "model/device_table.h"
@@ -17,6 +18,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "views/limits.h"
 
 std::string defaultDataFolder() { return MakePathname(GetDocumentsDir(), "Velmo"); }
 
@@ -77,6 +79,7 @@ bool saveRecords() {
     MessagePopup(warn6, path);
     return false;
   }
+  archiveRecordsEvent(ArchiveEventKind::fileSaved, shownRecordsLogger(), path);
   if (csv) {
     // The monitor cannot load a CSV file back: the records still wait to be saved.
     sendUserMessage(moreText(

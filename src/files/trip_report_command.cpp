@@ -5,6 +5,7 @@
 
 #include "core/local_settings.h"
 #include "core/more_texts.h"
+#include "files/archive_events.h"
 #include "files/data_files.h"
 #include "files/print_jobs.h"
 #include "i18n/local_strings.h"
@@ -67,6 +68,8 @@ int cReportCallBack(int, int, int event, void*, int, int) {
     MessagePopup(title, moreText("ReportFailed", "The report could not be written."));
     return 0;
   }
+  archiveRecordsEvent(ArchiveEventKind::reportWritten, id,
+                      pdfFile.empty() ? std::string("printer") : pdfFile);
   if (!tellPdfSaved(title, pdfFile))
     sendUserMessage(moreText("ReportPrinted", "The trip report went to the printer."));
   return 0;

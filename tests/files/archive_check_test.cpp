@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "archive/archive.h"
 #include "core/data_file_format.h"
@@ -53,18 +54,30 @@ TEST_F(ArchiveCheck, TheStatusLineSaysWhetherTheFileIsTheDownloadArchived) {
     const char* name;
     const char* id;
     const char* second;
-    const char* said;
+    std::string said;
   } cases[] = {
       {"same.txt", "ROOM9", "   9.5",
        "The file's records match the download of ROOM9 on 2026-12-01 08:14 UTC by anna."},
       {"changed.txt", "ROOM9", "   7.5",
-       "Not verified: the file's records differ from the archived download 1 of ROOM9."},
+       "Not verified: the file's records differ from the archived download " +
+           std::to_string(download.number) + " of ROOM9."},
       {"other.txt", "ROOM8", "   9.5", "The file's records are not in the archive."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(statusAfterLoading(fileOf(c.name, c.id, c.second)), c.said);
   }
+
+  // Each load is an event of the archive's chain: the file, its logger and its records' digest.
+  archive = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
+  ASSERT_TRUE(archive) << error;
+  const std::vector<ArchiveEvent> events = archive->events(error);
+  ASSERT_EQ(events.size(), 4u) << error;
+  EXPECT_EQ(events.back().kind, ArchiveEventKind::fileLoaded);
+  EXPECT_EQ(events.back().payload, folder.file("other.txt"));
+  EXPECT_EQ(events.back().loggerId, "ROOM8");
+  EXPECT_EQ(events.front().digest, download.recordsDigest) << "the same records, the same digest";
+  EXPECT_TRUE(archive->verify(error).ok) << error;
 }
 
 }  // namespace
