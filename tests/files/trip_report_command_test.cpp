@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "archive/archive.h"
 #include "files/data_files.h"
 #include "files/print_fixture.h"
 #include "files/trip_report_command.h"
@@ -41,6 +44,17 @@ TEST_F(TripReportCommand, ALoadedFileIsReportedWithItsLoggersLimits) {
   EXPECT_NE(text.find("ROOM9"), std::string::npos) << text;
   EXPECT_NE(text.find("FAIL"), std::string::npos) << text;
   EXPECT_NE(text.find("room9.txt"), std::string::npos) << text;
+
+  // The report written is an event of the archive, after the file's loading.
+  std::string error;
+  std::unique_ptr<ArchiveDb> archive = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
+  ASSERT_TRUE(archive) << error;
+  const std::vector<ArchiveEvent> events = archive->events(error);
+  ASSERT_EQ(events.size(), 2u) << error;
+  EXPECT_EQ(events[0].kind, ArchiveEventKind::fileLoaded);
+  EXPECT_EQ(events[1].kind, ArchiveEventKind::reportWritten);
+  EXPECT_EQ(events[1].payload, pdf);
+  EXPECT_EQ(events[1].loggerId, "ROOM9");
 }
 
 TEST_F(TripReportCommand, NoRecordsNoReportAndNothingChosenNothingSaid) {
