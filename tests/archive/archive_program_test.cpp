@@ -13,6 +13,7 @@
 #include "core/csv_export.h"
 #include "core/data_file_format.h"
 #include "core/local_settings.h"
+#include "support/sanitizer_environment.h"
 
 #ifdef VELMO_ARCHIVE_PROGRAM
 
@@ -52,6 +53,7 @@ class ArchiveProgramTest : public ::testing::Test {
     std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + folder.path,
                                             "XDG_DATA_HOME=" + folder.file("data"),
                                             "QT_QPA_PLATFORM=offscreen"};
+    addSanitizerOptions(environment);
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);

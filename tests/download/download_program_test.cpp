@@ -13,6 +13,7 @@
 #include "download/download_texts.h"
 #include "i18n/local_settings.h"
 #include "platform/ini/ini.h"
+#include "support/sanitizer_environment.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ class DownloadProgramTest : public DownloadTest {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder.path};
-    // A sanitizer build keeps its options (the known leaks of the system's libraries).
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    addSanitizerOptions(env);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "core/data_file_format.h"
@@ -12,6 +11,7 @@
 #include "report/report_command.h"
 #include "report/report_tools.h"
 #include "support/program_folder.h"
+#include "support/sanitizer_environment.h"
 
 namespace {
 
@@ -33,9 +33,7 @@ class ReportProgramTest : public ::testing::Test {
   // Runs the copy with nothing of a display in its environment.
   ProgramRun run(std::vector<std::string> args, std::vector<std::string> env = {}) {
     env.insert(env.end(), {"PATH=/usr/bin:/bin", "HOME=" + folder.path});
-    // A sanitizer build keeps its options (the known leaks of the system's libraries).
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    addSanitizerOptions(env);
     args.insert(args.begin(), program);
     return runProgram(args, folder.path, &env);
   }

@@ -1,0 +1,12 @@
+#pragma once
+// A program a test starts with an environment of its own still gets the sanitizer options of
+// a sanitizer build (the known leaks of the system's libraries among them).
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+inline void addSanitizerOptions(std::vector<std::string>& environment) {
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+}
