@@ -29,7 +29,7 @@ std::string tempFolder() {
 ArchivedDownload fullDownload(unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> tenths(-300, 600);
-  ArchiveRecords r;
+  RecordSet r;
   r.model = 3;
   r.id = "ROOM" + std::to_string(seed % 1000);
   r.sampleRate = 60;

@@ -27,6 +27,7 @@
 #include "platform/paths/paths.h"
 #include "platform/serial/rs232.h"
 #include "platform/ui/ui.h"
+#include "platform/work/background_work.h"
 #include "views/data_table.h"
 #include "views/limits.h"
 #include "views/main_chart.h"
@@ -110,6 +111,8 @@ void runMonitor() {
 
 void shutDownMonitor() {
   CloseCom(linkState.portNo);
+  // What was asked of the archive (a download's records) is stored before the program ends.
+  FinishBackgroundWork();
   settleQuitChoice();
   discardProgramPanels();
   CloseUserInterface();

@@ -47,24 +47,6 @@ struct IniHandle {
 
 }  // namespace
 
-RecordsView ArchiveRecords::view() const {
-  RecordsView v;
-  v.model = model;
-  v.id = id.c_str();
-  v.values = values;
-  v.sampleRate = sampleRate;
-  v.unit = unit;
-  v.count = count();
-  v.clocks = clocks.data();
-  auto channel = [this](int c) {
-    return channels[c].size() >= clocks.size() && !channels[c].empty() ? channels[c].data() : nullptr;
-  };
-  v.tem = channel(0);
-  v.tem2 = channel(1);
-  v.rh = channel(2);
-  return v;
-}
-
 const char* archiveOutcomeName(ArchiveOutcome outcome) {
   for (const auto& [o, name] : kOutcomes)
     if (o == outcome) return name;
@@ -89,7 +71,7 @@ std::optional<ArchiveEventKind> archiveEventKindOf(const std::string& name) {
   return std::nullopt;
 }
 
-ArchivedDownload newArchivedDownload(ArchiveRecords records, const std::string& modelCode,
+ArchivedDownload newArchivedDownload(RecordSet records, const std::string& modelCode,
                                      const std::string& firmware, std::uint32_t firstClock,
                                      int recordsAnnounced, ArchiveOutcome outcome) {
   ArchivedDownload d;
@@ -161,60 +143,41 @@ bool Archive::reachServer(std::string& error) {
   return server_ != nullptr;
 }
 
-Archive::Stored Archive::storeDownload(ArchivedDownload& download) {
+template <class Row>
+Archive::Stored Archive::store(Row& row, bool (ArchiveDb::*put)(Row&, bool, std::string&)) {
   Stored stored;
-  if (usesServer()) {
-    // Sent after what is waiting, so that the server's chain keeps the order of the downloads.
-    if (reachServer(stored.error)) {
-      const Synced synced = sync();
-      if (synced.left == 0 && server_) {
-        if (server_->storeDownload(download, false, stored.error)) {
-          stored.ok = true;
-          stored.where = Where::server;
-          return stored;
-        }
-        server_.reset();
-      } else {
-        stored.error = synced.error;
-      }
-    }
-    // Kept here and sent later under the same uuid: a store the server took after all is not
-    // sent twice.
-    std::string error;
-    stored.ok = local_->storeDownload(download, true, error);
-    stored.where = Where::localUnsent;
-    if (!stored.ok) stored.error = error;
+  if (!usesServer()) {
+    stored.ok = (local_.get()->*put)(row, false, stored.error);
     return stored;
   }
-  stored.ok = local_->storeDownload(download, false, stored.error);
+  // Sent after what is waiting, so that the server's chain keeps the order of the rows.
+  if (reachServer(stored.error)) {
+    const Synced synced = sync();
+    if (synced.left == 0 && server_) {
+      if ((server_.get()->*put)(row, false, stored.error)) {
+        stored.ok = true;
+        stored.where = Where::server;
+        return stored;
+      }
+      server_.reset();
+    } else {
+      stored.error = synced.error;
+    }
+  }
+  // Kept here and sent later under the same uuid: a store the server took after all is not
+  // sent twice.
+  std::string error;
+  stored.ok = (local_.get()->*put)(row, true, error);
+  stored.where = Where::localUnsent;
+  if (!stored.ok) stored.error = error;
   return stored;
 }
 
-Archive::Stored Archive::storeEvent(ArchiveEvent& event) {
-  Stored stored;
-  if (usesServer()) {
-    if (reachServer(stored.error)) {
-      const Synced synced = sync();
-      if (synced.left == 0 && server_) {
-        if (server_->storeEvent(event, false, stored.error)) {
-          stored.ok = true;
-          stored.where = Where::server;
-          return stored;
-        }
-        server_.reset();
-      } else {
-        stored.error = synced.error;
-      }
-    }
-    std::string error;
-    stored.ok = local_->storeEvent(event, true, error);
-    stored.where = Where::localUnsent;
-    if (!stored.ok) stored.error = error;
-    return stored;
-  }
-  stored.ok = local_->storeEvent(event, false, stored.error);
-  return stored;
+Archive::Stored Archive::storeDownload(ArchivedDownload& download) {
+  return store(download, &ArchiveDb::storeDownload);
 }
+
+Archive::Stored Archive::storeEvent(ArchiveEvent& event) { return store(event, &ArchiveDb::storeEvent); }
 
 Archive::Synced Archive::sync() {
   Synced synced;

@@ -19,20 +19,6 @@
 
 class QVariant;
 
-// The records of a download as they were received.
-struct ArchiveRecords {
-  int model = 1;            // the model index: its channel layout says which channels count
-  std::string id;           // the logger's identifier
-  std::int32_t values = 0;  // values the logger announced (all channels)
-  std::int32_t sampleRate = 0;
-  char unit = 'C';
-  std::vector<std::uint32_t> clocks;
-  std::vector<double> channels[3];  // temperature 1, temperature 2, humidity; empty when absent
-
-  int count() const { return static_cast<int>(clocks.size()); }
-  RecordsView view() const;
-};
-
 enum class ArchiveOutcome { complete, stopped, endedEarly };
 // "complete", "stopped", "ended early": as stored.
 const char* archiveOutcomeName(ArchiveOutcome outcome);
@@ -55,11 +41,11 @@ struct ArchivedDownload {
   ArchiveOutcome outcome = ArchiveOutcome::complete;
   std::string recordsDigest;  // recordsDigest() of the records; set when stored
   bool unsent = false;        // read back: in the local archive, not yet on the server
-  ArchiveRecords records;     // their interval, unit and model index are the download's
+  RecordSet records;          // as received; their interval, unit and model index are the download's
 };
 
 // A download of `records` now, by this user on this PC with this program.
-ArchivedDownload newArchivedDownload(ArchiveRecords records, const std::string& modelCode,
+ArchivedDownload newArchivedDownload(RecordSet records, const std::string& modelCode,
                                      const std::string& firmware, std::uint32_t firstClock,
                                      int recordsAnnounced, ArchiveOutcome outcome);
 
@@ -184,6 +170,8 @@ struct ArchiveSettings {
   std::string service = "velmo";  // the libpq service (pg_service.conf) of the server
   std::string databaseName;       // "" for the service's own (tests name theirs)
   std::string sqlitePath;         // the local archive: the only one, or the server's spool
+
+  bool operator==(const ArchiveSettings&) const = default;
 };
 // Reads [Archive] of local.ini (the user's copy first); the SQLite file is archive.sqlite in
 // the program's data folder.
@@ -226,6 +214,9 @@ class Archive {
 
  private:
   explicit Archive(ArchiveSettings settings) : settings_(std::move(settings)) {}
+  // Stores on the server when it answers, after what waits to be sent; else locally, unsent.
+  template <class Row>
+  Stored store(Row& row, bool (ArchiveDb::*put)(Row&, bool, std::string&));
   ArchiveSettings settings_;
   std::unique_ptr<ArchiveDb> local_;
   std::unique_ptr<ArchiveDb> server_;

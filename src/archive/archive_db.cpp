@@ -52,7 +52,7 @@ class ChainText {
 };
 
 std::string downloadHash(const ArchivedDownload& d, const std::string& previous) {
-  const ArchiveRecords& r = d.records;
+  const RecordSet& r = d.records;
   return ChainText()
       .add(d.number)
       .add(d.uuid)
@@ -366,7 +366,7 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
   std::string previous;
   if (!chainEnd(connection_, d.number, previous, error)) return fail();
   ++d.number;
-  const ArchiveRecords& r = d.records;
+  const RecordSet& r = d.records;
   Statement row(connection_,
                 QString("INSERT INTO downloads (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                         "?, ?, ?, ?, ?, ?, ?)")
@@ -509,7 +509,7 @@ std::optional<ArchivedDownload> ArchiveDb::loadWhere(const char* condition, cons
                    QString("SELECT %1 FROM downloads WHERE %2").arg(kDownloadColumns, condition));
   if (!select.bind(value).run(error) || !select.query().next()) return std::nullopt;
   ArchivedDownload d = downloadOfRow(select.query());
-  ArchiveRecords& r = d.records;
+  RecordSet& r = d.records;
   r.clocks.clear();
   Statement records(connection_, "SELECT clock, t1, t2, rh FROM records WHERE download_seq = ? ORDER BY idx");
   if (!records.bind(d.number).run(error)) return std::nullopt;

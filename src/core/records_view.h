@@ -3,6 +3,8 @@
 // them: what the data file and the CSV export are written from.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr int kMaxRecords = 16000;
 constexpr double kEmptyValue = 1e-07;  // marks a position nothing was stored in
@@ -25,4 +27,21 @@ struct RecordsView {
   const double* tem = nullptr;            // temperature 1
   const double* tem2 = nullptr;           // temperature 2, null when the model lacks it
   const double* rh = nullptr;             // humidity, null when the model lacks it
+};
+
+// Records held in their own storage (a download, an archived download): `view()` shows them
+// as the data file and CSV writers take them.
+struct RecordSet {
+  int model = 1;            // the model index: its channel layout says which channels count
+  std::string id;           // the logger's identifier
+  std::int32_t values = 0;  // values the logger announced (all channels)
+  std::int32_t sampleRate = 0;
+  char unit = 'C';
+  std::vector<std::uint32_t> clocks;
+  std::vector<double> channels[3];  // temperature 1, temperature 2, humidity; empty when absent
+
+  int count() const { return static_cast<int>(clocks.size()); }
+  RecordsView view() const;
+  // A copy of what `records` shows.
+  static RecordSet copyOf(const RecordsView& records);
 };

@@ -385,14 +385,7 @@ void Run::dropRecordsAfterStop() {
 
 void Run::archiveRecords(DownloadReport& report) {
   const DownloadedRecords& r = records_;
-  ArchiveRecords records;
-  records.model = r.model;
-  records.id = r.id;
-  records.values = r.values;
-  records.sampleRate = r.sampleRate;
-  records.unit = r.unit;
-  records.clocks = r.clocks;
-  for (int c = 0; c < 3; ++c) records.channels[c] = r.channels[c];
+  RecordSet records = r;
   const ArchiveOutcome outcome = facts_.stoppedOnLimit                     ? ArchiveOutcome::stopped
                                  : report.exit == DownloadExit::endedEarly ? ArchiveOutcome::endedEarly
                                                                            : ArchiveOutcome::complete;
@@ -506,24 +499,6 @@ DownloadReport Run::execute() {
 }
 
 }  // namespace
-
-RecordsView DownloadedRecords::view() const {
-  RecordsView v;
-  v.model = model;
-  v.id = id.c_str();
-  v.values = values;
-  v.sampleRate = sampleRate;
-  v.unit = unit;
-  v.count = count();
-  v.clocks = clocks.data();
-  auto channel = [this](int c) {
-    return channels[c].size() >= clocks.size() && !channels[c].empty() ? channels[c].data() : nullptr;
-  };
-  v.tem = channel(0);
-  v.tem2 = channel(1);
-  v.rh = channel(2);
-  return v;
-}
 
 DownloadExit classifyDownload(const DownloadFacts& f) {
   if (!f.identified || !f.recordsAsked) return DownloadExit::noLogger;

@@ -27,19 +27,10 @@ struct DownloadFacts {
 DownloadExit classifyDownload(const DownloadFacts& facts);
 
 // The records of a download with what the logger said of them.
-struct DownloadedRecords {
-  int model = 1;            // the model index of the identification
-  std::string id;           // the identifier, as the data file writes it
-  std::string modelCode;    // the model code without its version suffix
-  std::string firmware;     // the version suffix's number ("2.1"), "" when the code has none
-  std::int32_t values = 0;  // values the memory status announced, at most kMaxRecords
-  std::int32_t sampleRate = 0;
-  char unit = 'C';
-  std::vector<std::uint32_t> clocks;
-  std::vector<double> channels[3];  // temperature 1, temperature 2, humidity (empty if absent)
-
-  int count() const { return static_cast<int>(clocks.size()); }
-  RecordsView view() const;
+// The records of a download and what the identification said of the logger.
+struct DownloadedRecords : RecordSet {
+  std::string modelCode;  // the model code without its version suffix
+  std::string firmware;   // the version suffix's number ("2.1"), "" when the code has none
 };
 
 struct DownloadReport {

@@ -4,18 +4,21 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/archive_thread.h"
 #include "core/more_texts.h"
 #include "model/progress_bar.h"
+#include "model/records.h"
+#include "model/status_line.h"
 #include "trip/excursions.h"
+#include "views/limits.h"
 
-std::string archiveCheckOfFile(const RecordsView& records) {
+std::string archiveCheckOfFile(ArchiveDb& archive, const RecordsView& records, bool& differs) {
+  differs = false;
   if (records.count <= 0 || records.id == nullptr || records.id[0] == '\0') return {};
   std::string error;
-  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error);
-  if (!archive) return {};
   ArchiveFilter filter;
   filter.loggerId = records.id;
-  const std::vector<ArchiveListEntry> downloads = archive->primary()->list(filter, error);
+  const std::vector<ArchiveListEntry> downloads = archive.list(filter, error);
   if (!error.empty()) return {};
   const std::string digest = recordsDigest(records);
   const ArchiveListEntry* samePeriod = nullptr;
@@ -30,10 +33,43 @@ std::string archiveCheckOfFile(const RecordsView& records) {
     }
     if (d.firstClock == records.clocks[0]) samePeriod = &d;
   }
-  if (samePeriod != nullptr)
+  if (samePeriod != nullptr) {
+    differs = true;
     return fillIn(
         moreText("FileDiffersFromArchive",
                  "Not verified: the file's records differ from the archived download {number} of {id}."),
         {{"number", std::to_string(samePeriod->number)}, {"id", samePeriod->loggerId}});
+  }
   return moreText("FileNotInArchive", "The file's records are not in the archive.");
+}
+
+void checkLoadedFile(const std::string& id, const std::string& path) {
+  RecordSet records = RecordSet::copyOf(storedRecords());
+  records.id = id;
+  const unsigned long shown = shownRecordsGeneration();
+  runOnArchiveThread(
+      readArchiveSettings(),
+      [records = std::move(records), path, shown](Archive* archive,
+                                                  const std::string& openError) -> ArchiveReply {
+        if (archive == nullptr)
+          return [openError] {
+            sendWarnMessage(
+                fillIn(moreText("ArchiveEventNotStored", "The archive could not note this: {error}"),
+                       {{"error", openError}}));
+          };
+        bool differs = false;
+        const std::string check = archiveCheckOfFile(*archive->primary(), records.view(), differs);
+        ArchiveEvent event =
+            newArchiveEvent(ArchiveEventKind::fileLoaded, records.id, path, recordsDigest(records.view()));
+        const Archive::Stored stored = archive->storeEvent(event);
+        return [check, differs, shown, stored] {
+          if (!stored.ok)
+            sendWarnMessage(
+                fillIn(moreText("ArchiveEventNotStored", "The archive could not note this: {error}"),
+                       {{"error", stored.error}}));
+          if (shown != shownRecordsGeneration()) return;
+          if (!check.empty()) sendUserMessage(check);
+          if (differs) setShownRecordsNotVerified(check);
+        };
+      });
 }

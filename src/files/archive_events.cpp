@@ -2,20 +2,40 @@
 
 #include <memory>
 
+#include "archive/archive_thread.h"
 #include "core/more_texts.h"
 #include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/status_line.h"
 #include "trip/excursions.h"
 
-void archiveRecordsEvent(ArchiveEventKind kind, const std::string& loggerId, const std::string& path) {
-  RecordsView records = storedRecords();
-  records.id = loggerId.c_str();
-  ArchiveEvent event = newArchiveEvent(kind, loggerId, path, recordsDigest(records));
-  std::string error;
-  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error);
-  const Archive::Stored stored = archive ? archive->storeEvent(event) : Archive::Stored{false, {}, error};
-  if (!stored.ok)
+namespace {
+
+ArchiveReply tellUnlessStored(const Archive::Stored& stored) {
+  if (stored.ok) return {};
+  return [error = stored.error] {
     sendWarnMessage(fillIn(moreText("ArchiveEventNotStored", "The archive could not note this: {error}"),
-                           {{"error", stored.error}}));
+                           {{"error", error}}));
+  };
+}
+
+}  // namespace
+
+void noteArchiveEvent(ArchiveEvent event) {
+  runOnArchiveThread(readArchiveSettings(), [event = std::move(event)](Archive* archive,
+                                                                       const std::string& openError) mutable {
+    return tellUnlessStored(archive ? archive->storeEvent(event) : Archive::Stored{false, {}, openError});
+  });
+}
+
+void archiveRecordsEvent(ArchiveEventKind kind, const std::string& loggerId, const std::string& path) {
+  // The digest is taken on the archive thread from a copy of the records.
+  RecordSet records = RecordSet::copyOf(storedRecords());
+  records.id = loggerId;
+  ArchiveEvent event = newArchiveEvent(kind, loggerId, path);
+  runOnArchiveThread(readArchiveSettings(), [event = std::move(event), records = std::move(records)](
+                                                Archive* archive, const std::string& openError) mutable {
+    event.digest = recordsDigest(records.view());
+    return tellUnlessStored(archive ? archive->storeEvent(event) : Archive::Stored{false, {}, openError});
+  });
 }

@@ -115,15 +115,8 @@ int loadDataText(std::string_view content, const std::string& path) {
   sendUserMessage(msg4);
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus,
              std::string(moreText("FileNameShown", "File name:")) + " " + FileNamePrintOut(path));
-  // Whether these are the records of an archived download, said while the file's logger is known.
-  {
-    RecordsView records = storedRecords();
-    const std::string id = file.id.value_or("");
-    records.id = id.c_str();
-    const std::string check = archiveCheckOfFile(records);
-    if (!check.empty()) sendUserMessage(check);
-    archiveRecordsEvent(ArchiveEventKind::fileLoaded, id, path);
-  }
+  // Whether these are the records of an archived download, said when the archive answers.
+  checkLoadedFile(file.id.value_or(""), path);
   replyFields.eId[0] = '\0';
   // The records shown are those of the file: nothing is left to save.
   monitorLink.assumeIdentified();

@@ -36,6 +36,7 @@ TripReportInput reportOfShownRecords(const std::string& id) {
       downloaded ? std::string(replyFields.eDeviceName) : std::string(modelRow(currDeviceId).codes[0]);
   input.firmware = downloaded ? format("%.2f", replyFields.eVersion) : std::string();
   input.endedEarly = shownRecordsEndedEarly();
+  input.notVerified = shownRecordsNotVerified();
   input.mktActivation = sLocal.mktActivation;
   input.madeAt = QDateTime::currentDateTime();
   input.evaluation = evaluateShownRecords();

@@ -6,7 +6,7 @@
 
 #include "protocol/logger_link.h"
 
-// Stores the records shown as a download of the logger that sent them. "" when they were
-// stored; otherwise what the status line says (stored locally until the server answers, or
-// not stored and why).
-std::string archiveEndedDownload(DownloadOutcome outcome);
+// Stores a copy of the records shown as a download of the logger that sent them, off the
+// window's thread. The status line says when they are kept locally until the server answers,
+// or why they could not be stored.
+void archiveEndedDownload(DownloadOutcome outcome);

@@ -178,7 +178,7 @@ void updateAllPoint(DownloadOutcome outcome) {
   setShownRecordsLogger(replyFields.eId,
                         outcome == DownloadOutcome::endedEarly || outcome == DownloadOutcome::stopped);
   // Into the archive before anything else can lose the records.
-  const std::string archiveTrouble = archiveEndedDownload(outcome);
+  archiveEndedDownload(outcome);
   // Whatever arrived is shown and counts as unsaved, also when the download ended early.
   if (loggedData.loggedLength > 0) {
     updateTemperatureChart();
@@ -195,7 +195,6 @@ void updateAllPoint(DownloadOutcome outcome) {
   } else {
     sendUserMessage(msg3);
   }
-  if (!archiveTrouble.empty()) sendWarnMessage(archiveTrouble);
 }
 
 void stopDownloadNow() {

@@ -213,6 +213,7 @@ void fillTables(const TripReportInput& in, Layout& l) {
     for (const std::string& reason : s.reasons)
       l.reasons << channelName(c) + QStringLiteral(": ") + u8(reason);
   }
+  if (!in.notVerified.empty()) l.reasons.prepend(u8(in.notVerified));
 
   Table& ex = l.tables[0];
   ex.head = {tx("ReportColChannel", "Channel"),   tx("ReportColLimit", "Limit"),

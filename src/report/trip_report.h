@@ -26,6 +26,7 @@ struct TripReportInput {
   std::string modelName;    // as the main window shows it
   std::string firmware;     // "" when unknown (a loaded file)
   bool endedEarly = false;  // said beside the verdict
+  std::string notVerified;  // why the records are not those archived; said under the verdict
   double mktActivation = 10000.0;
   QDateTime madeAt;  // local time; its offset is printed
   TripEvaluation evaluation;

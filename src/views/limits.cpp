@@ -31,6 +31,7 @@ struct LimitsState {
   std::string loggerId;
   std::string file;
   bool endedEarly = false;
+  std::string notVerified;
   bool loaded = false;  // the profile below belongs to loggerId
   bool saved = false;   // it is the logger's saved profile, not the default one
   LimitProfile profile;
@@ -38,6 +39,7 @@ struct LimitsState {
   bool placed = false;            // the window has been put on the screen this run
 };
 LimitsState state;
+unsigned long generation = 0;
 
 void resetLimitsState() { state = LimitsState{}; }
 const bool limitsStateOwned = ownState(resetLimitsState);
@@ -285,6 +287,8 @@ void setShownRecordsLogger(const std::string& id, bool endedEarly, const std::st
   state.loggerId = id;
   state.file = file;
   state.endedEarly = endedEarly;
+  state.notVerified.clear();
+  ++generation;
   state.loaded = false;
   state.saved = false;
   ensureProfile();
@@ -294,6 +298,14 @@ void setShownRecordsLogger(const std::string& id, bool endedEarly, const std::st
 const std::string& shownRecordsLogger() { return state.loggerId; }
 const std::string& shownRecordsFile() { return state.file; }
 bool shownRecordsEndedEarly() { return state.endedEarly; }
+unsigned long shownRecordsGeneration() { return generation; }
+
+void setShownRecordsNotVerified(const std::string& why) {
+  state.notVerified = why;
+  refreshLimits();
+}
+
+const std::string& shownRecordsNotVerified() { return state.notVerified; }
 
 const LimitProfile& activeLimitProfile() {
   ensureProfile();
@@ -331,6 +343,7 @@ std::string verdictLines(const TripEvaluation& e) {
   std::string text = std::string(moreText("VerdictCaption", "Verdict:")) + " " + verdictText(e.overall);
   if (state.endedEarly)
     text += std::string(" (") + moreText("VerdictEndedEarly", "the download ended early") + ")";
+  if (!state.notVerified.empty()) text += "\n" + state.notVerified;
   for (int c = 0; c < kLimitChannels; ++c) {
     const ChannelSummary& s = e.channels[c];
     if (!s.present) continue;

@@ -17,6 +17,13 @@ void setShownRecordsLogger(const std::string& id, bool endedEarly, const std::st
 const std::string& shownRecordsLogger();
 const std::string& shownRecordsFile();
 bool shownRecordsEndedEarly();
+// Each new set of records shown (each call of setShownRecordsLogger) has a new number: what
+// arrives later for older records is dropped.
+unsigned long shownRecordsGeneration();
+// Why the records shown are not verified (their file differs from the archived download), ""
+// when nothing says so; the verdict lines and the trip report say it.
+void setShownRecordsNotVerified(const std::string& why);
+const std::string& shownRecordsNotVerified();
 
 // The profile in force for the records shown.
 const LimitProfile& activeLimitProfile();

@@ -38,7 +38,7 @@ inline ArchivedDownload sampleDownload(int count, unsigned seed, const std::stri
                                        int model = 10) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> tenths(-300, 600);
-  ArchiveRecords r;
+  RecordSet r;
   r.model = model;
   r.id = id;
   r.sampleRate = 60;
@@ -95,7 +95,7 @@ class RawSqlite {
 };
 
 // The records of two downloads are the same, value for value.
-inline void expectSameRecords(const ArchiveRecords& a, const ArchiveRecords& b) {
+inline void expectSameRecords(const RecordSet& a, const RecordSet& b) {
   EXPECT_EQ(a.model, b.model);
   EXPECT_EQ(a.sampleRate, b.sampleRate);
   EXPECT_EQ(a.unit, b.unit);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/archive_thread.h"
 #include "core/data_file_format.h"
 #include "files/data_files.h"
+#include "views/limits.h"
 #include "views/views_fixture.h"
 
 namespace {
@@ -25,8 +27,10 @@ class ArchiveCheck : public ViewsPanel {
                            second + "\r\n    3  2024-01-31 12:02:00    5.0\r\n");
     return folder.file(name);
   }
+  // What the status line says once the archive has answered.
   std::string statusAfterLoading(const std::string& path) {
     EXPECT_EQ(readDataFile(path), 0);
+    finishArchiveWork();
     return text(idMonitor, mainctl::kStatusLine);
   }
 };
@@ -34,7 +38,7 @@ class ArchiveCheck : public ViewsPanel {
 TEST_F(ArchiveCheck, TheStatusLineSaysWhetherTheFileIsTheDownloadArchived) {
   // The download of ROOM9 as the archive holds it: the records of the first file.
   ASSERT_EQ(readDataFile(fileOf("room9.txt", "ROOM9", "   9.5")), 0);
-  ArchiveRecords records;
+  RecordSet records;
   records.model = 1;
   records.id = "ROOM9";
   records.sampleRate = 60;
@@ -55,20 +59,27 @@ TEST_F(ArchiveCheck, TheStatusLineSaysWhetherTheFileIsTheDownloadArchived) {
     const char* id;
     const char* second;
     std::string said;
+    bool notVerified;
   } cases[] = {
       {"same.txt", "ROOM9", "   9.5",
-       "The file's records match the download of ROOM9 on 2026-12-01 08:14 UTC by anna."},
+       "The file's records match the download of ROOM9 on 2026-12-01 08:14 UTC by anna.", false},
       {"changed.txt", "ROOM9", "   7.5",
        "Not verified: the file's records differ from the archived download " +
-           std::to_string(download.number) + " of ROOM9."},
-      {"other.txt", "ROOM8", "   9.5", "The file's records are not in the archive."},
+           std::to_string(download.number) + " of ROOM9.",
+       true},
+      {"other.txt", "ROOM8", "   9.5", "The file's records are not in the archive.", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(statusAfterLoading(fileOf(c.name, c.id, c.second)), c.said);
+    // The verdict says so wherever it is shown: the statistics window, the trip report.
+    const std::string verdict = verdictLines(evaluateShownRecords());
+    EXPECT_EQ(verdict.find(c.said) != std::string::npos, c.notVerified) << verdict;
+    EXPECT_EQ(shownRecordsNotVerified(), c.notVerified ? c.said : "");
   }
 
   // Each load is an event of the archive's chain: the file, its logger and its records' digest.
+  finishArchiveWork();
   archive = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
   ASSERT_TRUE(archive) << error;
   const std::vector<ArchiveEvent> events = archive->events(error);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/archive_thread.h"
 #include "files/data_files.h"
 #include "files/print_fixture.h"
 #include "files/trip_report_command.h"
@@ -46,6 +47,7 @@ TEST_F(TripReportCommand, ALoadedFileIsReportedWithItsLoggersLimits) {
   EXPECT_NE(text.find("room9.txt"), std::string::npos) << text;
 
   // The report written is an event of the archive, after the file's loading.
+  finishArchiveWork();
   std::string error;
   std::unique_ptr<ArchiveDb> archive = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
   ASSERT_TRUE(archive) << error;

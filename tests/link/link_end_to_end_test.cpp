@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "archive/archive.h"
+#include "archive/archive_thread.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
 #include "link/simulated_link_fixture.h"
@@ -141,6 +142,7 @@ TEST_F(LinkEndToEndTest, FullMemoryOfAThreeChannelLoggerDownloadsWhole) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "D"), 1);
 
   // Archived as it ended, nobody having saved anything: the records whole, with their digest.
+  finishArchiveWork();
   std::string error;
   std::unique_ptr<ArchiveDb> archive = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
   ASSERT_TRUE(archive) << error;

@@ -148,26 +148,34 @@ TEST_F(TripReportTest, ALongExcursionTableContinuesOnTheNextPagesWithItsHeadsAnd
                                                                minuteText(trip.clocks[15]) + " 2 E03"});
 }
 
-TEST_F(TripReportTest, TheVerdictSaysNoDataOrPassAndADownloadThatEndedEarly) {
+TEST_F(TripReportTest, TheVerdictSaysNoDataOrPassAndADownloadThatEndedEarlyOrRecordsNotVerified) {
+  const std::string differs =
+      "Not verified: the file's records differ from the archived download 4 of ROOM9.";
   const struct {
     const char* name;
     bool empty;
     bool endedEarly;
+    std::string notVerified;
     LimitProfile profile;
     const char* verdictLine;
   } cases[] = {
-      {"pass", false, false, LimitProfile{}, "PASS"},
-      {"pass, ended early", false, true, LimitProfile{}, "PASS download ended early"},
-      {"no records", true, false, smallTripProfile(), "NO DATA"},
+      {"pass", false, false, "", LimitProfile{}, "PASS"},
+      {"pass, ended early", false, true, "", LimitProfile{}, "PASS download ended early"},
+      {"pass, not verified", false, false, differs, LimitProfile{}, "PASS"},
+      {"no records", true, false, "", smallTripProfile(), "NO DATA"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SmallTrip trip(c.empty ? 0 : 36);
     TripReportInput in = input(trip, c.profile);
     in.endedEarly = c.endedEarly;
+    in.notVerified = c.notVerified;
     const auto pages = pdfPages(write(in), folder.path);
     ASSERT_FALSE(pages.empty());
-    expectLinesInOrder(pages[0], {"Trip report", c.verdictLine, "Summary"});
+    if (c.notVerified.empty())
+      expectLinesInOrder(pages[0], {"Trip report", c.verdictLine, "Summary"});
+    else
+      expectLinesInOrder(pages[0], {"Trip report", c.verdictLine, c.notVerified, "Summary"});
     for (const std::string& line : pages[0]) EXPECT_EQ(line.find("FAIL"), std::string::npos) << line;
   }
 }

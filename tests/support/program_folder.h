@@ -16,6 +16,7 @@
 #include "platform/clock/clock.h"
 #include "platform/paths/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/work/background_work.h"
 
 class ProgramFolder {
  public:
@@ -38,6 +39,8 @@ class ProgramFolder {
   }
 
   ~ProgramFolder() {
+    // What runs beside the window (the archive) is done with this folder first.
+    FinishBackgroundWork();
     SetProjectDirOverride("");
     SetDialogProvider(nullptr);
     SetClockProvider(nullptr);
