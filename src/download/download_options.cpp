@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "core/command_help.h"
 #include "core/more_texts.h"
 #include "download/download_texts.h"
 #include "platform/serial/rs232.h"
@@ -216,32 +217,11 @@ constexpr std::size_t kExitColumn = 5;
 // The text of `key` with its "\n" marks (or line ends) as line ends; lines after the first are
 // indented.
 std::string helpText(const char* key, const char* english, std::size_t indent = 0, bool moreTexts = false) {
-  const std::string text = moreTexts ? std::string(moreText(key, english)) : downloadText(key, english);
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool mark = text.compare(i, 2, "\\n") == 0;
-    if (mark || text[i] == '\n') {
-      out += '\n';
-      out.append(indent, ' ');
-      if (mark) ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  return helpLines(moreTexts ? std::string(moreText(key, english)) : downloadText(key, english), indent);
 }
 
 std::string helpEntry(const HelpEntry& e, std::size_t column) {
-  std::string line = "  ";
-  line += e.head;
-  // A head too long for its column gets a line of its own.
-  if (line.size() >= column) {
-    line += "\n";
-    line.append(column, ' ');
-  } else {
-    line.append(column - line.size(), ' ');
-  }
-  return line + helpText(e.key, e.english, column, e.moreTexts) + "\n";
+  return helpEntryLines(e.head, helpText(e.key, e.english, 0, e.moreTexts), column);
 }
 
 }  // namespace

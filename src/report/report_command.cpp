@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/command_help.h"
 #include "core/data_file_format.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
@@ -110,32 +111,11 @@ constexpr HelpEntry kExitHelp[] = {
 
 // A text of the language file with "\n" marks as line ends, later lines indented.
 std::string helpText(const char* key, const char* english, std::size_t indent = 0) {
-  const std::string text = moreText(key, english);
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool mark = text.compare(i, 2, "\\n") == 0;
-    if (mark || text[i] == '\n') {
-      out += '\n';
-      out.append(indent, ' ');
-      if (mark) ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  return helpLines(moreText(key, english), indent);
 }
 
 std::string helpEntry(const HelpEntry& e, std::size_t column) {
-  std::string line = "  ";
-  line += e.head;
-  // A head too long for its column gets a line of its own.
-  if (line.size() >= column) {
-    line += "\n";
-    line.append(column, ' ');
-  } else {
-    line.append(column - line.size(), ' ');
-  }
-  return line + helpText(e.key, e.english, column) + "\n";
+  return helpEntryLines(e.head, moreText(e.key, e.english), column);
 }
 
 std::string baseName(const std::string& path) {

@@ -1,10 +1,7 @@
 // velmo-archive as a program on an archive file of the test's: its commands, their output and
 // exit statuses.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <iterator>
@@ -13,22 +10,14 @@
 #include "core/csv_export.h"
 #include "core/data_file_format.h"
 #include "core/local_settings.h"
+#include "support/program_run.h"
 #include "support/sanitizer_environment.h"
 
 #ifdef VELMO_ARCHIVE_PROGRAM
 
 namespace {
 
-struct ProgramResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using ProgramResult = ProgramRun;
 
 class ArchiveProgramTest : public ::testing::Test {
  protected:
@@ -47,33 +36,11 @@ class ArchiveProgramTest : public ::testing::Test {
   ProgramResult run(std::vector<std::string> args, bool onArchive = true) {
     if (onArchive) args.insert(args.end(), {"--archive", path});
     args.insert(args.begin(), VELMO_ARCHIVE_PROGRAM);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + folder.path,
                                             "XDG_DATA_HOME=" + folder.file("data"),
                                             "QT_QPA_PLATFORM=offscreen"};
     addSanitizerOptions(environment);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string outPath = folder.file("stdout.txt");
-    const std::string errPath = folder.file("stderr.txt");
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ProgramResult r;
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&files);
-    r.out = readAll(outPath);
-    r.err = readAll(errPath);
-    return r;
+    return runProgram(std::move(args), folder.path, &environment);
   }
 
   TempFolder folder;
@@ -141,7 +108,7 @@ TEST_F(ArchiveProgramTest, ExportsADownloadAsItWasDownloaded) {
     if (c.option != nullptr) args.push_back(c.option);
     const ProgramResult r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string written = readAll(folder.file(c.file));
+    const std::string written = readWhole(folder.file(c.file));
     if (c.expected.empty())
       EXPECT_EQ(written.rfind("%PDF", 0), 0u);
     else

@@ -2,8 +2,6 @@
 // the language file.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
@@ -13,20 +11,12 @@
 #include "download/download_texts.h"
 #include "i18n/local_settings.h"
 #include "platform/ini/ini.h"
+#include "support/program_run.h"
 #include "support/sanitizer_environment.h"
 
 namespace {
 
-struct ProgramResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using ProgramResult = ProgramRun;
 
 class DownloadProgramTest : public DownloadTest {
  protected:
@@ -34,31 +24,9 @@ class DownloadProgramTest : public DownloadTest {
   ProgramResult runProgram(std::vector<std::string> args,
                            const std::string& program = VELMO_DOWNLOAD_PROGRAM) {
     args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder.path};
     addSanitizerOptions(env);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string outPath = folder.file("stdout.txt");
-    const std::string errPath = folder.file("stderr.txt");
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    ProgramResult r;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&files);
-    r.out = readAll(outPath);
-    r.err = readAll(errPath);
-    return r;
+    return ::runProgram(std::move(args), folder.path, &env);
   }
 };
 
@@ -69,7 +37,7 @@ TEST_F(DownloadProgramTest, DownloadsWithoutAnyDisplay) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("ID=ROOM7"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("20 records written to " + path), std::string::npos) << r.err;
-  EXPECT_NE(readAll(path).find("Total_Records= 40"), std::string::npos);
+  EXPECT_NE(readWhole(path).find("Total_Records= 40"), std::string::npos);
 }
 
 // With --report the trip report is written beside the records, painted without a display;
@@ -90,8 +58,8 @@ TEST_F(DownloadProgramTest, WritesTheTripReportAndItsVerdictSetsTheExitStatus) {
     EXPECT_NE(r.err.find("30 records written to " + path + "; trip report " + pdf + ": " + c.verdict),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(readAll(pdf).rfind("%PDF-", 0), 0u);
-    EXPECT_NE(readAll(path).find("ID= ROOM7"), std::string::npos);
+    EXPECT_EQ(readWhole(pdf).rfind("%PDF-", 0), 0u);
+    EXPECT_NE(readWhole(path).find("ID= ROOM7"), std::string::npos);
     sim.stop();
   }
 }

@@ -1,0 +1,13 @@
+#pragma once
+// The layout of a command-line program's --help text.
+
+#include <cstddef>
+#include <string>
+
+// `text` with its "\n" marks (as a language file writes them) or line ends as line ends, the
+// lines after the first indented by `indent` spaces.
+std::string helpLines(const std::string& text, std::size_t indent = 0);
+
+// "  HEAD    text" and a line end: the head in a column `column` characters wide (a head too long
+// for it gets a line of its own), the text's later lines indented to the column.
+std::string helpEntryLines(const std::string& head, const std::string& text, std::size_t column);
