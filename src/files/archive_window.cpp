@@ -119,6 +119,15 @@ const char* windowTitle() { return moreText("ArchiveTitle", "Archive"); }
 
 void say(const std::string& text) { SetCtrlVal(idArchive, kMessage, text); }
 
+// The archive is opened by the callback that needs it and closed when the callback returns: no
+// connection outlives the event that used it (nor the program's end).
+struct ArchiveUse {
+  ArchiveUse() = default;
+  ArchiveUse(const ArchiveUse&) = delete;
+  ArchiveUse& operator=(const ArchiveUse&) = delete;
+  ~ArchiveUse() { state.archive.reset(); }
+};
+
 ArchiveDb* database(std::string& error) {
   if (!state.archive) state.archive = Archive::open(readArchiveSettings(), error);
   return state.archive ? state.archive->primary() : nullptr;
@@ -155,6 +164,14 @@ std::string verdictOf(ArchiveDb& db, const ArchiveListEntry& entry) {
   return verdict;
 }
 
+// By the time stored (UTC), then by the order stored: a download kept on a PC while the server
+// was away may reach the server's chain after a later one.
+void newestFirst(std::vector<ArchiveListEntry>& rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const ArchiveListEntry& a, const ArchiveListEntry& b) {
+    return a.downloadedUtc != b.downloadedUtc ? a.downloadedUtc > b.downloadedUtc : a.number > b.number;
+  });
+}
+
 void fillTable(int control, int columns, const std::vector<std::vector<std::string>>& rows) {
   DeleteTableRows(idArchive, control, 1, -1);
   const int n = static_cast<int>(rows.size());
@@ -186,7 +203,7 @@ void showDownloads(int row, long long keep = 0) {
     filter.loggerId = state.loggers[static_cast<std::size_t>(row - 1)].loggerId;
     filter.since = state.sinceUtc;
     state.downloads = db->list(filter, error);
-    std::reverse(state.downloads.begin(), state.downloads.end());
+    newestFirst(state.downloads);
     const std::vector<ArchiveEvent> events = error.empty() ? db->events(error) : std::vector<ArchiveEvent>{};
     for (const ArchiveListEntry& d : state.downloads) {
       std::string signOffs;
@@ -242,9 +259,9 @@ void listLoggers() {
     ArchiveFilter filter;
     filter.since = state.sinceUtc;
     filter.latestPerLogger = true;
-    std::vector<ArchiveListEntry> latest = db->list(filter, error);
-    for (auto it = latest.rbegin(); it != latest.rend(); ++it)
-      if (containsNoCase(it->loggerId, part)) state.loggers.push_back(*it);
+    for (const ArchiveListEntry& d : db->list(filter, error))
+      if (containsNoCase(d.loggerId, part)) state.loggers.push_back(d);
+    newestFirst(state.loggers);
     for (const ArchiveListEntry& d : state.loggers)
       rows.push_back(
           {d.loggerId, d.modelCode, whenText(d), recordsText(d), outcomeText(d.outcome), verdictOf(*db, d)});
@@ -256,7 +273,7 @@ void listLoggers() {
   else if (state.loggers.empty())
     message = moreText("ArchiveNoMatch", "No logger of the archive matches the filter.");
   else
-    message = fillIn(moreText("ArchiveLoggersListed", "{count} loggers, the last download first."),
+    message = fillIn(moreText("ArchiveLoggersListed", "Loggers listed: {count}, the last download first."),
                      {{"count", std::to_string(state.loggers.size())}});
   say(message);
   if (!state.loggers.empty()) SelectTableCell(idArchive, kLoggers, 1, 1);
@@ -291,7 +308,6 @@ std::string dayName(const ArchiveListEntry& d) {
 int pArchiveCallBack(int, int, int event, void*, int, int) {
   if (event == EVENT_CLOSE) {
     HidePanel(idArchive);
-    state.archive.reset();
   }
   return 0;
 }
@@ -302,11 +318,13 @@ int cArchiveCloseCallBack(int, int, int event, void*, int, int) {
 }
 
 int cArchiveListCallBack(int, int, int event, void*, int, int) {
+  const ArchiveUse use;
   if (event == EVENT_COMMIT) listLoggers();
   return 0;
 }
 
 int tArchiveLoggersCallBack(int, int, int event, void*, int, int) {
+  const ArchiveUse use;
   if (event != EVENT_VAL_CHANGED) return 0;
   int column = 0, row = 0;
   GetActiveTableCell(idArchive, kLoggers, column, row);
@@ -315,6 +333,7 @@ int tArchiveLoggersCallBack(int, int, int event, void*, int, int) {
 }
 
 int cArchiveOpenCallBack(int, int, int event, void*, int, int) {
+  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
   const ArchiveListEntry* d = chosenDownload();
   if (d == nullptr || refusedWhileDownloading() || !keepOrDiscardUnsavedRecords()) return 0;
@@ -336,6 +355,7 @@ int tArchiveDownloadsCallBack(int panel, int control, int event, void* data, int
 }
 
 int cArchiveExportCallBack(int, int control, int event, void*, int, int) {
+  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
   const ArchiveListEntry* chosen = chosenDownload();
   if (chosen == nullptr) return 0;
@@ -404,6 +424,7 @@ int cArchiveExportCallBack(int, int control, int event, void*, int, int) {
 }
 
 int cArchiveSignOffCallBack(int, int, int event, void*, int, int) {
+  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
   const ArchiveListEntry* chosen = chosenDownload();
   if (chosen == nullptr) return 0;
@@ -494,6 +515,7 @@ bool openArchivedDownload(ArchiveDb& db, long long number, std::string& error) {
 }
 
 int cArchiveCallBack(int, int, int event, void*, int, int) {
+  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
   localArchiveWindow();
   if (!state.placed && RecallPanelPlace(idArchive, velmoIniPath(), kResArchive) < 0)
