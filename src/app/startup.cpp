@@ -4,6 +4,7 @@
 #include "app/window_places.h"
 #include "config/logger_settings.h"
 #include "core/datetime.h"
+#include "files/archive_window.h"
 #include "files/data_files.h"
 #include "files/print_report.h"
 #include "files/trip_report_command.h"
@@ -72,6 +73,7 @@ void registerAllCallbacks() {
   registerStatisticsCallbacks();
   registerLimitsCallbacks();
   registerTripReportCallbacks();
+  registerArchiveWindowCallbacks();
   registerDataFileCallbacks();
   registerGroupCallbacks();
   registerPrintCallbacks();

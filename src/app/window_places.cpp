@@ -15,7 +15,7 @@ struct KeptWindow {
 constexpr KeptWindow kKeptWindows[] = {
     {&idMonitor, kResMonitor},   {&idTable, kResTable},         {&idStatistic, kResStatistic},
     {&idMonitors, kResMonitors}, {&idSetLogger, kResSetLogger}, {&idTempCali, kResTempCali},
-    {&idRhCali, kResRhCali},     {&idLimits, kResLimits},
+    {&idRhCali, kResRhCali},     {&idLimits, kResLimits},       {&idArchive, kResArchive},
 };
 
 }  // namespace

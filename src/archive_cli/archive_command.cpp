@@ -6,15 +6,10 @@
 #include <ostream>
 
 #include "archive/archive.h"
+#include "archive_cli/archive_export.h"
 #include "core/command_help.h"
-#include "core/csv_export.h"
-#include "core/data_file_format.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
-#include "platform/paths/paths.h"
-#include "report/report_command.h"
-#include "report/trip_report.h"
-#include "trip/excursions.h"
 
 namespace {
 
@@ -168,44 +163,36 @@ ArchiveExit exportDownload(const ArchiveOptions& o, ArchiveDb& db, std::ostream&
         << "\n";
     return ArchiveExit::noSuchDownload;
   }
-  const RecordsView view = d->records.view();
-  // What is written is what was downloaded, or nothing.
-  if (recordsDigest(view) != d->recordsDigest) {
-    err << "velmo-archive: "
-        << replaced(moreText("ArchiveDigestMismatch",
-                             "the records of download {number} do not match their digest"),
-                    "number", std::to_string(o.number))
-        << "\n";
-    return ArchiveExit::brokenChain;
-  }
+  // The report's sign-offs are events of the chain.
+  std::vector<ArchiveEvent> events;
   if (o.report) {
-    LimitProfile profile;
-    commandLineProfile(d->loggerId, {}, {}, profile);
-    TripReportInput input;
-    input.records = view;
-    input.dataName = replaced(moreText("ArchiveReportName", "archived download {number}"), "number",
-                              std::to_string(o.number));
-    input.modelName = d->modelCode;
-    input.firmware = d->firmware;
-    input.endedEarly = d->outcome == ArchiveOutcome::endedEarly;
-    input.mktActivation = sLocal.mktActivation;
-    input.madeAt = QDateTime::currentDateTime();
-    input.evaluation = evaluateTrip(view, profile, input.mktActivation);
-    if (!writeTripReportPdf(input, o.outPath, error)) {
+    events = db.events(error);
+    if (!error.empty()) {
+      err << "velmo-archive: "
+          << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
+          << "\n";
+      return ArchiveExit::cannotOpen;
+    }
+  }
+  const ArchiveExportKind kind = o.report ? ArchiveExportKind::tripReport
+                                 : o.csv  ? ArchiveExportKind::csv
+                                          : ArchiveExportKind::dataFile;
+  switch (exportArchivedDownload(*d, kind, events, o.outPath, error)) {
+    case ArchiveExportResult::written: break;
+    case ArchiveExportResult::digestMismatch:
+      err << "velmo-archive: "
+          << replaced(moreText("ArchiveDigestMismatch",
+                               "the records of download {number} do not match their digest"),
+                      "number", std::to_string(o.number))
+          << "\n";
+      return ArchiveExit::brokenChain;
+    case ArchiveExportResult::notWritten:
       err << "velmo-archive: "
           << replaced(replaced(moreText("ArchiveNotWritten", "{file}: could not be written ({error})"),
                                "file", o.outPath),
                       "error", error)
           << "\n";
       return ArchiveExit::notWritten;
-    }
-  } else if (!ReplaceFileWhole(o.outPath, o.csv ? recordsAsCsv(view) : dataFileText(view))) {
-    err << "velmo-archive: "
-        << replaced(replaced(moreText("ArchiveNotWritten", "{file}: could not be written ({error})"), "file",
-                             o.outPath),
-                    "error", moreText("ArchiveWriteRefused", "the file cannot be made"))
-        << "\n";
-    return ArchiveExit::notWritten;
   }
   err << replaced(replaced(moreText("ArchiveExported", "Download {number} written to {file}"), "number",
                            std::to_string(o.number)),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "core/data_file_format.h"
 #include "core/datetime.h"
 #include "core/more_texts.h"
@@ -26,6 +27,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "protocol/models.h"
 #include "views/cursors.h"
 #include "views/data_table.h"
 #include "views/limits.h"
@@ -122,6 +124,57 @@ int loadDataText(std::string_view content, const std::string& path) {
   monitorLink.assumeIdentified();
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
   fileName = path;
+  return 0;
+}
+
+int loadArchivedRecords(const ArchiveRecords& records, bool endedEarly, const std::string& name,
+                        const std::string& shown) {
+  if (!validModelIndex(records.model)) return -2;
+  clearLoggedData();
+  currDeviceId = records.model;
+  resetChartScaling();
+  ValPtrInit(currDeviceId);
+  ReplyFields& r = replyFields;
+  copyTextCut(r.eId, sizeof r.eId, records.id);
+  updateId();
+  r.eSampleRate = records.sampleRate;
+  r.eLength = records.values;
+  r.eUnit = records.unit;
+  updatePanelMonitor();
+
+  LoggedData& d = loggedData;
+  const int count = std::min(records.count(), static_cast<int>(d.capacity));
+  double* const stores[3] = {d.vTemPtr, d.vTem2Ptr, d.vRhPtr};
+  std::copy_n(records.clocks.begin(), count, d.rtcPtr);
+  float value[3] = {};
+  for (int i = 0; i < count; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const bool has = stores[c] != nullptr && records.channels[c].size() > static_cast<std::size_t>(i);
+      const double v = has ? records.channels[c][static_cast<std::size_t>(i)] : kAbsentChannel;
+      if (has) stores[c][i] = v;
+      value[c] = static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX));
+    }
+    GetLogMaxMinVal(value[0], value[1], value[2]);
+  }
+  d.loggedLength = count;
+  setShownRecordsLogger(records.id, endedEarly, name);
+
+  int offset = 0;
+  GetCtrlVal(idMonitor, mainctl::kChartOffset, offset);
+  if (offset >= loggedData.loggedLength) SetCtrlVal(idMonitor, mainctl::kChartOffset, 0);
+  if (loggedData.loggedLength == 0) {
+    ClearTemperatureChart();
+    clearCursorReadouts();
+  }
+  updateTemperatureChart();
+  updateTable();
+  sendUserMessage(shown);
+  SetCtrlVal(idMonitor, mainctl::kMemoryStatus, name);
+  replyFields.eId[0] = '\0';
+  // The records are those of the archive: nothing is left to save.
+  monitorLink.assumeIdentified();
+  linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
+  fileName = name;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "core/more_texts.h"
 #include "i18n/local_settings.h"
 #include "i18n/local_strings.h"
+#include "panels/archive_panel.h"
 #include "panels/calibration_panels.h"
 #include "panels/group_panel.h"
 #include "panels/limits_panel.h"
@@ -275,6 +276,7 @@ constexpr LocalEntry kMainWindowKeys[] = {
     more("ExcursionDuration", "Duration", column(&idLimits, limitsctl::kExcursions, 5)),
     more("ExcursionPeak", "Peak", column(&idLimits, limitsctl::kExcursions, 6)),
     more("ExcursionPeakTime", "Peak time", column(&idLimits, limitsctl::kExcursions, 7)),
+    more("ArchiveCommand", "Archive", label(&idMonitor, kArchive)),
 };
 
 constexpr LocalEntry kCommandsKeys[] = {
@@ -591,6 +593,55 @@ constexpr LocalPass kGroupFilesPass = {
     kGroupFilesSections,
 };
 
+// ---- archive window -------------------------------------------------------------------------
+
+namespace a = archivectl;
+
+// A field's caption is set through the field, which a screen reader then names by it.
+constexpr LocalEntry kArchiveKeys[] = {
+    more("ArchiveTitle", "Archive", title(&idArchive)),
+    more("ArchiveFilterCaption", "Logger", label(&idArchive, a::kFilter)),
+    more("ArchiveSinceCaption", "Since (YYYY-MM-DD)", label(&idArchive, a::kSince)),
+    more("ArchiveList", "List", label(&idArchive, a::kList)),
+    more("ArchiveLoggers", "Loggers", label(&idArchive, a::kLoggers)),
+    more("ArchiveDownloads", "Downloads of the logger", label(&idArchive, a::kDownloads)),
+    more("ArchiveColumnLogger", "Logger", column(&idArchive, a::kLoggers, 1)),
+    more("ArchiveColumnModel", "Model", column(&idArchive, a::kLoggers, 2)),
+    more("ArchiveColumnLocalTime", "Downloaded", column(&idArchive, a::kLoggers, 3),
+         column(&idArchive, a::kDownloads, 2)),
+    more("ArchiveColumnRecords", "Records", column(&idArchive, a::kLoggers, 4),
+         column(&idArchive, a::kDownloads, 5)),
+    more("ArchiveColumnOutcome", "Outcome", column(&idArchive, a::kLoggers, 5),
+         column(&idArchive, a::kDownloads, 6)),
+    more("ArchiveColumnVerdict", "Verdict", column(&idArchive, a::kLoggers, 6)),
+    more("ArchiveColumnNumber", "No.", column(&idArchive, a::kDownloads, 1)),
+    more("ArchiveColumnUser", "User", column(&idArchive, a::kDownloads, 3)),
+    more("ArchiveColumnHost", "PC", column(&idArchive, a::kDownloads, 4)),
+    more("ArchiveColumnDigest", "Digest", column(&idArchive, a::kDownloads, 7)),
+    more("ArchiveColumnSignOffs", "Sign-offs", column(&idArchive, a::kDownloads, 8)),
+    more("ArchiveOpen", "Open", label(&idArchive, a::kOpen)),
+    more("ArchiveExportData", "Export Data File", label(&idArchive, a::kExportData)),
+    more("ArchiveExportCsv", "Export CSV", label(&idArchive, a::kExportCsv)),
+    more("ArchiveExportReport", "Export Trip Report", label(&idArchive, a::kExportReport)),
+    more("ArchiveSignKind", "Sign as", label(&idArchive, a::kSignKind)),
+    more("ArchiveSignReviewed", "reviewed", listLabel(&idArchive, a::kSignKind, a::kReviewed)),
+    more("ArchiveSignApproved", "approved", listLabel(&idArchive, a::kSignKind, a::kApproved)),
+    more("ArchiveComment", "Comment", label(&idArchive, a::kComment)),
+    more("ArchiveSignOff", "Sign Off", label(&idArchive, a::kSignOff)),
+    more("CloseCommand", "Close", label(&idArchive, a::kClose)),
+};
+
+constexpr LocalSection kArchiveSections[] = {
+    {"MoreTexts", kArchiveKeys},
+};
+
+constexpr LocalPass kArchivePass = {
+    "ERROR 640: Error reading ini file !",
+    "ERROR 641: Error reading [MoreTexts] items !",
+    "ERROR 642: Error reading ini sections !",
+    kArchiveSections,
+};
+
 void showLocalError(const char* message) { MessagePopup(localIniPath, message); }
 
 }  // namespace
@@ -640,3 +691,4 @@ void localRhCaliWindow() { runLocalPass(kRhCaliPass); }
 void localTableWindow() { runLocalPass(kTablePass); }
 void localStatisticWindow() { runLocalPass(kStatisticPass); }
 void localGroupFilesWindow() { runLocalPass(kGroupFilesPass); }
+void localArchiveWindow() { runLocalPass(kArchivePass); }

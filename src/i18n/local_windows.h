@@ -22,6 +22,7 @@ void localRhCaliWindow();
 void localTableWindow();
 void localStatisticWindow();
 void localGroupFilesWindow();
+void localArchiveWindow();
 
 // ---- the language-file pass --------------------------------------------------------
 

@@ -38,6 +38,7 @@ constexpr int kHelp = 44;
 constexpr int kProgress = 45;  // the bar beside the status line, hidden when idle
 constexpr int kLimits = 46;    // opens the limits window
 constexpr int kReport = 47;    // the trip report of the records shown
+constexpr int kArchive = 48;   // opens the archive window
 constexpr int kTimer = 50;
 
 constexpr const char* kCallbacks[] = {
@@ -46,6 +47,6 @@ constexpr const char* kCallbacks[] = {
     "cPrintGraphCallBack", "cGroupCallBack",       "cExitCallBack",         "cHelpCallBack",
     "tTitle1CallBack",     "mDataChartCallBack",   "cStartCallBack",        "cEndCallBack",
     "sXLabelCallBack",     "sChartOffsetCallBack", "sChartGainCallBack",    "Resetini",
-    "timeTickCallBack",    "cLimitsCallBack",      "cReportCallBack",
+    "timeTickCallBack",    "cLimitsCallBack",      "cReportCallBack",       "cArchiveCallBack",
 };
 }  // namespace mainctl

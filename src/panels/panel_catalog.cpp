@@ -1,5 +1,6 @@
 #include "panels/panel_catalog.h"
 
+#include "panels/archive_panel.h"
 #include "panels/calibration_panels.h"
 #include "panels/group_panel.h"
 #include "panels/limits_panel.h"
@@ -33,7 +34,7 @@ constexpr int kMonitor[] = {m::kRetrieveFile,   m::kSaveFile,
                             m::kMemoryStatus,   m::kLogo,
                             m::kHelp,           m::kProgress,
                             m::kTimer,          m::kLimits,
-                            m::kReport};
+                            m::kReport,         m::kArchive};
 
 namespace s = settingctl;
 constexpr int kSetting[] = {s::kCommSection, s::kPortNo,     s::kBaudRate, s::kDataBits,
@@ -110,6 +111,11 @@ constexpr int kLimits[] = {l::channelCaptionOf(0),
                            l::kExcursionsCaption,
                            l::kChannelCaption};
 
+namespace a = archivectl;
+constexpr int kArchive[] = {a::kFilter,    a::kSince,   a::kList,       a::kMessage,   a::kLoggers,
+                            a::kDownloads, a::kOpen,    a::kExportData, a::kExportCsv, a::kExportReport,
+                            a::kSignKind,  a::kComment, a::kSignOff,    a::kClose};
+
 constexpr int kMessage[] = {msgctl::kMessage};
 // The menu items; the menu itself (scalemenu::kMenu) is what the chart pops up.
 constexpr int kScaleMenu[] = {scalemenu::kTemp, scalemenu::kTemp2, scalemenu::kAll};
@@ -124,6 +130,7 @@ const PanelCatalogEntry kCatalog[] = {
     {"humidity calibration", kResRhCali, false, kRhCali, rhcalictl::kCallbacks},
     {"file group", kResMonitors, false, kGroup, groupctl::kCallbacks},
     {"limits", kResLimits, false, kLimits, limitsctl::kCallbacks},
+    {"archive", kResArchive, false, kArchive, archivectl::kCallbacks},
     {"message", kResMsg, false, kMessage, {}},
     {"scale menu", kResScaleMenuBar, true, kScaleMenu, scalemenu::kCallbacks},
 };

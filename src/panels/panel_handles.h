@@ -13,6 +13,7 @@ constexpr int kResMsg = 3;
 constexpr int kResSetting = 6;
 constexpr int kResScaleMenuBar = 1;
 constexpr int kResLimits = 10;
+constexpr int kResArchive = 11;
 
 inline int idMonitor = 0;       // main window
 inline int idMonitors = 0;      // file group comparison
@@ -24,4 +25,5 @@ inline int idStatistic = 0;     // statistics
 inline int idTable = 0;         // data table
 inline int idTempCali = 0;      // temperature calibration
 inline int idLimits = 0;        // limit profile, verdict and excursions
+inline int idArchive = 0;       // the archive of downloads
 inline int scalMenuHandle = 0;  // the chart's axis-scaling pop-up menu bar

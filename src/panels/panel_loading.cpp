@@ -13,7 +13,7 @@ constexpr LoadedPanel kOrder[] = {{&idStatistic, kResStatistic}, {&idMonitor, kR
                                   {&idTable, kResTable},         {&idMonitors, kResMonitors},
                                   {&idSetLogger, kResSetLogger}, {&idTempCali, kResTempCali},
                                   {&idRhCali, kResRhCali},       {&idMsg, kResMsg},
-                                  {&idLimits, kResLimits}};
+                                  {&idLimits, kResLimits},       {&idArchive, kResArchive}};
 
 }  // namespace
 
@@ -27,8 +27,8 @@ int loadProgramPanels() {
 }
 
 void discardProgramPanels() {
-  for (int* panel : {&idLimits, &idMonitor, &idMsg, &idRhCali, &idTempCali, &idSetLogger, &idMonitors,
-                     &idTable, &idStatistic}) {
+  for (int* panel : {&idArchive, &idLimits, &idMonitor, &idMsg, &idRhCali, &idTempCali, &idSetLogger,
+                     &idMonitors, &idTable, &idStatistic}) {
     DiscardPanel(*panel);
     *panel = 0;
   }

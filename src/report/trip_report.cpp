@@ -352,7 +352,7 @@ Layout makeLayout(const TripReportInput& in, const QPageLayout& page) {
   l.verdictTop = y;
   y += lineHeight(kVerdictFont());
   l.reasonsTop = y;
-  y += static_cast<double>(l.reasons.size()) * lineHeight(kBodyFont()) + pt(8);
+  y += static_cast<double>(l.reasons.size() + in.signOffs.size()) * lineHeight(kBodyFont()) + pt(8);
   l.summaryTop = y;
   y += lineHeight(kHeadingFont()) + l.summary.rowHeight * static_cast<double>(l.summary.rows.size() + 1) +
        pt(10);
@@ -622,6 +622,11 @@ void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
   y = l.reasonsTop;
   for (const QString& reason : l.reasons) {
     drawText(p, kBodyFont(), 0, y, reason);
+    y += lineHeight(kBodyFont());
+  }
+  for (const std::string& signOff : in.signOffs) {
+    drawText(p, kBodyFont(), 0, y,
+             QFontMetricsF(kBodyFont()).elidedText(u8(signOff), Qt::ElideRight, l.width));
     y += lineHeight(kBodyFont());
   }
   drawText(p, kHeadingFont(), 0, l.summaryTop, tx("ReportSummary", "Summary"));

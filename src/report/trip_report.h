@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/records_view.h"
 #include "trip/excursions.h"
@@ -30,6 +31,9 @@ struct TripReportInput {
   double mktActivation = 10000.0;
   QDateTime madeAt;  // local time; its offset is printed
   TripEvaluation evaluation;
+  // The reviews and approvals the download has had, one line each, printed under the verdict
+  // ("Approved by anna on 2026-12-16 08:14 UTC: comment").
+  std::vector<std::string> signOffs;
 };
 
 // Paints every page on `device` (a PDF writer or a printer set up by the caller).

@@ -17,9 +17,9 @@
 namespace {
 
 // The form files, found from the source tree this test was built from.
-const char* const kForms[] = {"data_table", "group_files", "limits",        "logger_settings",
-                              "message",    "monitor",     "port_settings", "rh_cali",
-                              "scale_menu", "statistics",  "temp_cali"};
+const char* const kForms[] = {"archive",         "data_table", "group_files", "limits",
+                              "logger_settings", "message",    "monitor",     "port_settings",
+                              "rh_cali",         "scale_menu", "statistics",  "temp_cali"};
 
 std::string formText(const std::string& name) {
   std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/resources/ui/" + name + ".ui");

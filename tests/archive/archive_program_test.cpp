@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "archive/archive_fixture.h"
+#include "archive/sign_offs.h"
 #include "core/csv_export.h"
 #include "core/data_file_format.h"
 #include "core/local_settings.h"
@@ -119,6 +122,30 @@ TEST_F(ArchiveProgramTest, ExportsADownloadAsItWasDownloaded) {
   EXPECT_FALSE(std::ifstream(folder.file("nine.txt")).good());
   const ProgramResult unwritable = run({"export", "1", "--out", folder.file("no/such/folder.txt")});
   EXPECT_EQ(unwritable.status, 5) << unwritable.err;
+}
+
+TEST_F(ArchiveProgramTest, TheTripReportOfADownloadCarriesItsSignOffsAndNoOther) {
+  {
+    std::string error;
+    auto db = ArchiveDb::openSqlite(path, error);
+    ASSERT_TRUE(db) << error;
+    for (auto [download, comment] : {std::pair{0, "Released for shipping"}, std::pair{1, "Not this one"}}) {
+      ArchiveEvent e = newSignOffEvent(stored[static_cast<std::size_t>(download)], true, comment);
+      ASSERT_TRUE(db->storeEvent(e, false, error)) << error;
+    }
+  }
+  const std::string pdf = folder.file("signed.pdf");
+  const ProgramResult r = run({"export", "1", "--out", pdf, "--report"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string text;
+  if (FILE* pipe = popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+    pclose(pipe);
+  }
+  EXPECT_NE(text.find("Approved by"), std::string::npos) << text;
+  EXPECT_NE(text.find("UTC: Released for shipping"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Not this one"), std::string::npos) << text;
 }
 
 TEST_F(ArchiveProgramTest, VerifyAndExportRefuseARowChangedByHand) {

@@ -39,6 +39,7 @@ const Window kWindows[] = {
     {"humidity calibration", &idRhCali, kResRhCali, localRhCaliWindow},
     {"table", &idTable, kResTable, localTableWindow},
     {"statistics", &idStatistic, kResStatistic, localStatisticWindow},
+    {"archive", &idArchive, kResArchive, localArchiveWindow},
 };
 
 constexpr int kLastControlId = 64;
@@ -194,7 +195,8 @@ TEST_F(WindowCaptionsTest, EveryCaptionOfEveryWindowComesFromTheLanguageFile) {
   std::ofstream(MakePathname(folder, "Marked.lng"), std::ios::binary) << markedCopy(english, mark);
 
   const Texts shown = captionedWith("Marked.lng");
-  for (const char* read : {"main/title", "statistics/24/label", "port settings/12/hint", "scale menu/3"})
+  for (const char* read : {"main/title", "statistics/24/label", "port settings/12/hint", "scale menu/3",
+                           "archive/11/column8", "archive/17/item1", "archive/3/read name"})
     ASSERT_TRUE(shown.count(read)) << read << " was not read";
   for (const auto& [at, text] : shown) {
     if (!hasWord(text) || kSameInEveryLanguage.count(text) != 0) continue;

@@ -14,6 +14,7 @@
 #include "platform/panel_fixture.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/panel_internals.h"
+#include "platform/ui/table.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/widgets/binary_switch.h"
 
@@ -45,8 +46,8 @@ class UiPanelTest : public PanelFixture {
 };
 
 TEST_F(UiPanelTest, EveryPanelLoadsAndUnknownResourcesOrFilesAreRefused) {
-  for (int id = 1; id <= 10; ++id) EXPECT_GT(load(id), 0) << "resource " << id;
-  EXPECT_EQ(LoadPanel(0, "Velmo.uir", 11), UIE_NO_RESOURCE);
+  for (int id = 1; id <= 11; ++id) EXPECT_GT(load(id), 0) << "resource " << id;
+  EXPECT_EQ(LoadPanel(0, "Velmo.uir", 12), UIE_NO_RESOURCE);
   EXPECT_EQ(LoadPanel(0, "Other.uir", 1), UIE_FILE);
   EXPECT_EQ(LoadPanel(12345, "Velmo.uir", 1), UIE_BAD_PANEL);
   const int bar = LoadMenuBar(0, "Velmo.uir", 1);
@@ -356,6 +357,37 @@ TEST_F(UiPanelTest, TableRowsAndColumnHeadings) {
   GetTableColumnAttribute(h, 2, 4, ATTR_LABEL_TEXT, heading);
   EXPECT_EQ(heading, "Temp.(C)");
   EXPECT_EQ(SetTableColumnAttribute(h, 2, 0, ATTR_LABEL_TEXT, "x"), UIE_BAD_VALUE);
+}
+
+// A row the user moves to is a value change of the table; the program's own selection and its
+// row changes are not.
+int currentRowSeen = 0;
+int recordEventAndRow(int panel, int control, int event, void* data, int d1, int d2) {
+  int column = 0;
+  GetActiveTableCell(panel, control, column, currentRowSeen);
+  return recordEvent(panel, control, event, data, d1, d2);
+}
+
+TEST_F(UiPanelTest, ATableRowTheUserMovesToIsAValueChange) {
+  const int h = load(11);  // the archive window: its loggers table (control 9) has a callback
+  RegisterCallback("tArchiveLoggersCallBack", recordEventAndRow);
+  DisplayPanel(h);
+  InsertTableRows(h, 9, -1, 3);
+  SelectTableCell(h, 9, 1, 1);
+  EXPECT_TRUE(eventsOf(9).empty()) << "the program chose the row";
+
+  QWidget* table = widgetOf(h, 9);
+  ASSERT_NE(table, nullptr);
+  table->setFocus();
+  QTest::keyClick(table, Qt::Key_Down);
+  EXPECT_EQ(eventsOf(9), std::vector<int>{EVENT_VAL_CHANGED});
+  EXPECT_EQ(currentRowSeen, 2) << "the row is current when the callback runs";
+
+  seen.clear();
+  DeleteTableRows(h, 9, 1, -1);
+  InsertTableRows(h, 9, -1, 2);
+  SelectTableCell(h, 9, 1, 2);
+  EXPECT_TRUE(eventsOf(9).empty());
 }
 
 TEST(ScriptedDialogsTest, AnswersFromQueuesAndRecordsEveryDialog) {

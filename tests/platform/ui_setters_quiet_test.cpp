@@ -91,6 +91,7 @@ const std::vector<Setter>& setters() {
          SetTableRangeTextColor(p, c, 1, 1, 2, 2, 0x0000FF);
          SelectTableCell(p, c, 2, 2);
        }},
+      {"table rows removed", [](int p, int c) { DeleteTableRows(p, c, 1, -1); }},
       {"graph plots, axes and cursors",
        [](int p, int c) {
          PlotY(p, c, ys, 4, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 0xFF0000);
@@ -117,7 +118,7 @@ const std::vector<Setter>& setters() {
 
 TEST(UiSettersQuietTest, NoSetterFiresACallbackOnAnyControlOfAnyPanel) {
   std::vector<int> handles;
-  for (int id = 1; id <= 9; ++id) handles.push_back(LoadPanel(0, "Velmo.uir", id));
+  for (int id = 1; id <= 11; ++id) handles.push_back(LoadPanel(0, "Velmo.uir", id));
   for (int h : handles) {
     ASSERT_GT(h, 0);
     uiimpl::Panel* p = uiimpl::findPanel(h);

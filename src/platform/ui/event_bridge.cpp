@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "platform/ui/panel_internals.h"
 #include "platform/ui/widgets/binary_switch.h"
 #include "platform/ui/widgets/color_button.h"
+#include "platform/ui/widgets/table_control.h"
 #include "platform/ui/widgets/timer_control.h"
 
 namespace uiimpl {
@@ -123,6 +125,11 @@ void connectPanel(Panel& panel) {
       QObject::connect(dspin, &QDoubleSpinBox::valueChanged, dspin, [h, ctrl] { fireChange(h, ctrl); });
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
       QObject::connect(combo, &QComboBox::activated, combo, [h, ctrl] { fireChange(h, ctrl); });
+    } else if (auto* table = qobject_cast<TableControl*>(w)) {
+      // A row the user moves to (by mouse or keys) is a value change; the program's own
+      // selections and row changes fire nothing.
+      QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, table,
+                       [h, ctrl] { FireCtrlEvent(h, ctrl, EVENT_VAL_CHANGED); });
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       QObject::connect(edit, &QLineEdit::textEdited, edit,
                        [h, ctrl] { FireCtrlEvent(h, ctrl, EVENT_VAL_CHANGED); });

@@ -1,6 +1,7 @@
 // The program's panels and menu bar, compiled in from their Designer forms.
 
 #include "platform/ui/panel_internals.h"
+#include "ui_archive.h"
 #include "ui_data_table.h"
 #include "ui_group_files.h"
 #include "ui_limits.h"
@@ -36,6 +37,7 @@ QWidget* buildPanel(int resourceId) {
     case 8: return build<Ui::TablePanel>();
     case 9: return build<Ui::TempCaliPanel>();
     case 10: return build<Ui::LimitsPanel>();
+    case 11: return build<Ui::ArchivePanel>();
     default: return nullptr;
   }
 }

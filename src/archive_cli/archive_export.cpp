@@ -1,0 +1,50 @@
+#include "archive_cli/archive_export.h"
+
+#include <QDateTime>
+
+#include "archive/sign_offs.h"
+#include "core/csv_export.h"
+#include "core/data_file_format.h"
+#include "core/local_settings.h"
+#include "core/more_texts.h"
+#include "platform/paths/paths.h"
+#include "report/report_command.h"
+#include "trip/excursions.h"
+#include "trip/trip_texts.h"
+
+TripReportInput archivedTripReport(const ArchivedDownload& d, const std::vector<ArchiveEvent>& events) {
+  LimitProfile profile;
+  commandLineProfile(d.loggerId, {}, {}, profile);
+  TripReportInput input;
+  input.records = d.records.view();
+  input.dataName = trip_texts::fillIn(moreText("ArchiveReportName", "archived download {number}"),
+                                      {{"number", std::to_string(d.number)}});
+  input.modelName = d.modelCode;
+  input.firmware = d.firmware;
+  input.endedEarly = d.outcome == ArchiveOutcome::endedEarly;
+  input.mktActivation = sLocal.mktActivation;
+  input.madeAt = QDateTime::currentDateTime();
+  input.evaluation = evaluateTrip(input.records, profile, input.mktActivation);
+  for (const ArchiveSignOff& s : signOffsOf(events, d)) input.signOffs.push_back(signOffText(s));
+  return input;
+}
+
+ArchiveExportResult exportArchivedDownload(const ArchivedDownload& d, ArchiveExportKind kind,
+                                           const std::vector<ArchiveEvent>& events, const std::string& path,
+                                           std::string& error) {
+  const RecordsView view = d.records.view();
+  // What is written is what was downloaded, or nothing.
+  if (recordsDigest(view) != d.recordsDigest) return ArchiveExportResult::digestMismatch;
+  switch (kind) {
+    case ArchiveExportKind::tripReport:
+      return writeTripReportPdf(archivedTripReport(d, events), path, error) ? ArchiveExportResult::written
+                                                                            : ArchiveExportResult::notWritten;
+    case ArchiveExportKind::csv:
+    case ArchiveExportKind::dataFile:
+      if (ReplaceFileWhole(path, kind == ArchiveExportKind::csv ? recordsAsCsv(view) : dataFileText(view)))
+        return ArchiveExportResult::written;
+      error = moreText("ArchiveWriteRefused", "the file cannot be made");
+      return ArchiveExportResult::notWritten;
+  }
+  return ArchiveExportResult::notWritten;
+}

@@ -1,0 +1,345 @@
+// The archive window driven through its controls against the test folder's SQLite archive:
+// the loggers newest first and filtered, a logger's downloads, a download shown as a loaded
+// file is, written out in each form, and signed off.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/archive.h"
+#include "archive/sign_offs.h"
+#include "core/data_file_format.h"
+#include "files/archive_window.h"
+#include "files/data_files.h"
+#include "files/print_fixture.h"
+#include "model/link_core.h"
+#include "panels/archive_panel.h"
+#include "support/time_zone_scope.h"
+#include "trip/limits.h"
+#include "views/limits.h"
+
+namespace {
+
+using namespace archivectl;
+
+const char* const kHostile = "R1'); DROP TABLE x;--";
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ArchiveWindow : public Printing {
+ protected:
+  void SetUp() override {
+    Printing::SetUp();
+    registerArchiveWindowCallbacks();
+    registerDataFileCallbacks();
+  }
+
+  static std::unique_ptr<ArchiveDb> archive() {
+    std::string error;
+    std::unique_ptr<ArchiveDb> db = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
+    EXPECT_TRUE(db) << error;
+    return db;
+  }
+
+  // A download of `id` stored at `utc` on a PC an hour east of UTC; record i is `first` + i
+  // tenths, one a minute.
+  static ArchivedDownload store(const std::string& id, const std::string& utc, int count = 3,
+                                double first = 5.0) {
+    ArchiveRecords records;
+    records.model = 1;
+    records.id = id;
+    records.sampleRate = 60;
+    for (int i = 0; i < count; ++i) {
+      records.clocks.push_back(firstClock() + 60u * static_cast<std::uint32_t>(i));
+      records.channels[0].push_back(first + 0.1 * i);
+    }
+    records.values = count;
+    ArchivedDownload d =
+        newArchivedDownload(records, "5341", "2.40", records.clocks[0], count, ArchiveOutcome::complete);
+    d.downloadedUtc = utc;
+    d.utcOffsetSeconds = 3600;
+    d.osUser = "anna";
+    d.host = "qa-pc";
+    std::string error;
+    EXPECT_TRUE(archive()->storeDownload(d, false, error)) << error;
+    return d;
+  }
+
+  static void openWindow() { FireCtrlEvent(idMonitor, mainctl::kArchive, EVENT_COMMIT); }
+  static void press(int control) { FireCtrlEvent(idArchive, control, EVENT_COMMIT); }
+  static void type(int control, const std::string& text) {
+    ASSERT_EQ(SetCtrlVal(idArchive, control, text), 0);
+  }
+  static int rows(int control) {
+    int n = -1;
+    GetCtrlAttribute(idArchive, control, ATTR_NUM_ROWS, n);
+    return n;
+  }
+  static std::string cellOf(int control, int column, int row) {
+    std::string t;
+    GetTableCellText(idArchive, control, column, row, t);
+    return t;
+  }
+  static std::vector<std::string> column(int control, int col) {
+    std::vector<std::string> texts;
+    for (int r = 1; r <= rows(control); ++r) texts.push_back(cellOf(control, col, r));
+    return texts;
+  }
+  // A row the user moves to in a table.
+  static void choose(int control, int row) {
+    ASSERT_EQ(SelectTableCell(idArchive, control, 1, row), 0);
+    FireCtrlEvent(idArchive, control, EVENT_VAL_CHANGED);
+  }
+  static std::string message() { return text(idArchive, kMessage); }
+};
+
+TEST(ArchiveWindowDates, TheSinceDateIsLocalMidnightAndStoredTimesShowAsThePcShowedThem) {
+  const TimeZoneScope zone("CET-1CEST,M3.5.0,M10.5.0/3");
+  const struct {
+    const char* typed;
+    const char* utc;  // "" for no date
+  } since[] = {
+      {"2026-03-01", "2026-02-28T23:00:00Z"},
+      {"2026-07-01", "2026-06-30T22:00:00Z"},
+      {"2024-02-29", "2024-02-28T23:00:00Z"},
+      {"2026-02-29", ""},
+      {"2026-13-01", ""},
+      {"2026-3-1", ""},
+      {"01.03.2026", ""},
+      {"2026-03-01x", ""},
+      {"+026-03-01", ""},
+      {"", ""},
+  };
+  for (const auto& c : since) {
+    SCOPED_TRACE(c.typed);
+    const std::optional<std::string> utc = archiveSinceUtc(c.typed);
+    EXPECT_EQ(utc.value_or(""), c.utc);
+  }
+  const struct {
+    const char* utc;
+    int offset;
+    const char* shown;
+  } times[] = {
+      {"2026-12-01T08:14:00Z", 3600, "2026-12-01 09:14"},
+      {"2026-12-31T23:30:00Z", 7200, "2027-01-01 01:30"},
+      {"2026-03-01T00:10:00Z", -18000, "2026-02-28 19:10"},
+      {"not a time", 3600, "not a time"},
+  };
+  for (const auto& c : times) EXPECT_EQ(archiveLocalTime(c.utc, c.offset), c.shown) << c.utc;
+}
+
+TEST_F(ArchiveWindow, LoggersAreListedNewestFirstAndFilteredByIdentifierAndDate) {
+  const TimeZoneScope zone("UTC0");
+  LimitProfile strict;
+  strict.channels[0].high = 5.1;
+  ASSERT_TRUE(saveLimitProfile("ROOM2", strict));
+  store(kHostile, "2026-11-01T06:00:00Z");
+  const ArchivedDownload first = store("ROOM1", "2026-12-01T08:00:00Z");
+  store("ROOM2", "2026-12-03T10:00:00Z");
+  const ArchivedDownload second = store("ROOM1", "2026-12-05T07:30:00Z", 4);
+  store("ROOM3", "2026-11-20T12:00:00Z");
+
+  openWindow();
+  EXPECT_EQ(column(kLoggers, 1), (std::vector<std::string>{"ROOM1", "ROOM2", "ROOM3", kHostile}));
+  const std::vector<std::string> room1 = {"ROOM1", "5341", "2026-12-05 08:30", "4/4", "complete", "PASS"};
+  for (int c = 1; c <= kLoggerColumns; ++c) EXPECT_EQ(cellOf(kLoggers, c, 1), room1[c - 1]) << "column " << c;
+  EXPECT_EQ(cellOf(kLoggers, 6, 2), "FAIL") << "ROOM2's own limits";
+  // The newest logger's downloads are listed at once, newest first.
+  EXPECT_EQ(column(kDownloads, 1),
+            (std::vector<std::string>{std::to_string(second.number), std::to_string(first.number)}));
+  const std::vector<std::string> download = {std::to_string(second.number),
+                                             "2026-12-05 08:30",
+                                             "anna",
+                                             "qa-pc",
+                                             "4/4",
+                                             "complete",
+                                             second.recordsDigest.substr(0, 16),
+                                             ""};
+  for (int c = 1; c <= kDownloadColumns; ++c) EXPECT_EQ(cellOf(kDownloads, c, 1), download[c - 1]) << c;
+
+  const std::string badDate = " is not a date. Type the day as YYYY-MM-DD, for example 2026-03-01.";
+  const struct {
+    const char* filter;
+    const char* since;
+    std::vector<std::string> loggers;
+    std::string said;
+  } cases[] = {
+      {"room", "", {"ROOM1", "ROOM2", "ROOM3"}, "Loggers listed: 3, the last download first."},
+      {" ROOM2 ", "", {"ROOM2"}, "Loggers listed: 1, the last download first."},
+      {"", "2026-12-02", {"ROOM1", "ROOM2"}, "Loggers listed: 2, the last download first."},
+      {"1", "2026-12-04", {"ROOM1"}, "Loggers listed: 1, the last download first."},
+      {"", "2026-12-06", {}, "No logger of the archive matches the filter."},
+      {"", "2026-13-01", {}, "2026-13-01" + badDate},
+      {"", "2026-02-30", {}, "2026-02-30" + badDate},
+      {"ROOM1", "1.12.2026", {}, "1.12.2026" + badDate},
+      {kHostile, "", {kHostile}, "Loggers listed: 1, the last download first."},
+      {"R1'); DROP", "", {kHostile}, "Loggers listed: 1, the last download first."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.filter) + " / " + c.since);
+    type(kFilter, c.filter);
+    type(kSince, c.since);
+    press(kList);
+    EXPECT_EQ(column(kLoggers, 1), c.loggers);
+    EXPECT_EQ(message(), c.said);
+    int dimmed = -1;
+    GetCtrlAttribute(idArchive, kOpen, ATTR_DIMMED, dimmed);
+    EXPECT_EQ(dimmed, c.loggers.empty() ? 1 : 0) << "nothing to open without a download";
+  }
+  // The identifier that looks like SQL lists its own download, through a bound value.
+  EXPECT_EQ(rows(kDownloads), 1);
+  EXPECT_EQ(cellOf(kDownloads, 3, 1), "anna");
+
+  // Choosing another logger lists its downloads; the program's own choice fires nothing.
+  type(kFilter, "");
+  type(kSince, "");
+  press(kList);
+  choose(kLoggers, 3);
+  EXPECT_EQ(column(kDownloads, 2), std::vector<std::string>{"2026-11-20 13:00"});
+  ASSERT_EQ(SelectTableCell(idArchive, kLoggers, 1, 1), 0);
+  EXPECT_EQ(column(kDownloads, 2), std::vector<std::string>{"2026-11-20 13:00"});
+
+  std::string error;
+  const ArchiveCheck check = archive()->verify(error);
+  EXPECT_TRUE(check.ok) << check.what << error;
+  EXPECT_EQ(check.rows, 5);
+}
+
+TEST_F(ArchiveWindow, OpenShowsTheDownloadAsALoadedFileIsShown) {
+  const ArchivedDownload d = store("ROOM5", "2026-12-01T08:14:00Z", 5, 6.0);
+  openWindow();
+  // Unsaved records are not dropped unasked: cancelled, nothing changes.
+  fill(1, 10, [](int, int) { return 3.0; });
+  linkState.gFlag |= kFlagUnsaved;
+  const std::size_t asked = folder.dialogs->choiceButtons.size();
+  press(kOpen);
+  EXPECT_EQ(loggedData.loggedLength, 10);
+  ASSERT_EQ(folder.dialogs->choiceButtons.size(), asked + 1) << "Save / Discard / Cancel asked";
+
+  folder.dialogs->answerChoice(2);  // discard
+  press(kOpen);
+  ASSERT_EQ(loggedData.loggedLength, 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(loggedData.rtcPtr[i], d.records.clocks[static_cast<std::size_t>(i)]) << i;
+    EXPECT_DOUBLE_EQ(loggedData.vTemPtr[i], d.records.channels[0][static_cast<std::size_t>(i)]) << i;
+  }
+  EXPECT_EQ(text(idMonitor, mainctl::kStatusLine), "Archived download " + std::to_string(d.number) +
+                                                       " of ROOM5 (2026-12-01 09:14) shown: 5 records.");
+  EXPECT_EQ(message(), "Download " + std::to_string(d.number) + " of ROOM5 is shown in the main window.");
+  EXPECT_EQ(shownRecordsLogger(), "ROOM5");
+  EXPECT_FALSE(linkState.gFlag & kFlagUnsaved) << "the archive holds them: nothing to save";
+}
+
+TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) {
+  const ArchivedDownload d = store("ROOM6", "2026-12-01T08:14:00Z", 4, 7.0);
+  openWindow();
+  const std::string written = "Download " + std::to_string(d.number) + " written to ";
+  const struct {
+    int button;
+    const char* offered;
+    const char* file;
+  } cases[] = {
+      {kExportData, "20261201.txt", "room6.txt"},
+      {kExportCsv, "20261201.csv", "room6.csv"},
+      {kExportReport, "ROOM6_2024-01-31_2024-01-31.pdf", "room6.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = folder.file(c.file);
+    folder.dialogs->answerFile(path);
+    press(c.button);
+    ASSERT_FALSE(folder.dialogs->fileRequests.empty());
+    EXPECT_EQ(folder.dialogs->fileRequests.back().defaultFileSpec, c.offered);
+    EXPECT_EQ(message(), written + path);
+    ASSERT_TRUE(folder.has(c.file));
+  }
+
+  // Read back: the data file loads as the download's records, the CSV holds them, the report
+  // names the logger and its verdict.
+  ASSERT_EQ(readDataFile(folder.file("room6.txt")), 0);
+  ASSERT_EQ(loggedData.loggedLength, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(loggedData.vTemPtr[i], d.records.channels[0][i], 1e-9) << i;
+  const std::string csv = readText(folder.file("room6.csv"));
+  for (const char* value : {"7.0", "7.1", "7.2", "7.3"}) EXPECT_NE(csv.find(value), std::string::npos) << csv;
+  const std::string report = run("pdftotext -layout '" + folder.file("room6.pdf") + "' - 2>/dev/null");
+  EXPECT_NE(report.find("ROOM6"), std::string::npos) << report;
+  EXPECT_NE(report.find("PASS"), std::string::npos) << report;
+  EXPECT_NE(report.find("archived download " + std::to_string(d.number)), std::string::npos) << report;
+
+  // An existing file is replaced only when the user says so.
+  folder.write("room6.txt", "kept");
+  folder.dialogs->answerFile(folder.file("room6.txt"));
+  press(kExportData);
+  EXPECT_EQ(readText(folder.file("room6.txt")), "kept");
+  folder.dialogs->answerFile(folder.file("room6.txt"));
+  folder.dialogs->answerConfirm(1);
+  press(kExportData);
+  EXPECT_NE(readText(folder.file("room6.txt")), "kept");
+}
+
+TEST_F(ArchiveWindow, ASignOffIsAnEventOfTheChainShownInTheListAndOnTheReport) {
+  const ArchivedDownload d = store("ROOM7", "2026-12-01T08:14:00Z", 4, 7.0);
+  store("ROOM7", "2026-12-02T08:14:00Z", 4, 7.0);  // the same records, another download
+  openWindow();
+  choose(kDownloads, 2);
+  const std::string comment = "Cleared; see \"deviation 12\", download 1 is another";
+  const struct {
+    int kind;
+    const char* comment;
+    bool confirmed;
+    const char* line;  // how the sign-off begins in the list, "" for none stored
+  } cases[] = {
+      {kApproved, "not confirmed", false, ""},
+      {kReviewed, "Looked at the chart.", true, "Reviewed by "},
+      {kApproved, comment.c_str(), true, "Approved by "},
+  };
+  std::string error;
+  std::size_t stored = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, c.kind), 0);
+    type(kComment, c.comment);
+    if (c.confirmed) folder.dialogs->answerConfirm(1);
+    press(kSignOff);
+    const std::vector<ArchiveEvent> events = archive()->events(error);
+    const std::vector<ArchiveSignOff> signOffs = signOffsOf(events, d);
+    stored += c.confirmed ? 1 : 0;
+    ASSERT_EQ(signOffs.size(), stored) << error;
+    if (!c.confirmed) continue;
+    const ArchiveEvent& e = events.back();
+    EXPECT_EQ(e.kind,
+              c.kind == kApproved ? ArchiveEventKind::signedApproved : ArchiveEventKind::signedReviewed);
+    EXPECT_EQ(e.digest, d.recordsDigest);
+    EXPECT_EQ(e.loggerId, "ROOM7");
+    EXPECT_EQ(e.payload, "download " + d.uuid + "\n" + c.comment);
+    EXPECT_EQ(signOffs.back().comment, c.comment);
+    // Shown in the list, on the row of that download (still chosen), not on the other one.
+    const std::string shown = cellOf(kDownloads, 8, 2);
+    const std::string expected = c.line + e.osUser + " on ";
+    EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" UTC: " + std::string(c.comment)), std::string::npos) << shown;
+    EXPECT_EQ(cellOf(kDownloads, 8, 1), "") << "the other download of the same records is not signed";
+    EXPECT_EQ(text(idArchive, kComment), "");
+  }
+  EXPECT_TRUE(archive()->verify(error).ok) << error;
+
+  // Both sign-offs are printed on the download's trip report.
+  const std::string pdf = folder.file("room7.pdf");
+  folder.dialogs->answerFile(pdf);
+  press(kExportReport);
+  const std::string report = run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  EXPECT_NE(report.find("Reviewed by"), std::string::npos) << report;
+  EXPECT_NE(report.find("UTC: Looked at the chart."), std::string::npos) << report;
+  EXPECT_NE(report.find("Approved by"), std::string::npos) << report;
+}
+
+}  // namespace
