@@ -23,7 +23,7 @@ void BM_OpenArchivedDownload(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  ArchiveRecords records;
+  RecordSet records;
   records.model = 1;
   records.id = "ROOM7";
   records.sampleRate = 60;

@@ -40,12 +40,12 @@ int readDataFile(const std::string& path);
 // The same for the text of a file already read; `path` is what the views show of it.
 int loadDataText(std::string_view content, const std::string& path);
 
-struct ArchiveRecords;
+struct RecordSet;
 // Shows the records of an archived download as a loaded file's are shown (chart, table,
 // statistics, the verdict of its logger's limits); `name` ("archived download 42") stands where
 // a file's name would, and the status line says `shown`. Nothing is left to save. 0 on
 // success; -2 when its model index is outside the model table (nothing changed).
-int loadArchivedRecords(const ArchiveRecords& records, bool endedEarly, const std::string& name,
+int loadArchivedRecords(const RecordSet& records, bool endedEarly, const std::string& name,
                         const std::string& shown);
 
 int cSaveFileCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

@@ -127,7 +127,7 @@ int loadDataText(std::string_view content, const std::string& path) {
   return 0;
 }
 
-int loadArchivedRecords(const ArchiveRecords& records, bool endedEarly, const std::string& name,
+int loadArchivedRecords(const RecordSet& records, bool endedEarly, const std::string& name,
                         const std::string& shown) {
   if (!validModelIndex(records.model)) return -2;
   clearLoggedData();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -416,9 +418,13 @@ TEST_F(StartUpSearchTest, PortSettingsOpenOverTheMainWindowAndWholeOnTheScreen) 
   EXPECT_GE(settings.top, screen.top);
   EXPECT_LE(settings.left + settings.width, screen.left + screen.width);
   EXPECT_LE(settings.top + settings.height, screen.top + screen.height);
-  // Centred over the main window (the test screen holds both whole).
-  EXPECT_NEAR(settings.left + settings.width / 2, main.left + main.width / 2, 1);
-  EXPECT_NEAR(settings.top + settings.height / 2, main.top + main.height / 2, 1);
+  // Centred over the main window, and moved no further than it takes to stay on the screen
+  // (the main window is wider than the test's screen).
+  auto placed = [](int mainStart, int mainSize, int size, int screenStart, int screenSize) {
+    return std::clamp(mainStart + mainSize / 2 - size / 2, screenStart, screenStart + screenSize - size);
+  };
+  EXPECT_NEAR(settings.left, placed(main.left, main.width, settings.width, screen.left, screen.width), 1);
+  EXPECT_NEAR(settings.top, placed(main.top, main.height, settings.height, screen.top, screen.height), 1);
 }
 
 TEST_F(StartUpSearchTest, FileRetrievedDuringTheSearchIsLoadedAndKept) {

@@ -54,7 +54,7 @@ class ArchiveWindow : public Printing {
   // tenths, one a minute.
   static ArchivedDownload store(const std::string& id, const std::string& utc, int count = 3,
                                 double first = 5.0) {
-    ArchiveRecords records;
+    RecordSet records;
     records.model = 1;
     records.id = id;
     records.sampleRate = 60;
