@@ -65,8 +65,9 @@ static_assert(startOfYear(2003) == 94694400u && startOfYear(2066) == 2082844800u
 
 int bRtc2Days(int year, int month, int day) {
   if (year < 2000) return 0;
-  int days = 0;
-  for (int y = 2000; y < year; ++y) days += daysOfYear(y);
+  // The days of the years since 2000, counted at once: every year has 365, leap years one more.
+  auto leapYearsUpTo = [](int y) { return y / 4 - y / 100 + y / 400; };
+  int days = (year - 2000) * 365 + leapYearsUpTo(year - 1) - leapYearsUpTo(1999);
   // Months past December do not exist; never count beyond the table.
   for (int m = 1; m < month && m <= 12; ++m) days += daysOfMonth(year, m);
   return days + day;

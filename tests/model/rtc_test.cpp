@@ -79,6 +79,14 @@ TEST_F(RtcTest, KnownDatesGiveTheirClockValues) {
   EXPECT_EQ(bRtc2Days(2000, 3, 1), 61);
   EXPECT_EQ(bRtc2Days(2001, 1, 1), 367);
   EXPECT_EQ(bRtc2Days(1999, 12, 31), 0);
+  // Every first of a month the clock holds whole years of, across 2100 (no leap year).
+  for (int year = 2000; year <= 2135; ++year)
+    for (int month = 1; month <= 12; ++month) {
+      const auto value = static_cast<std::uint32_t>(bRtc2Days(year, month, 1) - 1) * 86400u;
+      int y, m, d, h, mi, se;
+      cRtc2BRtc(value, &y, &m, &d, &h, &mi, &se);
+      ASSERT_EQ(std::vector<int>({y, m, d}), std::vector<int>({year, month, 1})) << year << "-" << month;
+    }
 }
 
 TEST_F(RtcTest, BlockTableHoldsTheFirstOfJanuaryEveryThirdYear) {
