@@ -58,9 +58,9 @@ ArchivedDownload newArchivedDownload(RecordSet records, const std::string& model
 //     "old" is what the logger reported of itself in its last memory status (rate and unit
 //     when it gave them, the records held, the first one's time when it held any); the logger
 //     tells nothing of its points, start or limits. "start" is a time, "immediately" or
-//     "mode <n>". The limits (t1_, t2_, rh_ with _high and _low, in the unit given) are there
-//     when the alarm command of the same sequence was acknowledged, alone when the settings
-//     command after it was not.
+//     "mode <n>". The alarm limits (t1_, t2_ in the unit given, rh_ in %RH; each _high and
+//     _low) are there when the alarm command of the same sequence was acknowledged, alone when
+//     the settings command after it was not.
 //   clock set            clock=2027-01-02T03:04:05+01:00
 //   identifier written   old: id=ROOM1 | new: id=ROOM9; sleep=on
 //   calibration written  temperature=586,500,400,300,134   or   zero=-1.5; span=5
