@@ -5,15 +5,19 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "download/download_fixture.h"
 #include "download/download_texts.h"
 #include "i18n/local_settings.h"
 #include "platform/ini/ini.h"
 #include "support/sanitizer_environment.h"
+#include "support/test_databases.h"
+#include "trip/excursions.h"
 
 namespace {
 
@@ -28,37 +32,68 @@ std::string readAll(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The number of "Archived as download <number>" in a program's messages; 0 without it.
+long long archivedNumber(const std::string& messages) {
+  const std::string said = "Archived as download ";
+  const std::size_t at = messages.find(said);
+  if (at == std::string::npos) return 0;
+  long long number = 0;
+  const char* first = messages.data() + at + said.size();
+  std::from_chars(first, messages.data() + messages.size(), number);
+  return number;
+}
+
 class DownloadProgramTest : public DownloadTest {
  protected:
-  // Runs the program with no display of any kind in its environment.
-  ProgramResult runProgram(std::vector<std::string> args,
-                           const std::string& program = VELMO_DOWNLOAD_PROGRAM) {
+  // A run of the program, started and not yet waited for.
+  struct Started {
+    pid_t pid = -1;
+    std::string outPath;
+    std::string errPath;
+  };
+
+  // Starts the program with no display of any kind in its environment; `environment` adds to
+  // it. Its output goes to files named after `name`.
+  Started startProgram(std::vector<std::string> args, const std::string& program = VELMO_DOWNLOAD_PROGRAM,
+                       const std::vector<std::string>& environment = {}, const std::string& name = "") {
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder.path};
+    env.insert(env.end(), environment.begin(), environment.end());
     addSanitizerOptions(env);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    const std::string outPath = folder.file("stdout.txt");
-    const std::string errPath = folder.file("stderr.txt");
+    Started started;
+    started.outPath = folder.file("stdout" + name + ".txt");
+    started.errPath = folder.file("stderr" + name + ".txt");
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
+    posix_spawn_file_actions_addopen(&files, 1, started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&started.pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) started.pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return started;
+  }
+
+  // Waits for the program to end: its exit status (or 128 + the signal that ended it) and output.
+  static ProgramResult finish(const Started& started) {
     ProgramResult r;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
+    if (started.pid > 0) {
       int status = 0;
-      waitpid(pid, &status, 0);
+      waitpid(started.pid, &status, 0);
       r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&files);
-    r.out = readAll(outPath);
-    r.err = readAll(errPath);
+    r.out = readAll(started.outPath);
+    r.err = readAll(started.errPath);
     return r;
+  }
+
+  ProgramResult runProgram(std::vector<std::string> args,
+                           const std::string& program = VELMO_DOWNLOAD_PROGRAM) {
+    return finish(startProgram(std::move(args), program));
   }
 };
 
@@ -161,6 +196,90 @@ TEST_F(DownloadProgramTest, HelpFollowsTheLanguageFileOfLocalIni) {
   EXPECT_GT(helpTexts, 0);
   EXPECT_EQ(help.out.find("Usage:"), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find("Exit status:"), std::string::npos) << help.out;
+}
+
+// Two downloaders, each reading a logger of its own, store into one PostgreSQL archive at once
+// (its schema made by whichever comes first): both downloads are there whole, as their files
+// hold them, and the chain holds.
+TEST_F(DownloadProgramTest, TwoProgramsStoreIntoOnePostgresqlArchiveAtOnce) {
+  if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
+  TestPostgresqlDatabase database;
+  ASSERT_EQ(database.make(), "");
+  // A copy of the program whose local.ini names the server; its service is the test's database.
+  const std::string program = folder.file("velmo-download");
+  std::filesystem::copy_file(VELMO_DOWNLOAD_PROGRAM, program);
+  std::string ini = readAll(folder.file("local.ini"));
+  const std::size_t sqlite = ini.find("Database = sqlite");
+  ASSERT_NE(sqlite, std::string::npos) << "the shipped local.ini names its archive otherwise";
+  folder.write("local.ini", ini.replace(sqlite, 17, "Database = postgresql"));
+  ASSERT_EQ(database.writeServiceFile(folder.file("pg_service.conf")), "");
+  const std::vector<std::string> environment = {"PGSERVICEFILE=" + folder.file("pg_service.conf")};
+
+  // Loggers of the same model and size, so that both downloads end and store about together;
+  // their records differ.
+  constexpr int kRecords = 1500;
+  const struct {
+    const char* id;
+    const char* errorEvery;
+    const char* firstTime;
+  } loggers[] = {{"ROOM1", "7", "2026-03-01 00:00:00"}, {"ROOM2", "11", "2026-03-02 12:00:00"}};
+  LoggerSimProcess second;
+  startSimulator({"--model", "5359", "--id", loggers[0].id, "--records", std::to_string(kRecords),
+                  "--error-every", loggers[0].errorEvery, "--first-time", loggers[0].firstTime});
+  const std::string secondLink = folder.file("logger2");
+  ASSERT_TRUE(second.start(
+      secondLink,
+      {"--model", "5359", "--id", loggers[1].id, "--records", std::to_string(kRecords), "--error-every",
+       loggers[1].errorEvery, "--first-time", loggers[1].firstTime, "--baud", "115200"},
+      folder.file("sim2.log")));
+  const std::string links[] = {link, secondLink};
+  std::vector<Started> started;
+  for (int i = 0; i < 2; ++i)
+    started.push_back(
+        startProgram({"--port", links[i], "--out", folder.file(std::string(loggers[i].id) + ".txt")}, program,
+                     environment, loggers[i].id));
+  std::map<std::string, long long> numbers;  // per logger, the download's number it was told
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(loggers[i].id);
+    const ProgramResult r = finish(started[i]);
+    EXPECT_EQ(r.status, 0) << r.err;
+    numbers[loggers[i].id] = archivedNumber(r.err);
+    EXPECT_GT(numbers[loggers[i].id], 0) << "not archived on the server: " << r.err;
+  }
+  second.stop();
+
+  std::string error;
+  const std::unique_ptr<ArchiveDb> server =
+      ArchiveDb::openPostgresql("service=velmo", database.name(), error);
+  ASSERT_TRUE(server) << error;
+  const ArchiveCheck check = server->verify(error);
+  EXPECT_TRUE(check.ok) << check.brokenTable << " row " << check.brokenRow << ": " << check.what << error;
+  EXPECT_EQ(check.rows, 2);
+  const std::vector<ArchiveListEntry> listed = server->list({}, error);
+  ASSERT_EQ(listed.size(), 2u) << error;
+  loadDownloadLanguage();  // local.ini's date order, for reading the files back
+  for (const ArchiveListEntry& entry : listed) {
+    SCOPED_TRACE(entry.loggerId);
+    EXPECT_EQ(entry.number, numbers[entry.loggerId]);
+    EXPECT_EQ(entry.outcome, ArchiveOutcome::complete);
+    EXPECT_EQ(entry.recordsAnnounced, kRecords);
+    EXPECT_EQ(entry.recordsReceived, kRecords);
+    EXPECT_FALSE(entry.unsent);
+    const std::optional<ArchivedDownload> whole = server->load(entry.number, error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->records.count(), kRecords);
+    EXPECT_EQ(recordsDigest(whole->records.view()), entry.recordsDigest);
+    const std::optional<StoredRecords> file = loadInMonitor(folder.file(entry.loggerId + ".txt"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, StoredRecords::take(whole->records.view())) << "the archive holds what the file holds";
+  }
+  EXPECT_NE(listed[0].recordsDigest, listed[1].recordsDigest);
+  // Nothing waits on this PC to be sent.
+  ASSERT_TRUE(folder.has("archive.sqlite")) << "the programs keep their local archive beside them";
+  const std::unique_ptr<ArchiveDb> local = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
+  ASSERT_TRUE(local) << error;
+  EXPECT_TRUE(local->unsent(error).empty()) << error;
+  EXPECT_TRUE(local->list({}, error).empty()) << error;
 }
 
 }  // namespace
