@@ -49,10 +49,26 @@ ArchivedDownload newArchivedDownload(RecordSet records, const std::string& model
                                      const std::string& firmware, std::uint32_t firstClock,
                                      int recordsAnnounced, ArchiveOutcome outcome);
 
+// The payloads of the first four kinds, noted when the logger has acknowledged the command, are
+// plain text: "name=value" pairs joined by "; ", and where there is a before and an after,
+// "old: <pairs> | new: <pairs>". No value holds "; " or " | "; a time is ISO 8601 local time
+// with the PC's UTC offset, a number is written with ".", a unit letter as the logger takes it.
+//   settings sent        old: rate=60 s; unit=C; records=2016; first_record=2026-03-29T08:10:00+02:00
+//                        | new: points=16000; rate=60 s; start=immediately; unit=C; t1_high=30.5; t1_low=-5
+//     "old" is what the logger reported of itself in its last memory status (rate and unit
+//     when it gave them, the records held, the first one's time when it held any); the logger
+//     tells nothing of its points, start or limits. "start" is a time, "immediately" or
+//     "mode <n>". The alarm limits (t1_, t2_ in the unit given, rh_ in %RH; each _high and
+//     _low) are there when the alarm command of the same sequence was acknowledged, alone when
+//     the settings command after it was not.
+//   clock set            clock=2027-01-02T03:04:05+01:00
+//   identifier written   old: id=ROOM1 | new: id=ROOM9; sleep=on
+//   calibration written  temperature=586,500,400,300,134   or   zero=-1.5; span=5
+// The event's logger is the identifier the logger answered to when the command went out.
 enum class ArchiveEventKind {
-  settingsSent,        // payload: the old and the new settings
+  settingsSent,        // payload: the old and the new settings (see above)
   clockSet,            // payload: the clock set
-  identifierWritten,   // payload: the old and the new identifier
+  identifierWritten,   // payload: the old and the new identifier, and the sleep mode
   calibrationWritten,  // payload: the values written
   fileSaved,           // payload: the path; digest: the file's records digest
   fileLoaded,          // payload: the path; digest: the file's records digest

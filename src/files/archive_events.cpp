@@ -21,13 +21,6 @@ ArchiveReply tellUnlessStored(const Archive::Stored& stored) {
 
 }  // namespace
 
-void noteArchiveEvent(ArchiveEvent event) {
-  runOnArchiveThread(readArchiveSettings(), [event = std::move(event)](Archive* archive,
-                                                                       const std::string& openError) mutable {
-    return tellUnlessStored(archive ? archive->storeEvent(event) : Archive::Stored{false, {}, openError});
-  });
-}
-
 void archiveRecordsEvent(ArchiveEventKind kind, const std::string& loggerId, const std::string& path) {
   // The digest is taken on the archive thread from a copy of the records.
   RecordSet records = RecordSet::copyOf(storedRecords());

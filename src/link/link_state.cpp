@@ -13,6 +13,7 @@
 #include "core/more_texts.h"
 #include "i18n/local_strings.h"
 #include "link/command_encoder.h"
+#include "link/config_events.h"
 #include "link/download_archiving.h"
 #include "link/download_progress.h"
 #include "link/link.h"
@@ -59,6 +60,7 @@ class MonitorObserver final : public LinkObserver {
   int modelIndex() const override { return currDeviceId; }
 
   void identified(const Identification& i) override {
+    configEvents_.identified(i.id);
     ReplyFields& r = replyFields;
     copyTextCut(r.eId, sizeof r.eId, i.id);
     copyTextCut(r.eDeviceName, sizeof r.eDeviceName, i.modelCode);
@@ -77,6 +79,8 @@ class MonitorObserver final : public LinkObserver {
     r.eSampleRate = m.sampleRate;
     r.eUnit = m.unit;
     r.eSampleTime = log2Pc(m.firstClock, replyFields.eVersion);
+    configEvents_.memoryReported(
+        {recordsInValues(currDeviceId, m.values), m.sampleRate, m.unit, r.eSampleTime});
     updateSchedule();
   }
 
@@ -124,7 +128,8 @@ class MonitorObserver final : public LinkObserver {
     if (command == 'S') sendUserMessage(msg9);
   }
 
-  void replyWindowEnded(char, bool unanswered) override {
+  void replyWindowEnded(char command, bool unanswered) override {
+    configEvents_.windowEnded(command, !unanswered);
     if (unanswered && monitorLink.handshake().identified) sendWarnMessage(warn16);
   }
 
@@ -139,7 +144,16 @@ class MonitorObserver final : public LinkObserver {
     if ((linkState.gFlag & kFlagUnsaved) && !downloading) sendWarnMessage(warn3);
   }
 
-  std::string commandBytes(char command) override { return commandText(command); }
+  std::string commandBytes(char command) override {
+    configEvents_.sending(command, currDeviceId);
+    std::string bytes = commandText(command);
+    if (bytes.empty()) configEvents_.notSent(command);
+    return bytes;
+  }
+
+ private:
+  // What the logger acknowledged goes into the archive.
+  ConfigEvents configEvents_;
 };
 
 MonitorPort monitorPort;

@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QString>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -16,6 +12,7 @@
 
 #include "archive/archive.h"
 #include "protocol/models.h"
+#include "support/test_databases.h"
 
 class TempFolder {
  public:
@@ -58,41 +55,6 @@ inline ArchivedDownload sampleDownload(int count, unsigned seed, const std::stri
                                            count, ArchiveOutcome::complete);
   return d;
 }
-
-// The database file opened with Qt SQL directly, under its own connection name.
-class RawSqlite {
- public:
-  explicit RawSqlite(const std::string& path) : name_(QString("raw-%1").arg(++count())) {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
-    db.setDatabaseName(QString::fromStdString(path));
-    ok_ = db.open();
-  }
-  ~RawSqlite() {
-    QSqlDatabase::database(name_, false).close();
-    QSqlDatabase::removeDatabase(name_);
-  }
-  bool ok() const { return ok_; }
-  // Runs `sql`; "" on success, else the database's message.
-  std::string run(const QString& sql) {
-    QSqlQuery query(QSqlDatabase::database(name_, false));
-    if (query.exec(sql)) return {};
-    std::string text = query.lastError().text().toStdString();
-    return text.empty() ? "failed" : text;
-  }
-  QVariant value(const QString& sql) {
-    QSqlQuery query(QSqlDatabase::database(name_, false));
-    if (!query.exec(sql) || !query.next()) return {};
-    return query.value(0);
-  }
-
- private:
-  static int& count() {
-    static int n = 0;
-    return n;
-  }
-  QString name_;
-  bool ok_ = false;
-};
 
 // The records of two downloads are the same, value for value.
 inline void expectSameRecords(const RecordSet& a, const RecordSet& b) {

@@ -1,14 +1,9 @@
-// The archive on a real PostgreSQL server: the one scripts/test starts for the run, found
-// through libpq's service file (PGSERVICEFILE, service "velmo"). Each test makes a database of
-// its own. Without the server the tests are skipped, so that a plain ctest passes.
-// VELMO_TEST_PG_STOP and VELMO_TEST_PG_START are the commands that stop and start the server.
+// The archive on a real PostgreSQL server: the one scripts/test starts for the run (see
+// support/test_databases.h). Each test makes a database of its own; without the server the tests
+// are skipped.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <cstdlib>
 #include <set>
 #include <thread>
@@ -18,63 +13,13 @@
 
 namespace {
 
-const char* env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-// A connection of the test's own to the server, past the archive's code.
-class RawPostgresql {
- public:
-  explicit RawPostgresql(const std::string& database = {}) : name_(QString("raw-pg-%1").arg(++count())) {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name_);
-    if (!database.empty()) db.setDatabaseName(QString::fromStdString(database));
-    db.setConnectOptions("service=velmo;connect_timeout=5");
-    ok_ = db.open();
-    if (!ok_) error_ = db.lastError().text().toStdString();
-  }
-  ~RawPostgresql() {
-    QSqlDatabase::database(name_, false).close();
-    QSqlDatabase::removeDatabase(name_);
-  }
-  bool ok() const { return ok_; }
-  const std::string& error() const { return error_; }
-  std::string run(const QString& sql) {
-    QSqlQuery query(QSqlDatabase::database(name_, false));
-    if (query.exec(sql)) return {};
-    std::string text = query.lastError().text().toStdString();
-    return text.empty() ? "failed" : text;
-  }
-  QVariant value(const QString& sql) {
-    QSqlQuery query(QSqlDatabase::database(name_, false));
-    if (!query.exec(sql) || !query.next()) return {};
-    return query.value(0);
-  }
-
- private:
-  static int& count() {
-    static int n = 0;
-    return n;
-  }
-  QString name_;
-  bool ok_ = false;
-  std::string error_;
-};
-
 class PostgresqlArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (env("PGSERVICEFILE") == nullptr)
-      GTEST_SKIP() << "no PostgreSQL server for the tests: scripts/test starts one (PGSERVICEFILE is unset)";
-    static int next = 0;
-    database = "velmo_test_" + std::to_string(getpid()) + "_" + std::to_string(++next);
-    RawPostgresql admin;
-    ASSERT_TRUE(admin.ok()) << "the server of PGSERVICEFILE cannot be reached: " << admin.error();
-    ASSERT_EQ(admin.run(QString::fromStdString("CREATE DATABASE " + database)), "");
-    settings.database = ArchiveSettings::Database::postgresql;
-    settings.service = "velmo";
-    settings.databaseName = database;
-    settings.sqlitePath = folder.file("archive.sqlite");
+    if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
+    ASSERT_EQ(testDatabase.make(), "");
+    database = testDatabase.name();
+    settings = testDatabase.settings(folder.file("archive.sqlite"));
   }
 
   std::unique_ptr<Archive> open() {
@@ -103,6 +48,7 @@ class PostgresqlArchiveTest : public ::testing::Test {
   }
 
   TempFolder folder;
+  TestPostgresqlDatabase testDatabase;
   std::string database;
   ArchiveSettings settings;
 };
@@ -135,8 +81,8 @@ TEST_F(PostgresqlArchiveTest, TwoStoresAtOnceAreBothWhole) {
 }
 
 TEST_F(PostgresqlArchiveTest, AServerStoppedMeanwhileLosesNothingAndGetsEachDownloadOnce) {
-  const char* stop = env("VELMO_TEST_PG_STOP");
-  const char* start = env("VELMO_TEST_PG_START");
+  const char* stop = testEnvironment("VELMO_TEST_PG_STOP");
+  const char* start = testEnvironment("VELMO_TEST_PG_START");
   if (stop == nullptr || start == nullptr)
     GTEST_SKIP() << "VELMO_TEST_PG_STOP and VELMO_TEST_PG_START are unset";
   std::unique_ptr<Archive> archive = open();

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "download/download_fixture.h"
 #include "download/download_texts.h"
@@ -13,20 +15,44 @@
 #include "platform/ini/ini.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
+#include "support/test_databases.h"
+#include "trip/excursions.h"
 
 namespace {
 
 using ProgramResult = ProgramRun;
 
+// The number of "Archived as download <number>" in a program's messages; 0 without it.
+long long archivedNumber(const std::string& messages) {
+  const std::string said = "Archived as download ";
+  const std::size_t at = messages.find(said);
+  if (at == std::string::npos) return 0;
+  long long number = 0;
+  const char* first = messages.data() + at + said.size();
+  std::from_chars(first, messages.data() + messages.size(), number);
+  return number;
+}
+
 class DownloadProgramTest : public DownloadTest {
  protected:
-  // Runs the program with no display of any kind in its environment.
-  ProgramResult runProgram(std::vector<std::string> args,
-                           const std::string& program = VELMO_DOWNLOAD_PROGRAM) {
+  using Started = StartedProgram;
+
+  // Starts the program with no display of any kind in its environment; `environment` adds to
+  // it. Its output goes to files named after `name`.
+  Started start(std::vector<std::string> args, const std::string& program = VELMO_DOWNLOAD_PROGRAM,
+                const std::vector<std::string>& environment = {}, const std::string& name = "") {
     args.insert(args.begin(), program);
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder.path};
+    env.insert(env.end(), environment.begin(), environment.end());
     addSanitizerOptions(env);
-    return ::runProgram(std::move(args), folder.path, &env);
+    return startProgram(std::move(args), folder.path, &env, "program" + name);
+  }
+
+  static ProgramResult finish(const Started& started) { return finishProgram(started); }
+
+  ProgramResult runProgram(std::vector<std::string> args,
+                           const std::string& program = VELMO_DOWNLOAD_PROGRAM) {
+    return finish(start(std::move(args), program));
   }
 };
 
@@ -129,6 +155,89 @@ TEST_F(DownloadProgramTest, HelpFollowsTheLanguageFileOfLocalIni) {
   EXPECT_GT(helpTexts, 0);
   EXPECT_EQ(help.out.find("Usage:"), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find("Exit status:"), std::string::npos) << help.out;
+}
+
+// Two downloaders, each reading a logger of its own, store into one PostgreSQL archive at once
+// (its schema made by whichever comes first): both downloads are there whole, as their files
+// hold them, and the chain holds.
+TEST_F(DownloadProgramTest, TwoProgramsStoreIntoOnePostgresqlArchiveAtOnce) {
+  if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
+  TestPostgresqlDatabase database;
+  ASSERT_EQ(database.make(), "");
+  // A copy of the program whose local.ini names the server; its service is the test's database.
+  const std::string program = folder.file("velmo-download");
+  std::filesystem::copy_file(VELMO_DOWNLOAD_PROGRAM, program);
+  std::string ini = readWhole(folder.file("local.ini"));
+  const std::size_t sqlite = ini.find("Database = sqlite");
+  ASSERT_NE(sqlite, std::string::npos) << "the shipped local.ini names its archive otherwise";
+  folder.write("local.ini", ini.replace(sqlite, 17, "Database = postgresql"));
+  ASSERT_EQ(database.writeServiceFile(folder.file("pg_service.conf")), "");
+  const std::vector<std::string> environment = {"PGSERVICEFILE=" + folder.file("pg_service.conf")};
+
+  // Loggers of the same model and size, so that both downloads end and store about together;
+  // their records differ.
+  constexpr int kRecords = 1500;
+  const struct {
+    const char* id;
+    const char* errorEvery;
+    const char* firstTime;
+  } loggers[] = {{"ROOM1", "7", "2026-03-01 00:00:00"}, {"ROOM2", "11", "2026-03-02 12:00:00"}};
+  LoggerSimProcess second;
+  startSimulator({"--model", "5359", "--id", loggers[0].id, "--records", std::to_string(kRecords),
+                  "--error-every", loggers[0].errorEvery, "--first-time", loggers[0].firstTime});
+  const std::string secondLink = folder.file("logger2");
+  ASSERT_TRUE(second.start(
+      secondLink,
+      {"--model", "5359", "--id", loggers[1].id, "--records", std::to_string(kRecords), "--error-every",
+       loggers[1].errorEvery, "--first-time", loggers[1].firstTime, "--baud", "115200"},
+      folder.file("sim2.log")));
+  const std::string links[] = {link, secondLink};
+  std::vector<Started> started;
+  for (int i = 0; i < 2; ++i)
+    started.push_back(start({"--port", links[i], "--out", folder.file(std::string(loggers[i].id) + ".txt")},
+                            program, environment, loggers[i].id));
+  std::map<std::string, long long> numbers;  // per logger, the download's number it was told
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(loggers[i].id);
+    const ProgramResult r = finish(started[i]);
+    EXPECT_EQ(r.status, 0) << r.err;
+    numbers[loggers[i].id] = archivedNumber(r.err);
+    EXPECT_GT(numbers[loggers[i].id], 0) << "not archived on the server: " << r.err;
+  }
+  second.stop();
+
+  std::string error;
+  const std::unique_ptr<ArchiveDb> server =
+      ArchiveDb::openPostgresql("service=velmo", database.name(), error);
+  ASSERT_TRUE(server) << error;
+  const ArchiveCheck check = server->verify(error);
+  EXPECT_TRUE(check.ok) << check.brokenTable << " row " << check.brokenRow << ": " << check.what << error;
+  EXPECT_EQ(check.rows, 2);
+  const std::vector<ArchiveListEntry> listed = server->list({}, error);
+  ASSERT_EQ(listed.size(), 2u) << error;
+  loadDownloadLanguage();  // local.ini's date order, for reading the files back
+  for (const ArchiveListEntry& entry : listed) {
+    SCOPED_TRACE(entry.loggerId);
+    EXPECT_EQ(entry.number, numbers[entry.loggerId]);
+    EXPECT_EQ(entry.outcome, ArchiveOutcome::complete);
+    EXPECT_EQ(entry.recordsAnnounced, kRecords);
+    EXPECT_EQ(entry.recordsReceived, kRecords);
+    EXPECT_FALSE(entry.unsent);
+    const std::optional<ArchivedDownload> whole = server->load(entry.number, error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->records.count(), kRecords);
+    EXPECT_EQ(recordsDigest(whole->records.view()), entry.recordsDigest);
+    const std::optional<StoredRecords> file = loadInMonitor(folder.file(entry.loggerId + ".txt"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, StoredRecords::take(whole->records.view())) << "the archive holds what the file holds";
+  }
+  EXPECT_NE(listed[0].recordsDigest, listed[1].recordsDigest);
+  // Nothing waits on this PC to be sent.
+  ASSERT_TRUE(folder.has("archive.sqlite")) << "the programs keep their local archive beside them";
+  const std::unique_ptr<ArchiveDb> local = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
+  ASSERT_TRUE(local) << error;
+  EXPECT_TRUE(local->unsent(error).empty()) << error;
+  EXPECT_TRUE(local->list({}, error).empty()) << error;
 }
 
 }  // namespace

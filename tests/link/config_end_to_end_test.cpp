@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <thread>
+#include <utility>
 
+#include "archive/archive.h"
+#include "archive/archive_thread.h"
 #include "config/logger_settings.h"
 #include "core/datetime.h"
 #include "i18n/local_strings.h"
@@ -20,9 +25,13 @@
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/ui/ui.h"
+#include "support/locale_scope.h"
 #include "support/logger_sim_process.h"
 #include "support/program_folder.h"
+#include "support/pseudo_terminal.h"
 #include "support/ring_choice.h"
+#include "support/time_zone_scope.h"
+#include "support/wait_until.h"
 #include "views/views_state.h"
 
 namespace {
@@ -62,17 +71,76 @@ class ConfigEndToEnd : public SimulatedLinkTest {
   static void openSettings() { FireCtrlEvent(idMonitor, mainctl::kSetLogger, EVENT_COMMIT); }
 
   // Interval 1 minute, start mode 20, Celsius, channel 0 limits 30.5 / -5; OK.
-  static void confirmLogging() {
+  static void confirmLogging() { confirmLoggingStartingIn(20); }
+  // The same starting in `startMode`; mode 0 starts at 2027-01-02 03:04:05.
+  static void confirmLoggingStartingIn(int startMode) {
     SetCtrlVal(idSetLogger, kHours, 0);
     SetCtrlVal(idSetLogger, kMinutes, 1);
     SetCtrlVal(idSetLogger, kSeconds, 0);
-    choose(kStartMode, 20);
+    choose(kStartMode, startMode);
+    if (startMode == 0) {
+      SetCtrlVal(idSetLogger, kStartDate, "2027-01-02");
+      SetCtrlVal(idSetLogger, kStartTime, "03:04:05");
+    }
     choose(kUnit, 'C');
     SetCtrlVal(idSetLogger, kHighAlarm, 30.5);
     SetCtrlVal(idSetLogger, kLowAlarm, -5.0);
     FireCtrlEvent(idSetLogger, kLogOk, EVENT_COMMIT);
   }
+
+  // The identifier ROOM9 with sleep on, then the clock 2027-01-02 03:04:05, each on its OK.
+  static void confirmIdentifierAndClock() {
+    SetCtrlVal(idSetLogger, kIdentifier, "ROOM9");
+    SetCtrlVal(idSetLogger, kSleep, 1);
+    FireCtrlEvent(idSetLogger, kIdOk, EVENT_COMMIT);
+    FireCtrlEvent(idSetLogger, kLoggerDate, EVENT_LEFT_CLICK);
+    SetCtrlVal(idSetLogger, kLoggerDate, "2027-01-02");
+    SetCtrlVal(idSetLogger, kLoggerTime, "03:04:05");
+    FireCtrlEvent(idSetLogger, kClockOk, EVENT_COMMIT);
+  }
+
+  // The temperature calibration window's three entries 500, 400 and 300, set.
+  static void confirmTemperatureCalibration() {
+    SetCtrlVal(idTempCali, tempcalictl::kD1, 500);
+    SetCtrlVal(idTempCali, tempcalictl::kD2, 400);
+    SetCtrlVal(idTempCali, tempcalictl::kD3, 300);
+    FireCtrlEvent(idTempCali, tempcalictl::kSet, EVENT_COMMIT);
+  }
+
+  // The events of the program folder's archive from the `from`-th on, once the archive's work is
+  // done; the archive's chain must hold.
+  static std::vector<ArchiveEvent> archivedEvents(std::size_t from = 0) {
+    finishArchiveWork();
+    std::string error;
+    const std::unique_ptr<ArchiveDb> archive = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
+    EXPECT_TRUE(archive) << error;
+    if (!archive) return {};
+    const ArchiveCheck check = archive->verify(error);
+    EXPECT_TRUE(check.ok) << "row " << check.brokenRow << ": " << check.what << error;
+    std::vector<ArchiveEvent> events = archive->events(error);
+    EXPECT_EQ(error, "");
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(std::min(from, events.size())));
+    return events;
+  }
 };
+
+// An event as a test expects it: its kind, logger and payload.
+struct NotedEvent {
+  ArchiveEventKind kind;
+  std::string loggerId;
+  std::string payload;
+  bool operator==(const NotedEvent&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const NotedEvent& e) {
+  return out << archiveEventKindName(e.kind) << " of " << e.loggerId << ": " << e.payload;
+}
+
+std::vector<NotedEvent> noted(const std::vector<ArchiveEvent>& events) {
+  std::vector<NotedEvent> out;
+  for (const ArchiveEvent& e : events) out.push_back({e.kind, e.loggerId, e.payload});
+  return out;
+}
 
 TEST_F(ConfigEndToEnd, OkSendsAlarmThenSettingsAndTheAcknowledgementHidesTheWindow) {
   struct Case {
@@ -280,6 +348,230 @@ TEST_F(ConfigEndToEnd, HumidityCalibrationRoundTrip) {
     EXPECT_TRUE(saw("R -1.5 5"));
     EXPECT_EQ(text(idMonitor, mainctl::kStatusLine), c.mismatch ? warn17 : msg16);
     startAfresh();
+  }
+}
+
+// What the logger acknowledged is an event of the archive's chain, with what it was before
+// where the monitor knows it; numbers are written with "." whatever the locale.
+TEST_F(ConfigEndToEnd, WhatTheLoggerAcknowledgedIsAnEventOfTheArchive) {
+  // Summer time began in the night before the first record (+02:00); in January it is +01:00.
+  TimeZoneScope zone("Europe/Berlin");
+  LocaleScope comma(kCommaLocales[0]);
+  const std::string old = "old: rate=30 s; unit=C; records=2016; first_record=2026-03-29T08:10:00+02:00";
+  const auto settings = [this](int startMode) {
+    folder.dialogs->answerChoice(1);  // send, although the logger's records go
+    choose(kPoints, 2);
+    confirmLoggingStartingIn(startMode);
+  };
+  const auto temperatureCalibration = [] {
+    FireCtrlEvent(idSetLogger, kCaliStart, EVENT_COMMIT);
+    ASSERT_TRUE(tickUntil([] { return PanelVisible(idTempCali); }, 40));
+    confirmTemperatureCalibration();
+  };
+  const auto humidityCalibration = [] {
+    FireCtrlEvent(idSetLogger, kCaliStart, EVENT_COMMIT);
+    ASSERT_TRUE(tickUntil([] { return PanelVisible(idRhCali); }, 40));
+    SetCtrlVal(idRhCali, rhcalictl::kZero, "-1.5");
+    SetCtrlVal(idRhCali, rhcalictl::kSpan, "5");
+    FireCtrlEvent(idRhCali, rhcalictl::kSet, EVENT_COMMIT);
+  };
+  using enum ArchiveEventKind;
+  const struct {
+    const char* what;
+    const char* model;
+    const char* fault;
+    std::function<void()> act;
+    std::vector<NotedEvent> expected;
+  } cases[] = {
+      {"settings of one channel",
+       "5343",
+       nullptr,
+       [&] { settings(20); },
+       {{settingsSent, "ROOM7",
+         old + " | new: points=4000; rate=60 s; start=immediately; unit=C; t1_high=30.5; t1_low=-5"}}},
+      {"settings of three channels starting at a time",
+       "5359",
+       nullptr,
+       [&] { settings(0); },
+       {{settingsSent, "ROOM7",
+         old + " | new: points=4000; rate=60 s; start=2027-01-02T03:04:05+01:00; unit=C; t1_high=30.5; "
+               "t1_low=-5; t2_high=30; t2_low=10; rh_high=30; rh_low=10"}}},
+      // The logger took the limits, not the settings after them.
+      {"settings unanswered",
+       "5356",
+       "settings-unanswered",
+       [&] { settings(20); },
+       {{settingsSent, "ROOM7", old + " | new: t1_high=30.5; t1_low=-5; t2_high=30; t2_low=10"}}},
+      // The identifier goes first; the clock then goes to the logger under its new one.
+      {"identifier and clock",
+       "5356",
+       nullptr,
+       [] { confirmIdentifierAndClock(); },
+       {{identifierWritten, "ROOM7", "old: id=ROOM7 | new: id=ROOM9; sleep=on"},
+        {clockSet, "ROOM9", "clock=2027-01-02T03:04:05+01:00"}}},
+      {"temperature calibration",
+       "53240",
+       nullptr,
+       temperatureCalibration,
+       {{calibrationWritten, "ROOM7", "temperature=586,500,400,300,134"}}},
+      // Acknowledged, read back otherwise: what was written is noted all the same.
+      {"temperature calibration read back otherwise",
+       "53240",
+       "cali-mismatch",
+       temperatureCalibration,
+       {{calibrationWritten, "ROOM7", "temperature=586,500,400,300,134"}}},
+      {"humidity calibration",
+       "53265",
+       nullptr,
+       humidityCalibration,
+       {{calibrationWritten, "ROOM7", "zero=-1.5; span=5"}}},
+  };
+  std::size_t before = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--model", c.model,  "--id", "ROOM7",        "--records",
+                                     "2016",    "--rate", "30",   "--first-time", "2026-03-29 08:10:00"};
+    if (c.fault != nullptr) args.insert(args.end(), {"--fault", c.fault});
+    startWith(args);
+    openSettings();
+    c.act();
+    settle();
+    const std::vector<ArchiveEvent> events = archivedEvents(before);
+    EXPECT_EQ(noted(events), c.expected);
+    before += events.size();
+    startAfresh();
+  }
+}
+
+// A logger played by the test, which acknowledges only the configuration commands it is told
+// to: what it did not acknowledge, and what the window refused to send, is no event.
+class PlayedLoggerConfig : public ConfigEndToEnd {
+ protected:
+  // The monitor on COM1 against the played logger, identified as ROOM7 of `model`, holding
+  // 2016 records at 30 s.
+  void startPlayed(const std::string& model) {
+    model_ = model;
+    ASSERT_TRUE(logger.ok());
+    folder.mapPorts({{1, logger.slavePath()}});
+    ASSERT_EQ(startLinkLayer(), 0);
+    logger.received();                // what start-up flushed
+    folder.dialogs->records.clear();  // the port search at start-up
+    for (int i = 0; i < 40 && !monitorLink.handshake().complete(); ++i) play("");
+    ASSERT_TRUE(monitorLink.handshake().complete());
+  }
+
+  // One tick with the logger's answer, once the monitor has read it: the handshake's and the
+  // calibration's replies, and a prompt for a configuration command whose letter is in
+  // `acknowledges`.
+  void play(const std::string& acknowledges) {
+    const std::string in = tickAndReceive(logger);
+    if (in.empty()) return;
+    std::string answer;
+    if (in == "I\r")
+      answer = "i ROOM7 " + model_ + "\r";
+    else if (in == "M\r")
+      answer = "m 4032 30 C 0 0\r";
+    else if (in == "t\r")
+      answer = "t 0\r>\r";
+    else if (in == "r\r")
+      answer = "r 0 1000 2000 3000 0\r>\r";
+    else if (acknowledges.find(in[0]) != std::string::npos)
+      answer = ">\r";
+    if (answer.empty()) return;
+    logger.send(answer);
+    const bool configuration = in.size() > 2;
+    EXPECT_TRUE(waitUntil([configuration] {
+      return configuration ? !monitorLink.unconfirmed() : monitorLink.inFlight() == 0;
+    })) << "no answer to "
+        << in;
+  }
+
+  // Plays until every request is served and its reply window is over.
+  void serve(const std::string& acknowledges) {
+    for (int i = 0; i < 200 && (monitorLink.inFlight() != 0 || monitorLink.anyRequest()); ++i)
+      play(acknowledges);
+    EXPECT_EQ(monitorLink.inFlight(), 0);
+    EXPECT_FALSE(monitorLink.anyRequest());
+  }
+
+  PseudoTerminal logger;
+  std::string model_;
+};
+
+TEST_F(PlayedLoggerConfig, OnlyWhatTheLoggerAcknowledgedIsNoted) {
+  TimeZoneScope zone("Europe/Berlin");
+  const std::string old = "old: rate=30 s; unit=C; records=2016; first_record=2000-01-01T00:00:00+01:00";
+  const auto settings = [this] {
+    folder.dialogs->answerChoice(1);
+    choose(kPoints, 2);
+    confirmLogging();
+  };
+  const auto refusedIdentifierAndClock = [] {
+    SetCtrlVal(idSetLogger, kIdentifier, "ROOM 9");
+    FireCtrlEvent(idSetLogger, kIdOk, EVENT_COMMIT);
+    FireCtrlEvent(idSetLogger, kLoggerDate, EVENT_LEFT_CLICK);
+    SetCtrlVal(idSetLogger, kLoggerDate, "2027-13-02");
+    FireCtrlEvent(idSetLogger, kClockOk, EVENT_COMMIT);
+  };
+  const auto calibration = [this] {
+    FireCtrlEvent(idSetLogger, kCaliStart, EVENT_COMMIT);
+    for (int i = 0; i < 40 && !PanelVisible(idTempCali); ++i) play("");
+    ASSERT_TRUE(PanelVisible(idTempCali));
+    confirmTemperatureCalibration();
+  };
+  const std::string limits = "t1_high=30.5; t1_low=-5; t2_high=30; t2_low=10";
+  using enum ArchiveEventKind;
+  const struct {
+    const char* what;
+    const char* model;
+    std::function<void()> act;
+    const char* acknowledges;
+    std::vector<NotedEvent> expected;
+  } cases[] = {
+      {"identifier taken, clock not",
+       "5356",
+       confirmIdentifierAndClock,
+       "J",
+       {{identifierWritten, "ROOM7", "old: id=ROOM7 | new: id=ROOM9; sleep=on"}}},
+      {"clock taken, identifier not",
+       "5356",
+       confirmIdentifierAndClock,
+       "C",
+       {{clockSet, "ROOM7", "clock=2027-01-02T03:04:05+01:00"}}},
+      {"refused by the window", "5356", refusedIdentifierAndClock, "JC", {}},
+      {"alarm and settings taken",
+       "5356",
+       settings,
+       "AS",
+       {{settingsSent, "ROOM7",
+         old + " | new: points=4000; rate=60 s; start=immediately; unit=C; " + limits}}},
+      {"alarm taken, settings not",
+       "5356",
+       settings,
+       "A",
+       {{settingsSent, "ROOM7", old + " | new: " + limits}}},
+      // An unanswered alarm command ends the sequence: the settings never go.
+      {"alarm not taken", "5356", settings, "S", {}},
+      {"nothing taken", "5356", settings, "", {}},
+      {"calibration taken",
+       "53240",
+       calibration,
+       "R",
+       {{calibrationWritten, "ROOM7", "temperature=586,500,400,300,134"}}},
+      {"calibration not taken", "53240", calibration, "", {}},
+  };
+  std::size_t before = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    startPlayed(c.model);
+    openSettings();
+    c.act();
+    serve(c.acknowledges);
+    const std::vector<ArchiveEvent> events = archivedEvents(before);
+    EXPECT_EQ(noted(events), c.expected);
+    before += events.size();
+    startAfresh();
+    logger.received();
   }
 }
 

@@ -24,10 +24,18 @@ inline std::string readWhole(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs `args` (the program first, found on PATH when it has no '/') to its end in `folder`,
-// its output in files there; `env` replaces the environment when given.
-inline ProgramRun runProgram(std::vector<std::string> args, const std::string& folder,
-                             const std::vector<std::string>* env = nullptr) {
+// A program started and not yet waited for.
+struct StartedProgram {
+  pid_t pid = -1;
+  std::string outPath;
+  std::string errPath;
+};
+
+// Starts `args` (the program first, found on PATH when it has no '/') in `folder`, its output
+// in files there named after `name`; `env` replaces the environment when given.
+inline StartedProgram startProgram(std::vector<std::string> args, const std::string& folder,
+                                   const std::vector<std::string>* env = nullptr,
+                                   const std::string& name = "program") {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -35,23 +43,36 @@ inline ProgramRun runProgram(std::vector<std::string> args, const std::string& f
   std::vector<char*> envp;
   for (std::string& e : envCopy) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const std::string outPath = folder + "/program-out.txt";
-  const std::string errPath = folder + "/program-err.txt";
+  StartedProgram started;
+  started.outPath = folder + "/" + name + "-out.txt";
+  started.errPath = folder + "/" + name + "-err.txt";
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
-  posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
+  posix_spawn_file_actions_addopen(&files, 1, started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (posix_spawnp(&started.pid, argv[0], &files, nullptr, argv.data(),
+                   env != nullptr ? envp.data() : environ) != 0)
+    started.pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return started;
+}
+
+// Waits for the program to end: its exit status (or 128 + the signal that ended it) and output.
+inline ProgramRun finishProgram(const StartedProgram& started) {
   ProgramRun r;
-  if (posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), env != nullptr ? envp.data() : environ) ==
-      0) {
+  if (started.pid > 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(started.pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  posix_spawn_file_actions_destroy(&files);
-  r.out = readWhole(outPath);
-  r.err = readWhole(errPath);
+  r.out = readWhole(started.outPath);
+  r.err = readWhole(started.errPath);
   return r;
+}
+
+// Runs `args` to its end in `folder` (as startProgram).
+inline ProgramRun runProgram(std::vector<std::string> args, const std::string& folder,
+                             const std::vector<std::string>* env = nullptr) {
+  return finishProgram(startProgram(std::move(args), folder, env));
 }

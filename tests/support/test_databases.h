@@ -1,0 +1,138 @@
+#pragma once
+// The archive's databases as a test sees them past the archive's own code: a SQLite file, or a
+// database of the test's own on the PostgreSQL server that scripts/test starts for the run. That
+// server is found through libpq's service file (PGSERVICEFILE, service "velmo"); without it the
+// tests that need it are skipped, so that a plain ctest passes:
+//   if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
+// VELMO_TEST_PG_STOP and VELMO_TEST_PG_START are the commands that stop and start the server.
+
+#include <unistd.h>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "archive/archive.h"
+
+// An environment variable's value; null when it is unset or empty.
+inline const char* testEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+inline bool testPostgresqlConfigured() { return testEnvironment("PGSERVICEFILE") != nullptr; }
+inline constexpr const char* kNoTestPostgresql =
+    "no PostgreSQL server for the tests: scripts/test starts one (PGSERVICEFILE is unset)";
+
+// A Qt SQL connection of the test's own, under a name of its own.
+class RawDatabase {
+ public:
+  RawDatabase(const char* driver, const std::string& database, const char* connectOptions)
+      : name_(QString("raw-%1-%2").arg(driver).arg(++count())) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
+    if (!database.empty()) db.setDatabaseName(QString::fromStdString(database));
+    if (connectOptions != nullptr) db.setConnectOptions(connectOptions);
+    ok_ = db.open();
+    if (!ok_) error_ = db.lastError().text().toStdString();
+  }
+  ~RawDatabase() {
+    QSqlDatabase::database(name_, false).close();
+    QSqlDatabase::removeDatabase(name_);
+  }
+  RawDatabase(const RawDatabase&) = delete;
+  RawDatabase& operator=(const RawDatabase&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  // Runs `sql`; "" on success, else the database's message.
+  std::string run(const QString& sql) {
+    QSqlQuery query(QSqlDatabase::database(name_, false));
+    if (query.exec(sql)) return {};
+    std::string text = query.lastError().text().toStdString();
+    return text.empty() ? "failed" : text;
+  }
+  // The first column of the first row of `sql`; null when there is none.
+  QVariant value(const QString& sql) {
+    QSqlQuery query(QSqlDatabase::database(name_, false));
+    if (!query.exec(sql) || !query.next()) return {};
+    return query.value(0);
+  }
+
+ private:
+  static int& count() {
+    static int n = 0;
+    return n;
+  }
+  QString name_;
+  bool ok_ = false;
+  std::string error_;
+};
+
+// The database file opened directly, as someone with the file in hand would.
+class RawSqlite : public RawDatabase {
+ public:
+  explicit RawSqlite(const std::string& path) : RawDatabase("QSQLITE", path, nullptr) {}
+};
+
+// The test server: its own database (the service's when `database` is empty).
+class RawPostgresql : public RawDatabase {
+ public:
+  explicit RawPostgresql(const std::string& database = {})
+      : RawDatabase("QPSQL", database, "service=velmo;connect_timeout=5") {}
+};
+
+// A database of the test's own on the test server, named after the process and a count.
+class TestPostgresqlDatabase {
+ public:
+  TestPostgresqlDatabase() {
+    static int next = 0;
+    name_ = "velmo_test_" + std::to_string(getpid()) + "_" + std::to_string(++next);
+  }
+
+  // Makes the database: "" when made, else why not.
+  std::string make() const {
+    RawPostgresql admin;
+    if (!admin.ok()) return "the server of PGSERVICEFILE cannot be reached: " + admin.error();
+    return admin.run(QString::fromStdString("CREATE DATABASE " + name_));
+  }
+
+  const std::string& name() const { return name_; }
+
+  // The archive on it, with `sqlitePath` as the local archive for what cannot reach it.
+  ArchiveSettings settings(const std::string& sqlitePath) const {
+    ArchiveSettings s;
+    s.database = ArchiveSettings::Database::postgresql;
+    s.service = "velmo";
+    s.databaseName = name_;
+    s.sqlitePath = sqlitePath;
+    return s;
+  }
+
+  // Writes at `path` a service file whose service "velmo" is this database on the test server,
+  // for a program that names no database of its own (its PGSERVICEFILE): "" when written.
+  std::string writeServiceFile(const std::string& path) const {
+    std::ifstream in(testEnvironment("PGSERVICEFILE"));
+    if (!in) return "the service file of PGSERVICEFILE cannot be read";
+    std::ostringstream out;
+    bool inService = false;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.front() == '[') inService = line == "[velmo]";
+      // The service's own database gives way to the test's.
+      if (!(inService && line.rfind("dbname=", 0) == 0)) out << line << '\n';
+      if (line == "[velmo]") out << "dbname=" << name_ << '\n';
+    }
+    std::ofstream file(path, std::ios::binary);
+    file << out.str();
+    return file.flush() ? "" : "cannot write " + path;
+  }
+
+ private:
+  std::string name_;
+};
