@@ -1,6 +1,8 @@
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 #include <QVariant>
 #include <atomic>
@@ -204,12 +206,22 @@ std::unique_ptr<ArchiveDb> ArchiveDb::openSqlite(const std::string& path, std::s
     }
   }
   // Each commit reaches the disk before the store returns; readers do not block the writer.
+  // Switching a new file to WAL does not wait for another connection that opens it at the same
+  // time (SQLite answers "locked" at once): it is tried again for as long as a writer waits.
+  QDeadlineTimer patience(30000);
   for (const char* pragma :
        {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
-    QSqlQuery query(QSqlDatabase::database(q(db->connection_), false));
-    if (!query.exec(pragma)) {
-      error = path + ": " + sqlError(query.lastError());
-      return nullptr;
+    for (;;) {
+      QSqlQuery query(QSqlDatabase::database(q(db->connection_), false));
+      if (query.exec(pragma)) break;
+      const QSqlError why = query.lastError();
+      // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
+      const int primary = why.nativeErrorCode().toInt() & 0xff;
+      if ((primary != 5 && primary != 6) || patience.hasExpired()) {
+        error = path + ": " + sqlError(why);
+        return nullptr;
+      }
+      QThread::msleep(5);
     }
   }
   if (!db->migrate(error)) {

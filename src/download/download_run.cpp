@@ -138,6 +138,8 @@ class Run final : public LinkObserver {
   // Records that came between a stop and the logger falling silent are not kept.
   void dropRecordsAfterStop();
   void archiveRecords(DownloadReport& report);
+  // Notes the clock set in the archive's chain of events; a failure is told on standard error.
+  void archiveClockSet(std::uint32_t clock);
   void writeRecords(DownloadReport& report);
   void writeTripReport(DownloadReport& report);
   std::string defaultOutPath() const;
@@ -335,6 +337,7 @@ DownloadReport Run::setClock() {
     char time[9];
     cRtc2Rtc(asked, date, time);
     report.message = downloadText("ClockSet", "The logger's clock is set to %1 %2", {date, time});
+    if (!o_.noArchive) archiveClockSet(asked);
   }
   return report;
 }
@@ -381,6 +384,20 @@ void Run::dropRecordsAfterStop() {
     for (auto& channel : r.channels)
       if (!channel.empty()) channel.resize(static_cast<std::size_t>(o_.stopAfter));
   }
+}
+
+void Run::archiveClockSet(std::uint32_t clock) {
+  ArchiveEvent event =
+      newArchiveEvent(ArchiveEventKind::clockSet, records_.id, "clock=" + isoWithOffset(clock));
+  std::string error;
+  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error);
+  const Archive::Stored stored = archive ? archive->storeEvent(event) : Archive::Stored{false, {}, error};
+  if (stored.ok) return;
+  err_ << "velmo-download: "
+       << replacedText(moreText("DownloadEventNotArchived", "the archive could not note this: {error}"),
+                       "error", stored.error)
+       << "\n";
+  err_.flush();
 }
 
 void Run::archiveRecords(DownloadReport& report) {

@@ -11,6 +11,7 @@
 #include <regex>
 #include <thread>
 
+#include "archive/archive.h"
 #include "download/download_fixture.h"
 #include "files/data_files.h"
 #include "model/device_table.h"
@@ -236,6 +237,11 @@ TEST_F(DownloadEndToEndTest, IdentifyPrintsTheMemoryLineAndDownloadsNothing) {
   EXPECT_NE(err.str().find("ID=ROOM7"), std::string::npos);
   const std::vector<std::string> seen = commandsSeen();
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "D"), 0);
+  // Nothing was set on the logger: the archive notes nothing.
+  std::string error;
+  auto archive = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
+  ASSERT_TRUE(archive) << error;
+  EXPECT_TRUE(archive->events(error).empty()) << error;
 }
 
 TEST_F(DownloadEndToEndTest, SetClockSetsTheLoggersClockToThePcs) {
@@ -264,6 +270,15 @@ TEST_F(DownloadEndToEndTest, IdentifyWithSetClockPrintsTheMemoryLineAndSetsTheCl
   EXPECT_EQ(
       std::count_if(seen.begin(), seen.end(), [](const std::string& c) { return c.rfind("C ", 0) == 0; }), 1);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "D"), 0);
+  // The clock set is an event of the archive's chain, by this user, for this logger.
+  std::string error;
+  auto archive = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
+  ASSERT_TRUE(archive) << error;
+  const std::vector<ArchiveEvent> events = archive->events(error);
+  ASSERT_EQ(events.size(), 1u) << error;
+  EXPECT_EQ(events[0].kind, ArchiveEventKind::clockSet);
+  EXPECT_EQ(events[0].loggerId, "ROOM7");
+  EXPECT_EQ(events[0].payload.rfind("clock=2026-12-14T09:05:03", 0), 0u) << events[0].payload;
 }
 
 TEST_F(DownloadEndToEndTest, APcClockOutsideTheLoggersDatesIsNotSent) {
@@ -287,6 +302,11 @@ TEST_F(DownloadEndToEndTest, APcClockOutsideTheLoggersDatesIsNotSent) {
     const std::vector<std::string> seen = commandsSeen();
     EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& cmd) { return cmd[0] == 'C'; }),
               0);
+    // Nothing set, nothing noted.
+    std::string error;
+    auto archive = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
+    ASSERT_TRUE(archive) << error;
+    EXPECT_TRUE(archive->events(error).empty()) << error;
     sim.stop();
   }
 }

@@ -83,7 +83,11 @@ TEST_F(ArchiveCheck, TheStatusLineSaysWhetherTheFileIsTheDownloadArchived) {
   archive = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
   ASSERT_TRUE(archive) << error;
   const std::vector<ArchiveEvent> events = archive->events(error);
-  ASSERT_EQ(events.size(), 4u) << error;
+  ASSERT_EQ(events.size(), 4u) << error << [&] {
+    std::string all;
+    for (const ArchiveEvent& e : events) all += "\n" + e.loggerId + " " + e.payload + " " + e.eventUtc;
+    return all;
+  }();
   EXPECT_EQ(events.back().kind, ArchiveEventKind::fileLoaded);
   EXPECT_EQ(events.back().payload, folder.file("other.txt"));
   EXPECT_EQ(events.back().loggerId, "ROOM8");
