@@ -7,6 +7,7 @@
 
 #include "archive/archive_schema.h"
 #include "core/local_settings.h"
+#include "core/more_texts.h"
 #include "platform/ini/ini.h"
 #include "platform/paths/paths.h"
 #include "platform/text/text.h"
@@ -57,6 +58,15 @@ std::optional<ArchiveOutcome> archiveOutcomeOf(const std::string& name) {
   for (const auto& [o, n] : kOutcomes)
     if (name == n) return o;
   return std::nullopt;
+}
+
+std::string archiveOutcomeText(ArchiveOutcome outcome) {
+  switch (outcome) {
+    case ArchiveOutcome::complete: return moreText("ArchiveOutcomeComplete", "complete");
+    case ArchiveOutcome::stopped: return moreText("ArchiveOutcomeStopped", "stopped");
+    case ArchiveOutcome::endedEarly: return moreText("ArchiveOutcomeEndedEarly", "ended early");
+  }
+  return {};
 }
 
 const char* archiveEventKindName(ArchiveEventKind kind) {

@@ -23,6 +23,8 @@ enum class ArchiveOutcome { complete, stopped, endedEarly };
 // "complete", "stopped", "ended early": as stored.
 const char* archiveOutcomeName(ArchiveOutcome outcome);
 std::optional<ArchiveOutcome> archiveOutcomeOf(const std::string& name);
+// The outcome in the user's language.
+std::string archiveOutcomeText(ArchiveOutcome outcome);
 
 struct ArchivedDownload {
   long long number = 0;  // the row's place in the chain; set when stored or read

@@ -72,15 +72,6 @@ std::string padded(std::string text, std::size_t width) {
   return text + " ";
 }
 
-std::string outcomeText(ArchiveOutcome outcome) {
-  switch (outcome) {
-    case ArchiveOutcome::complete: return moreText("ArchiveOutcomeComplete", "complete");
-    case ArchiveOutcome::stopped: return moreText("ArchiveOutcomeStopped", "stopped");
-    case ArchiveOutcome::endedEarly: return moreText("ArchiveOutcomeEndedEarly", "ended early");
-  }
-  return {};
-}
-
 // The archive a command works on: the file of --archive, or what local.ini configures.
 struct OpenedArchive {
   std::unique_ptr<Archive> configured;
@@ -140,7 +131,7 @@ ArchiveExit list(const ArchiveOptions& o, ArchiveDb& db, std::ostream& out, std:
     out << padded(std::to_string(d.number), 6) << padded(d.downloadedUtc, 20) << padded(d.loggerId, 11)
         << padded(d.modelCode, 11)
         << padded(std::to_string(d.recordsReceived) + "/" + std::to_string(d.recordsAnnounced), 11)
-        << padded(outcomeText(d.outcome), 12) << d.recordsDigest.substr(0, 16)
+        << padded(archiveOutcomeText(d.outcome), 12) << d.recordsDigest.substr(0, 16)
         << (d.unsent ? std::string(" ") + moreText("ArchiveUnsent", "(not yet sent to the server)") : "")
         << "\n";
   }

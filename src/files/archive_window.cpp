@@ -133,15 +133,6 @@ ArchiveDb* database(std::string& error) {
   return state.archive ? state.archive->primary() : nullptr;
 }
 
-std::string outcomeText(ArchiveOutcome outcome) {
-  switch (outcome) {
-    case ArchiveOutcome::complete: return moreText("ArchiveOutcomeComplete", "complete");
-    case ArchiveOutcome::stopped: return moreText("ArchiveOutcomeStopped", "stopped");
-    case ArchiveOutcome::endedEarly: return moreText("ArchiveOutcomeEndedEarly", "ended early");
-  }
-  return {};
-}
-
 std::string recordsText(const ArchiveListEntry& d) {
   return std::to_string(d.recordsReceived) + "/" + std::to_string(d.recordsAnnounced);
 }
@@ -210,7 +201,7 @@ void showDownloads(int row, long long keep = 0) {
       for (const ArchiveSignOff& s : signOffsOf(events, d))
         signOffs += (signOffs.empty() ? "" : "; ") + signOffText(s);
       rows.push_back({std::to_string(d.number), whenText(d), d.osUser, d.host, recordsText(d),
-                      outcomeText(d.outcome), d.recordsDigest.substr(0, 16), signOffs});
+                      archiveOutcomeText(d.outcome), d.recordsDigest.substr(0, 16), signOffs});
     }
   }
   if (!error.empty())
@@ -263,8 +254,8 @@ void listLoggers() {
       if (containsNoCase(d.loggerId, part)) state.loggers.push_back(d);
     newestFirst(state.loggers);
     for (const ArchiveListEntry& d : state.loggers)
-      rows.push_back(
-          {d.loggerId, d.modelCode, whenText(d), recordsText(d), outcomeText(d.outcome), verdictOf(*db, d)});
+      rows.push_back({d.loggerId, d.modelCode, whenText(d), recordsText(d), archiveOutcomeText(d.outcome),
+                      verdictOf(*db, d)});
   }
   fillTable(kLoggers, kLoggerColumns, rows);
   if (!error.empty())

@@ -80,6 +80,21 @@ void readRecords(const DataFileText& file) {
   if (large) showFileProgress(recordLines, recordLines);  // the views are drawn next
 }
 
+// Shows records just put in the store in the chart and the table.
+void showLoadedRecords() {
+  // A chart window that starts past the records would show none of them.
+  int offset = 0;
+  GetCtrlVal(idMonitor, mainctl::kChartOffset, offset);
+  if (offset >= loggedData.loggedLength) SetCtrlVal(idMonitor, mainctl::kChartOffset, 0);
+  // The redraw leaves the chart alone without records: nothing of the previous set may stay.
+  if (loggedData.loggedLength == 0) {
+    ClearTemperatureChart();
+    clearCursorReadouts();
+  }
+  updateTemperatureChart();
+  updateTable();
+}
+
 }  // namespace
 
 int readDataFile(const std::string& path) {
@@ -102,17 +117,7 @@ int loadDataText(std::string_view content, const std::string& path) {
   setShownRecordsLogger(file.id.value_or(""), false, path);
 
   sendUserMessage(format("%s: %4d %s.", wRetrieveFile, static_cast<int>(loggedData.loggedLength), wPoints));
-  // A chart window that starts past the records of this file would show none of them.
-  int offset = 0;
-  GetCtrlVal(idMonitor, mainctl::kChartOffset, offset);
-  if (offset >= loggedData.loggedLength) SetCtrlVal(idMonitor, mainctl::kChartOffset, 0);
-  // The redraw leaves the chart alone without records: nothing of the previous set may stay.
-  if (loggedData.loggedLength == 0) {
-    ClearTemperatureChart();
-    clearCursorReadouts();
-  }
-  updateTemperatureChart();
-  updateTable();
+  showLoadedRecords();
   hideProgress();
   sendUserMessage(msg4);
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus,
@@ -159,15 +164,7 @@ int loadArchivedRecords(const RecordSet& records, bool endedEarly, const std::st
   d.loggedLength = count;
   setShownRecordsLogger(records.id, endedEarly, name);
 
-  int offset = 0;
-  GetCtrlVal(idMonitor, mainctl::kChartOffset, offset);
-  if (offset >= loggedData.loggedLength) SetCtrlVal(idMonitor, mainctl::kChartOffset, 0);
-  if (loggedData.loggedLength == 0) {
-    ClearTemperatureChart();
-    clearCursorReadouts();
-  }
-  updateTemperatureChart();
-  updateTable();
+  showLoadedRecords();
   sendUserMessage(shown);
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, name);
   replyFields.eId[0] = '\0';

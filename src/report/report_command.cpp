@@ -28,28 +28,12 @@ std::string replaced(std::string text, const std::string& name, const std::strin
 
 // The records of a data file as the monitor's store holds them: each at the position its
 // record number names, as many as the file has record lines.
-struct LoadedRecords {
-  int model = 1;
-  std::string id;
-  std::int32_t values = 0;
-  std::int32_t sampleRate = 0;
-  char unit = 'C';
-  int count = 0;
-  std::vector<std::uint32_t> clocks;
-  std::vector<double> channels[3];
+struct LoadedRecords : RecordSet {
+  int lines = 0;  // record lines taken; the store has room for the model's capacity
 
   RecordsView view() const {
-    RecordsView v;
-    v.model = model;
-    v.id = id.c_str();
-    v.values = values;
-    v.sampleRate = sampleRate;
-    v.unit = unit;
-    v.count = count;
-    v.clocks = clocks.data();
-    v.tem = channels[0].empty() ? nullptr : channels[0].data();
-    v.tem2 = channels[1].empty() ? nullptr : channels[1].data();
-    v.rh = channels[2].empty() ? nullptr : channels[2].data();
+    RecordsView v = RecordSet::view();
+    v.count = lines;
     return v;
   }
 };
@@ -68,7 +52,7 @@ LoadedRecords loadRecords(const DataFileText& file) {
   for (int c = 0; c < 3; ++c)
     if (present[c]) r.channels[c].assign(static_cast<std::size_t>(capacity), kEmptyValue);
   for (const DataFileRecord& record : file.records) {
-    if (r.count >= capacity) break;
+    if (r.lines >= capacity) break;
     const int p = record.position;
     if (p < 0 || p >= capacity) continue;
     const auto at = static_cast<std::size_t>(p);
@@ -76,7 +60,7 @@ LoadedRecords loadRecords(const DataFileText& file) {
     const double values[3] = {record.values.tem, record.values.tem2, record.values.rh};
     for (int c = 0; c < 3; ++c)
       if (present[c]) r.channels[c][at] = values[c];
-    ++r.count;
+    ++r.lines;
   }
   return r;
 }
