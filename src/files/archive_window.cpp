@@ -5,9 +5,11 @@
 #include <charconv>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/archive_thread.h"
 #include "archive/sign_offs.h"
 #include "archive_cli/archive_export.h"
 #include "core/local_settings.h"
@@ -103,11 +105,10 @@ std::string_view trimmed(std::string_view text) {
 // ---- the window's state ---------------------------------------------------------------
 
 struct ArchiveWindowState {
-  std::unique_ptr<Archive> archive;           // open while the window is
-  std::vector<ArchiveListEntry> loggers;      // the loggers table's rows, newest first
-  std::vector<ArchiveListEntry> downloads;    // the downloads table's rows, newest first
-  std::string sinceUtc;                       // the date filter in force ("" for none)
-  std::map<long long, std::string> verdicts;  // by download number, for this listing
+  std::unique_ptr<Archive> archive;         // open while the window is
+  std::vector<ArchiveListEntry> loggers;    // the loggers table's rows, newest first
+  std::vector<ArchiveListEntry> downloads;  // the downloads table's rows, newest first
+  std::string sinceUtc;                     // the date filter in force ("" for none)
   bool placed = false;
 };
 ArchiveWindowState state;
@@ -141,18 +142,33 @@ std::string whenText(const ArchiveListEntry& d) {
   return archiveLocalTime(d.downloadedUtc, d.utcOffsetSeconds);
 }
 
-// The verdict of a download by its logger's limit profile in force now.
-std::string verdictOf(ArchiveDb& db, const ArchiveListEntry& entry) {
-  const auto known = state.verdicts.find(entry.number);
-  if (known != state.verdicts.end()) return known->second;
-  std::string error;
-  const std::optional<ArchivedDownload> d = db.load(entry.number, error);
-  std::string verdict = "?";
-  if (d)
-    verdict = verdictText(
-        evaluateTrip(d->records.view(), loadLimitProfile(d->loggerId), sLocal.mktActivation).overall);
-  state.verdicts[entry.number] = verdict;
-  return verdict;
+// Each listing has its number: verdicts that arrive for an older one are dropped.
+unsigned long listingNumber = 0;
+
+// The verdicts of the loggers listed, each by its logger's limit profile in force now, are
+// worked out on the archive's thread (each reads a whole download) and filled in as they
+// arrive: a long list never holds up the window.
+void askVerdicts() {
+  const unsigned long listing = ++listingNumber;
+  const ArchiveSettings settings = readArchiveSettings();
+  const double activation = sLocal.mktActivation;
+  for (std::size_t i = 0; i < state.loggers.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    const std::string uuid = state.loggers[i].uuid;
+    const std::string id = state.loggers[i].loggerId;
+    runOnArchiveThread(settings, [=](Archive* archive, const std::string&) -> ArchiveReply {
+      std::optional<Verdict> verdict;
+      std::string error;
+      if (archive != nullptr)
+        if (const std::optional<ArchivedDownload> d = archive->primary()->loadByUuid(uuid, error))
+          verdict = evaluateTrip(d->records.view(), loadLimitProfile(id), activation).overall;
+      return [=] {
+        if (listing != listingNumber || idArchive <= 0) return;
+        const char* text = verdict ? verdictText(*verdict) : "?";
+        SetTableCellRangeVals(idArchive, kLoggers, kLoggerColumns, row, 1, &text);
+      };
+    });
+  }
 }
 
 // By the time stored (UTC), then by the order stored: a download kept on a PC while the server
@@ -223,7 +239,6 @@ bool containsNoCase(std::string_view text, std::string_view part) {
 // Reads the filter and lists the loggers it leaves, newest download first.
 void listLoggers() {
   state.loggers.clear();
-  state.verdicts.clear();
   std::string filterText, sinceText;
   GetCtrlVal(idArchive, kFilter, filterText);
   GetCtrlVal(idArchive, kSince, sinceText);
@@ -235,6 +250,7 @@ void listLoggers() {
     const std::optional<std::string> utc = archiveSinceUtc(since);
     if (!utc) {
       fillTable(kLoggers, kLoggerColumns, {});
+      askVerdicts();
       showDownloads(0);
       say(fillIn(moreText("ArchiveBadDate",
                           "\"{date}\" is not a date: type it as YYYY-MM-DD, for example 2026-03-01."),
@@ -255,9 +271,10 @@ void listLoggers() {
     newestFirst(state.loggers);
     for (const ArchiveListEntry& d : state.loggers)
       rows.push_back({d.loggerId, d.modelCode, whenText(d), recordsText(d), archiveOutcomeText(d.outcome),
-                      verdictOf(*db, d)});
+                      moreText("ArchiveVerdictPending", "…")});
   }
   fillTable(kLoggers, kLoggerColumns, rows);
+  askVerdicts();
   if (!error.empty())
     message =
         fillIn(moreText("ArchiveCannotOpen", "the archive cannot be opened: {error}"), {{"error", error}});

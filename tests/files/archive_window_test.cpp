@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/archive_thread.h"
 #include "archive/sign_offs.h"
 #include "core/data_file_format.h"
 #include "files/archive_window.h"
@@ -150,6 +151,9 @@ TEST_F(ArchiveWindow, LoggersAreListedNewestFirstAndFilteredByIdentifierAndDate)
 
   openWindow();
   EXPECT_EQ(column(kLoggers, 1), (std::vector<std::string>{"ROOM1", "ROOM2", "ROOM3", kHostile}));
+  // The verdicts are worked out beside the window, which is listed at once; they follow.
+  EXPECT_EQ(cellOf(kLoggers, 6, 1), "…");
+  finishArchiveWork();
   const std::vector<std::string> room1 = {"ROOM1", "5341", "2026-12-05 08:30", "4/4", "complete", "PASS"};
   for (int c = 1; c <= kLoggerColumns; ++c) EXPECT_EQ(cellOf(kLoggers, c, 1), room1[c - 1]) << "column " << c;
   EXPECT_EQ(cellOf(kLoggers, 6, 2), "FAIL") << "ROOM2's own limits";
