@@ -1,23 +1,28 @@
 #include "platform/ini/ini_store.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ini_detail {
 
 namespace {
 
-unsigned char folded(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
+// Each byte with ASCII capitals turned into small letters. A table rather than a test per
+// byte: names are compared on every lookup, and the language file is read item by item.
+constexpr auto foldTable = [] {
+  std::array<unsigned char, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i)
+    table[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i - 'A' + 'a' : i);
+  return table;
+}();
 
 }  // namespace
 
 bool nameLess(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const unsigned char x = folded(a[i]);
-    const unsigned char y = folded(b[i]);
+    const unsigned char x = foldTable[static_cast<unsigned char>(a[i])];
+    const unsigned char y = foldTable[static_cast<unsigned char>(b[i])];
     if (x != y) return x < y;
   }
   return a.size() < b.size();

@@ -1,5 +1,8 @@
 #include "platform/ini/ini_syntax.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace ini_detail {
 
 namespace {
@@ -71,28 +74,45 @@ void parseLine(std::string_view line, IniFile& ini, ParsePlace& place) {
   ini.addItemIfNew(*place.current, tag, value);
 }
 
+// Where the next `c` is at or after `from`, or the end of the text.
+std::size_t nextOf(std::string_view text, std::size_t from, char c) {
+  if (from >= text.size()) return text.size();
+  const void* found = std::memchr(text.data() + from, c, text.size() - from);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+}
+
 }  // namespace
 
 void parseIniText(std::string_view text, IniFile& ini) {
   if (text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark)
     text.remove_prefix(utf8ByteOrderMark.size());
 
+  // CR LF, LF and a lone CR all end a line; the last line may have no end at all. The next
+  // CR and the next LF are each looked for again only once passed, so that a file without
+  // CR is not searched to its end for one on every line.
   ParsePlace place;
-  while (!text.empty()) {
-    // CR LF, LF and a lone CR all end a line; the last line may have no end at all.
-    const auto end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-      parseLine(text, ini, place);
-      break;
-    }
-    parseLine(text.substr(0, end), ini, place);
-    const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    text.remove_prefix(end + (crLf ? 2 : 1));
+  std::size_t start = 0;
+  std::size_t nextCr = nextOf(text, 0, '\r');
+  std::size_t nextLf = nextOf(text, 0, '\n');
+  while (start < text.size()) {
+    if (nextCr < start) nextCr = nextOf(text, start, '\r');
+    if (nextLf < start) nextLf = nextOf(text, start, '\n');
+    const std::size_t end = std::min(nextCr, nextLf);
+    parseLine(text.substr(start, end - start), ini, place);
+    if (end == text.size()) break;
+    start = end + (end == nextCr && nextLf == end + 1 ? 2 : 1);
   }
 }
 
 std::string formatIniText(const IniFile& ini) {
+  // The whole text is measured first and held in one buffer that never grows.
+  std::size_t size = 0;
+  for (const auto& section : ini.sections) {
+    size += section->name.size() + 2 + 2 * lineEnd.size();
+    for (const auto& item : section->items) size += item->name.size() + 3 + item->value.size() + 2 + lineEnd.size();
+  }
   std::string out;
+  out.reserve(size);
   for (const auto& section : ini.sections) {
     out += '[';
     out += section->name;
