@@ -15,16 +15,12 @@
 TripReportInput archivedTripReport(const ArchivedDownload& d, const std::vector<ArchiveEvent>& events) {
   LimitProfile profile;
   commandLineProfile(d.loggerId, {}, {}, profile);
-  TripReportInput input;
-  input.records = d.records.view();
+  TripReportInput input = tripReportOn(d.records.view(), profile);
   input.dataName = trip_texts::fillIn(moreText("ArchiveReportName", "archived download {number}"),
                                       {{"number", std::to_string(d.number)}});
   input.modelName = d.modelCode;
   input.firmware = d.firmware;
   input.endedEarly = d.outcome == ArchiveOutcome::endedEarly;
-  input.mktActivation = sLocal.mktActivation;
-  input.madeAt = QDateTime::currentDateTime();
-  input.evaluation = evaluateTrip(input.records, profile, input.mktActivation);
   for (const ArchiveSignOff& s : signOffsOf(events, d)) input.signOffs.push_back(signOffText(s));
   return input;
 }

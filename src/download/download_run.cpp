@@ -471,16 +471,12 @@ void Run::writeTripReport(DownloadReport& report) {
   LimitProfile profile;
   // The options were checked with the command line; a profile is only looked up here.
   commandLineProfile(r.id, o_.limits, o_.allowances, profile);
-  TripReportInput input;
-  input.records = r.view();
+  TripReportInput input = tripReportOn(r.view(), profile);
   const std::size_t slash = report.outPath.find_last_of('/');
   input.dataName = slash == std::string::npos ? report.outPath : report.outPath.substr(slash + 1);
   input.modelName = r.modelCode;
   input.firmware = r.firmware;
   input.endedEarly = report.exit == DownloadExit::endedEarly;
-  input.mktActivation = sLocal.mktActivation;
-  input.madeAt = QDateTime::currentDateTime();
-  input.evaluation = evaluateTrip(input.records, profile, input.mktActivation);
   std::string error;
   if (!writeTripReportPdf(input, o_.reportPath, error)) {
     report.exit = DownloadExit::writeFailed;

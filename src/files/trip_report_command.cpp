@@ -25,8 +25,7 @@
 namespace {
 
 TripReportInput reportOfShownRecords(const std::string& id) {
-  TripReportInput input;
-  input.records = storedRecords();
+  TripReportInput input = tripReportOn(storedRecords(), shownLimitProfile());
   input.records.id = id.c_str();
   const std::string& file = shownRecordsFile();
   input.dataName = file.empty() ? std::string(moreText("ReportDownloadName", "Download of")) + " " + id
@@ -37,9 +36,6 @@ TripReportInput reportOfShownRecords(const std::string& id) {
   input.firmware = downloaded ? format("%.2f", replyFields.eVersion) : std::string();
   input.endedEarly = shownRecordsEndedEarly();
   input.notVerified = shownRecordsNotVerified();
-  input.mktActivation = sLocal.mktActivation;
-  input.madeAt = QDateTime::currentDateTime();
-  input.evaluation = evaluateShownRecords();
   return input;
 }
 

@@ -231,13 +231,9 @@ ReportOutcome runReport(const ReportOptions& options) {
     return outcome;
   }
 
-  TripReportInput input;
-  input.records = records.view();
+  TripReportInput input = tripReportOn(records.view(), profile);
   input.dataName = baseName(data);
   input.modelName = modelNameOf(records.model);
-  input.mktActivation = sLocal.mktActivation;
-  input.madeAt = QDateTime::currentDateTime();
-  input.evaluation = evaluateTrip(input.records, profile, input.mktActivation);
 
   const std::string out = options.outPath.empty() ? suggestedReportName(input.records) : options.outPath;
   std::string error;

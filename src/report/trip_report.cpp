@@ -16,6 +16,7 @@
 
 #include "core/data_file_format.h"
 #include "core/datetime.h"
+#include "core/local_settings.h"
 #include "core/more_texts.h"
 
 namespace {
@@ -761,4 +762,13 @@ std::string suggestedReportName(const RecordsView& records) {
     if (u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) c = '_';
   }
   return name + ".pdf";
+}
+
+TripReportInput tripReportOn(const RecordsView& records, const LimitProfile& profile) {
+  TripReportInput input;
+  input.records = records;
+  input.mktActivation = sLocal.mktActivation;
+  input.madeAt = QDateTime::currentDateTime();
+  input.evaluation = evaluateTrip(records, profile, input.mktActivation);
+  return input;
 }

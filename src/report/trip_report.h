@@ -36,6 +36,10 @@ struct TripReportInput {
   std::vector<std::string> signOffs;
 };
 
+// A report on `records` judged against `profile`, with the MKT activation energy of local.ini,
+// made now. The caller names the records and adds what it knows of their download.
+TripReportInput tripReportOn(const RecordsView& records, const LimitProfile& profile);
+
 // Paints every page on `device` (a PDF writer or a printer set up by the caller).
 void paintTripReport(const TripReportInput& input, QPagedPaintDevice& device);
 

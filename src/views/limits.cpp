@@ -325,9 +325,13 @@ bool setActiveLimitProfile(const LimitProfile& profile) {
   return saved;
 }
 
-TripEvaluation evaluateShownRecords() {
+const LimitProfile& shownLimitProfile() {
   ensureProfile();
-  return evaluateTrip(storedRecords(), state.profile, sLocal.mktActivation);
+  return state.profile;
+}
+
+TripEvaluation evaluateShownRecords() {
+  return evaluateTrip(storedRecords(), shownLimitProfile(), sLocal.mktActivation);
 }
 
 const char* limitChannelName(LimitChannel channel) {
