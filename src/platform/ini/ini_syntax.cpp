@@ -109,7 +109,8 @@ std::string formatIniText(const IniFile& ini) {
   std::size_t size = 0;
   for (const auto& section : ini.sections) {
     size += section->name.size() + 2 + 2 * lineEnd.size();
-    for (const auto& item : section->items) size += item->name.size() + 3 + item->value.size() + 2 + lineEnd.size();
+    for (const auto& item : section->items)
+      size += item->name.size() + 3 + item->value.size() + 2 + lineEnd.size();
   }
   std::string out;
   out.reserve(size);
