@@ -150,6 +150,7 @@ bool Archive::reachServer(std::string& error) {
     server_.reset();
   }
   server_ = ArchiveDb::openPostgresql("service=" + settings_.service, settings_.databaseName, error);
+  serverError_ = server_ ? std::string() : error;
   return server_ != nullptr;
 }
 

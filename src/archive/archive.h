@@ -229,6 +229,8 @@ class Archive {
   ArchiveDb* server() { return server_.get(); }
   // Connects to the server again when it is not connected; true when connected.
   bool reachServer(std::string& error);
+  // Why the server was not reached at the last try; "" when it was, or none is configured.
+  const std::string& serverError() const { return serverError_; }
 
  private:
   explicit Archive(ArchiveSettings settings) : settings_(std::move(settings)) {}
@@ -238,4 +240,5 @@ class Archive {
   ArchiveSettings settings_;
   std::unique_ptr<ArchiveDb> local_;
   std::unique_ptr<ArchiveDb> server_;
+  std::string serverError_;
 };

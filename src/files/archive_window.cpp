@@ -283,6 +283,14 @@ void listLoggers() {
   else
     message = fillIn(moreText("ArchiveLoggersListed", "Loggers listed: {count}, the last download first."),
                      {{"count", std::to_string(state.loggers.size())}});
+  // Without its server the list is this PC's own part of the archive: the user is told, so
+  // that what is missing is not taken for never downloaded.
+  if (error.empty() && state.archive && state.archive->usesServer() && state.archive->server() == nullptr)
+    message = fillIn(moreText("ArchiveServerAway",
+                              "The archive's server cannot be reached ({error}): only what this PC "
+                              "stored while it was away is listed."),
+                     {{"error", state.archive->serverError()}}) +
+              " " + message;
   say(message);
   if (!state.loggers.empty()) SelectTableCell(idArchive, kLoggers, 1, 1);
   showDownloads(state.loggers.empty() ? 0 : 1);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/archive.h"
@@ -216,6 +217,36 @@ TEST_F(ArchiveWindow, LoggersAreListedNewestFirstAndFilteredByIdentifierAndDate)
   const ArchiveCheck check = archive()->verify(error);
   EXPECT_TRUE(check.ok) << check.what << error;
   EXPECT_EQ(check.rows, 5);
+}
+
+TEST_F(ArchiveWindow, WithoutItsServerTheListSaysItHoldsOnlyWhatThisPcStored) {
+  const TimeZoneScope zone("UTC0");
+  // With a server named, the local file holds what this PC stored while the server was away.
+  store("ROOM1", "2026-12-01T08:00:00Z");
+  const std::string ini = readText(folder.file("local.ini"));
+  std::string named = ini;
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"Database = sqlite\r\n", "Database = postgresql\r\n"},
+        {"Service = velmo\r\n", "Service = velmo-unknown\r\n"}}) {
+    const std::size_t at = named.find(from);
+    ASSERT_NE(at, std::string::npos) << "the shipped local.ini names its archive otherwise";
+    named.replace(at, from.size(), to);
+  }
+  folder.write("local.ini", named);
+
+  openWindow();
+  EXPECT_EQ(column(kLoggers, 1), (std::vector<std::string>{"ROOM1"}));
+  const std::string said = message();
+  EXPECT_EQ(said.rfind("The archive's server cannot be reached (", 0), 0u) << said;
+  EXPECT_NE(said.find("velmo-unknown"), std::string::npos) << "the reason names the service: " << said;
+  EXPECT_NE(said.find("): only what this PC stored while it was away is listed. Loggers listed: 1, "),
+            std::string::npos)
+      << said;
+
+  // With the server reached, or without one, nothing of the kind is said.
+  folder.write("local.ini", ini);
+  press(kList);
+  EXPECT_EQ(message(), "Loggers listed: 1, the last download first.");
 }
 
 TEST_F(ArchiveWindow, OpenShowsTheDownloadAsALoadedFileIsShown) {
