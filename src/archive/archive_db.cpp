@@ -1,7 +1,9 @@
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
@@ -31,8 +33,17 @@ std::string newConnectionName() {
   return "velmo-archive-" + std::to_string(++next);
 }
 
+// The database's message on one line: it is shown in a message line and written to a log,
+// and libpq's own messages span lines.
 std::string sqlError(const QSqlError& e) {
-  std::string text = e.text().toStdString();
+  const QStringList lines = e.text().split(QRegularExpression("[\\r\\n]+"), Qt::SkipEmptyParts);
+  std::string text;
+  for (const QString& line : lines) {
+    const QString part = line.trimmed();
+    if (part.isEmpty()) continue;
+    if (!text.empty()) text += "; ";
+    text += part.toStdString();
+  }
   return text.empty() ? std::string("unknown database error") : text;
 }
 

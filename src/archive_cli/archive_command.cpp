@@ -88,12 +88,12 @@ std::optional<OpenedArchive> openArchive(const ArchiveOptions& o, std::ostream& 
   } else {
     opened.configured = Archive::open(readArchiveSettings(), error);
     if (opened.configured) {
-      std::string unreached;
-      if (opened.configured->usesServer() && !opened.configured->reachServer(unreached))
+      // Opening tried the server once already: a server that does not answer is not waited for twice.
+      if (opened.configured->usesServer() && opened.configured->server() == nullptr)
         err << "velmo-archive: "
             << replaced(moreText("ArchiveServerUnreached",
                                  "the server cannot be reached ({error}): the local archive is shown"),
-                        "error", unreached)
+                        "error", opened.configured->serverError())
             << "\n";
       opened.db = opened.configured->primary();
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -174,6 +175,26 @@ TEST_F(ArchiveProgramTest, AFileThatIsNoArchiveCannotBeOpened) {
   }
   // A local archive has nothing to send.
   EXPECT_EQ(run({"sync"}).status, 0);
+}
+
+// A local.ini that names a server libpq cannot find: the program lists the local archive and
+// says why, once.
+TEST_F(ArchiveProgramTest, WithoutItsServerTheLocalArchiveIsListedAndSaidSo) {
+  const std::string program = folder.file("velmo-archive");
+  std::filesystem::copy_file(VELMO_ARCHIVE_PROGRAM, program);
+  std::ofstream(folder.file("local.ini"), std::ios::binary)
+      << "[Archive]\r\nDatabase = postgresql\r\nService = velmo-unknown\r\n";
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + folder.path,
+                                          "XDG_DATA_HOME=" + folder.file("data"),
+                                          "QT_QPA_PLATFORM=offscreen"};
+  addSanitizerOptions(environment);
+  const ProgramResult r = runProgram({program, "list"}, folder.path, &environment);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string said = "velmo-archive: the server cannot be reached (";
+  EXPECT_EQ(r.err.rfind(said, 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("velmo-unknown"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(said, 1), std::string::npos) << "said once: " << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "on one line: " << r.err;
 }
 
 }  // namespace
