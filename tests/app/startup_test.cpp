@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -501,6 +503,17 @@ TEST_F(StartupTest, HelpShowsTheGuideInAWindowOfItsOwnAndTheLogoShowsTheVersion)
   EXPECT_EQ(HelpWindowText().rfind("Velmo Logger Monitor\n", 0), 0u)
       << "the guide's first heading comes first";
   EXPECT_NE(HelpWindowText().find("1. Connecting the logger"), std::string::npos);
+  // Every entry of the contents leads to a heading of the guide.
+  std::ifstream in(guide);
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int links = 0;
+  for (std::size_t at = html.find("href=\"#"); at != std::string::npos; at = html.find("href=\"#", at + 1)) {
+    const std::size_t from = at + 7;
+    const std::string target = html.substr(from, html.find('"', from) - from);
+    EXPECT_NE(html.find("<h2 id=\"" + target + "\">"), std::string::npos) << target;
+    ++links;
+  }
+  EXPECT_GE(links, 16) << "the contents lists every chapter";
   EXPECT_TRUE(handedToDesktop.empty()) << "nothing goes to a desktop that may have no browser";
   EXPECT_TRUE(folder.dialogs->records.empty());
 
