@@ -3,7 +3,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
@@ -36,15 +35,8 @@ std::string newConnectionName() {
 // The database's message on one line: it is shown in a message line and written to a log,
 // and libpq's own messages span lines.
 std::string sqlError(const QSqlError& e) {
-  const QStringList lines = e.text().split(QRegularExpression("[\\r\\n]+"), Qt::SkipEmptyParts);
-  std::string text;
-  for (const QString& line : lines) {
-    const QString part = line.trimmed();
-    if (part.isEmpty()) continue;
-    if (!text.empty()) text += "; ";
-    text += part.toStdString();
-  }
-  return text.empty() ? std::string("unknown database error") : text;
+  const QString text = e.text().trimmed().replace(QRegularExpression("\\s*[\\r\\n]\\s*"), "; ");
+  return text.isEmpty() ? std::string("unknown database error") : text.toStdString();
 }
 
 // Every field of a row with its length before it, so that no two rows give the same text.

@@ -1,11 +1,8 @@
 #include "archive_cli/archive_export.h"
 
-#include <QDateTime>
-
 #include "archive/sign_offs.h"
 #include "core/csv_export.h"
 #include "core/data_file_format.h"
-#include "core/local_settings.h"
 #include "core/more_texts.h"
 #include "platform/paths/paths.h"
 #include "report/report_command.h"

@@ -1,6 +1,5 @@
 #include "download/download_run.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include "core/data_file_format.h"
 #include "core/datetime.h"
 #include "core/decoding.h"
-#include "core/local_settings.h"
 #include "core/more_texts.h"
 #include "download/download_texts.h"
 #include "platform/clock/clock.h"

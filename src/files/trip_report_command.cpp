@@ -1,9 +1,7 @@
 #include "files/trip_report_command.h"
 
-#include <QDateTime>
 #include <string>
 
-#include "core/local_settings.h"
 #include "core/more_texts.h"
 #include "files/archive_events.h"
 #include "files/data_files.h"
@@ -25,7 +23,7 @@
 namespace {
 
 TripReportInput reportOfShownRecords(const std::string& id) {
-  TripReportInput input = tripReportOn(storedRecords(), shownLimitProfile());
+  TripReportInput input = tripReportOn(storedRecords(), activeLimitProfile());
   input.records.id = id.c_str();
   const std::string& file = shownRecordsFile();
   input.dataName = file.empty() ? std::string(moreText("ReportDownloadName", "Download of")) + " " + id

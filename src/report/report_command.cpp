@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>

@@ -325,13 +325,8 @@ bool setActiveLimitProfile(const LimitProfile& profile) {
   return saved;
 }
 
-const LimitProfile& shownLimitProfile() {
-  ensureProfile();
-  return state.profile;
-}
-
 TripEvaluation evaluateShownRecords() {
-  return evaluateTrip(storedRecords(), shownLimitProfile(), sLocal.mktActivation);
+  return evaluateTrip(storedRecords(), activeLimitProfile(), sLocal.mktActivation);
 }
 
 const char* limitChannelName(LimitChannel channel) {

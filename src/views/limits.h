@@ -31,9 +31,6 @@ const LimitProfile& activeLimitProfile();
 // when it could not be saved; it is in force anyway.
 bool setActiveLimitProfile(const LimitProfile& profile);
 
-// The profile in force for the records shown, in the records' unit.
-const LimitProfile& shownLimitProfile();
-
 // The records shown against the profile in force, in the records' unit.
 TripEvaluation evaluateShownRecords();
 
