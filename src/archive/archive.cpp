@@ -1,6 +1,6 @@
 #include "archive/archive.h"
 
-#include <QDateTime>
+#include <QString>
 #include <QSysInfo>
 #include <array>
 #include <utility>
@@ -8,6 +8,7 @@
 #include "archive/archive_schema.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
+#include "platform/clock/clock.h"
 #include "platform/ini/ini.h"
 #include "platform/paths/paths.h"
 #include "platform/text/text.h"
@@ -88,9 +89,9 @@ ArchivedDownload newArchivedDownload(RecordSet records, const std::string& model
   d.loggerId = records.id;
   d.modelCode = modelCode;
   d.firmware = firmware;
-  const QDateTime now = QDateTime::currentDateTime();
-  d.downloadedUtc = now.toUTC().toString("yyyy-MM-ddTHH:mm:ssZ").toStdString();
-  d.utcOffsetSeconds = now.offsetFromUtc();
+  const UtcInstant now = NowInstant();
+  d.downloadedUtc = UtcText(now);
+  d.utcOffsetSeconds = now.utcOffsetSeconds;
   d.osUser = GetCurrentUserName();
   d.host = hostName();
   d.programVersion = VELMO_VERSION;

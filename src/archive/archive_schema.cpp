@@ -1,6 +1,6 @@
 #include "archive/archive_schema.h"
 
-#include <QDateTime>
+#include "platform/clock/clock.h"
 
 namespace {
 
@@ -96,6 +96,4 @@ std::vector<std::string> archiveMigration(int version, bool sqlite) {
   }
 }
 
-std::string archiveUtcNow() {
-  return QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ssZ").toStdString();
-}
+std::string archiveUtcNow() { return UtcText(NowInstant()); }

@@ -18,6 +18,7 @@
 #include "core/datetime.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
+#include "platform/clock/clock.h"
 
 namespace {
 
@@ -768,7 +769,9 @@ TripReportInput tripReportOn(const RecordsView& records, const LimitProfile& pro
   TripReportInput input;
   input.records = records;
   input.mktActivation = sLocal.mktActivation;
-  input.madeAt = QDateTime::currentDateTime();
+  const UtcInstant now = NowInstant();
+  input.madeAt =
+      QDateTime::fromSecsSinceEpoch(now.secondsSinceEpoch, Qt::OffsetFromUTC, now.utcOffsetSeconds);
   input.evaluation = evaluateTrip(records, profile, input.mktActivation);
   return input;
 }

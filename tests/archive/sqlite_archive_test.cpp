@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <fstream>
 
 #include "archive/archive_fixture.h"
 #include "archive/child_process.h"
+#include "platform/clock/clock.h"
 #include "trip/excursions.h"
 
 namespace {
@@ -40,6 +42,31 @@ class SqliteArchiveTest : public ::testing::Test {
   std::string path = folder.file("data/archive.sqlite");
   std::unique_ptr<ArchiveDb> db;
 };
+
+// Every time the archive records comes from the program's one clock, the time of the PC it ran
+// on, never from the system's clock behind its back.
+TEST_F(SqliteArchiveTest, TimesAreThoseOfTheProgramsClock) {
+  const struct {
+    LocalTime local;
+  } cases[] = {{{2026, 12, 14, 9, 5, 3}}, {{2041, 7, 1, 23, 30, 0}}, {{2000, 1, 1, 0, 0, 0}}};
+  for (const auto& c : cases) {
+    SetClockProvider(std::make_shared<FixedClock>(c.local));
+    const QDateTime local(QDate(c.local.year, c.local.month, c.local.day),
+                          QTime(c.local.hour, c.local.minute, c.local.second), Qt::LocalTime);
+    const std::string utc = local.toUTC().toString("yyyy-MM-ddTHH:mm:ssZ").toStdString();
+    SCOPED_TRACE(utc);
+    ArchivedDownload d = sampleDownload(3, 1);
+    EXPECT_EQ(d.downloadedUtc, utc);
+    EXPECT_EQ(d.utcOffsetSeconds, local.offsetFromUtc());
+    const long long number = store(d);
+    ArchiveEvent e = newArchiveEvent(ArchiveEventKind::fileSaved, "ROOM7", "/tmp/room7.txt");
+    EXPECT_EQ(e.eventUtc, utc);
+    store(e);
+    std::string error;
+    EXPECT_EQ(db->load(number, error)->downloadedUtc, utc) << error;
+  }
+  SetClockProvider(nullptr);
+}
 
 TEST_F(SqliteArchiveTest, DownloadsAreReadBackWhole) {
   struct Case {
