@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <fstream>
 
@@ -66,6 +69,29 @@ TEST_F(SqliteArchiveTest, TimesAreThoseOfTheProgramsClock) {
     EXPECT_EQ(db->load(number, error)->downloadedUtc, utc) << error;
   }
   SetClockProvider(nullptr);
+}
+
+// Who stored a download or noted an event is the account the program runs as, whatever the
+// environment says.
+TEST_F(SqliteArchiveTest, TheUserIsTheAccountNotTheEnvironment) {
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  const std::string account = entry->pw_name;
+  const char* user = getenv("USER");
+  const std::string saved = user != nullptr ? user : "";
+  setenv("USER", "qa.lead", 1);
+  setenv("LOGNAME", "qa.lead", 1);
+  ArchivedDownload d = sampleDownload(3, 2);
+  const ArchiveEvent e = newArchiveEvent(ArchiveEventKind::fileSaved, "ROOM7", "/tmp/room7.txt");
+  if (user != nullptr)
+    setenv("USER", saved.c_str(), 1);
+  else
+    unsetenv("USER");
+  unsetenv("LOGNAME");
+  EXPECT_EQ(d.osUser, account);
+  EXPECT_EQ(e.osUser, account);
+  std::string error;
+  EXPECT_EQ(db->load(store(d), error)->osUser, account) << error;
 }
 
 TEST_F(SqliteArchiveTest, DownloadsAreReadBackWhole) {
