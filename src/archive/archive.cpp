@@ -25,7 +25,7 @@ constexpr std::array<std::pair<ArchiveOutcome, const char*>, 3> kOutcomes = {{
     {ArchiveOutcome::endedEarly, "ended early"},
 }};
 
-constexpr std::array<std::pair<ArchiveEventKind, const char*>, 9> kEventKinds = {{
+constexpr std::array<std::pair<ArchiveEventKind, const char*>, 10> kEventKinds = {{
     {ArchiveEventKind::settingsSent, "settings sent"},
     {ArchiveEventKind::clockSet, "clock set"},
     {ArchiveEventKind::identifierWritten, "identifier written"},
@@ -35,6 +35,7 @@ constexpr std::array<std::pair<ArchiveEventKind, const char*>, 9> kEventKinds = 
     {ArchiveEventKind::reportWritten, "report written"},
     {ArchiveEventKind::signedReviewed, "signed reviewed"},
     {ArchiveEventKind::signedApproved, "signed approved"},
+    {ArchiveEventKind::signOffRefused, "sign-off refused"},
 }};
 
 constexpr const char* kArchiveFile = "archive.sqlite";

@@ -77,6 +77,7 @@ enum class ArchiveEventKind {
   reportWritten,       // payload: the path; digest: the records digest of the report
   signedReviewed,      // payload: the comment; digest: what was reviewed
   signedApproved,      // payload: the comment; digest: what was approved
+  signOffRefused,      // payload: "download <uuid>", a line end, why; digest: what was to be signed
 };
 // "settings sent", "clock set", ...: as stored.
 const char* archiveEventKindName(ArchiveEventKind kind);
