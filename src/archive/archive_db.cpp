@@ -178,9 +178,10 @@ ArchiveEvent eventOfRow(const QSqlQuery& r) {
   return e;
 }
 
+// A record's value as the data file writes it (8.0, not the chart's 8.00001).
 QVariant channelValue(const std::vector<double>& channel, int i) {
   if (channel.empty()) return QVariant(QMetaType::fromType<double>());
-  return QVariant(channel[static_cast<std::size_t>(i)]);
+  return QVariant(exactStoredValue(channel[static_cast<std::size_t>(i)]));
 }
 
 const char* unsentCondition =

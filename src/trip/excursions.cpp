@@ -46,11 +46,16 @@ class ChannelPass {
     high_.excursion.channel = low_.excursion.channel = channel;
     high_.excursion.high = true;
     low_.excursion.high = false;
+    // A value is compared in whole tenths with the limit in tenths; the margin takes up what
+    // the limit's binary form (46.4, a converted 35.6) is off its decimal, so that a value on
+    // a limit stays inside.
+    if (limits.high) highTenths_ = *limits.high * 10.0 + kLimitMargin;
+    if (limits.low) lowTenths_ = *limits.low * 10.0 - kLimitMargin;
   }
 
-  void value(int index, double v) {
-    if (limits_.high) follow(high_, index, v, v > *limits_.high);
-    if (limits_.low) follow(low_, index, v, v < *limits_.low);
+  void value(int index, std::int32_t tenths) {
+    if (limits_.high) follow(high_, index, tenths, tenths > highTenths_);
+    if (limits_.low) follow(low_, index, tenths, tenths < lowTenths_);
   }
 
   // The stretches of the channel in time order.
@@ -63,12 +68,13 @@ class ChannelPass {
   }
 
  private:
-  void follow(Stretch& s, int index, double v, bool beyond) {
+  void follow(Stretch& s, int index, std::int32_t tenths, bool beyond) {
     if (!beyond) {
       close(s);
       return;
     }
     Excursion& e = s.excursion;
+    const double v = tenthsValue(tenths);
     if (!s.open) {
       s.open = true;
       e.first = index;
@@ -93,8 +99,10 @@ class ChannelPass {
     found_.push_back(e);
   }
 
+  static constexpr double kLimitMargin = 1e-6;
   const ChannelLimits& limits_;
   int sampleRate_;
+  double highTenths_ = 0.0, lowTenths_ = 0.0;
   Stretch high_, low_;
   std::vector<Excursion> found_;
 };
@@ -157,35 +165,40 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
     ChannelPass pass(channel, limits, records.sampleRate);
     const bool temperature = channel != LimitChannel::rh;
     valid.clear();
-    double sum = 0.0;
+    long long sum = 0;  // tenths
+    std::int32_t min = 0, max = 0;
     bool inGap = false;
     for (int i = 0; i < count; ++i) {
-      const double v = values[i];
-      if (v > kAbsentChannel) {
+      // The record's value as the data file writes it, never the chart's double.
+      const ExactValue x = exactValueOf(values[i]);
+      if (x.kind == ExactValue::Kind::error) {
         // An error record: a gap, and nothing for the stretches.
         if (inGap) {
           result.gaps.back().last = i;
         } else {
-          result.gaps.push_back({channel, i, i, errorCodeOf(v)});
+          result.gaps.push_back({channel, i, i, x.number});
           inGap = true;
         }
         continue;
       }
       inGap = false;
-      if (!(v < kAbsentChannel)) continue;  // the absent marker holds no value either
-      if (summary.values == 0 || v < summary.min) {
-        summary.min = v;
+      if (x.kind == ExactValue::Kind::none) continue;  // the absent marker holds no value either
+      const std::int32_t t = x.number;
+      if (summary.values == 0 || t < min) {
+        min = t;
         summary.minIndex = i;
       }
-      if (summary.values == 0 || v > summary.max) {
-        summary.max = v;
+      if (summary.values == 0 || t > max) {
+        max = t;
         summary.maxIndex = i;
       }
       ++summary.values;
-      sum += v;
-      if (temperature) valid.push_back(v);
-      pass.value(i, v);
+      sum += t;
+      if (temperature) valid.push_back(tenthsValue(t));
+      pass.value(i, t);
     }
+    summary.min = tenthsValue(min);
+    summary.max = tenthsValue(max);
     std::vector<Excursion> stretches = pass.finish();
     if (summary.values == 0) {
       summary.verdict = Verdict::noData;
@@ -193,7 +206,7 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
       continue;
     }
     anyData = true;
-    summary.mean = sum / summary.values;
+    summary.mean = static_cast<double>(sum) / 10.0 / summary.values;
     if (temperature)
       summary.hasMkt = MeanKineticTemperature(valid.data(), static_cast<int>(valid.size()), mktActivation,
                                               unit == 'F', summary.mkt);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "core/data_file_format.h"
+#include "core/decoding.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
 #include "platform/digest/digest.h"
+#include "protocol/models.h"
 #include "support/time_zone_scope.h"
 #include "trip/excursions.h"
 #include "trip_records.h"
@@ -47,7 +49,7 @@ TEST(Excursions, StretchesBeyondALimitAndTheVerdictTheyGive) {
   } cases[] = {
       {"inside, on the limits too", {5, 6, 8, 2, 7}, {}, Verdict::pass, {}},
       {"all out",
-       {9, 9.5, 12.25, 10, 9, 9},
+       {9, 9.5, 12.3, 10, 9, 9},
        {{true, 0, 5, 6, true, 2}},
        Verdict::fail,
        {"above 8.0 \u00B0C for 1 h at once, delay 30 min"}},
@@ -256,6 +258,71 @@ TEST(Excursions, LimitsAreComparedInTheUnitOfTheRecords) {
   EXPECT_EQ(wet.channels[2].reasons,
             std::vector<std::string>{"above 75.25 %RH for 40 min at once, delay 0 min"});
   EXPECT_FALSE(wet.channels[2].hasMkt);
+}
+
+// Decoded records carry the chart's small offset (and °F and thermistor models a conversion
+// before it): they are judged on their one-decimal values, so a reading on a limit is inside,
+// as the same records read back from their data file are.
+TEST(Excursions, ADecodedReadingOnALimitIsInsideForEveryModel) {
+  const struct {
+    const char* name;
+    int model;
+    char unit;
+    std::int32_t raw[3];
+  } cases[] = {
+      {"thermistor, C", 1, 'C', {1630, 0, 0}},          {"thermistor, F", 1, 'F', {1630, 0, 0}},
+      {"tenths of C shown as F", 3, 'F', {80, 0, 0}},   {"the same in C", 3, 'C', {80, 0, 0}},
+      {"F with humidity", 4, 'F', {-15, 655, 0}},       {"one temperature", 5, 'C', {80, 0, 0}},
+      {"two temperatures", 9, 'C', {80, 20, 0}},        {"two and humidity", 10, 'C', {-183, 80, 655}},
+      {"temperature, humidity", 18, 'C', {80, 655, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TripRecords trip;
+    trip.model = c.model;
+    trip.unit = c.unit;
+    std::int32_t lastCount = 0;
+    double decoded[3];
+    decodeRecord(c.model, c.raw, c.unit, lastCount, decoded);
+    const int type = loggerType(c.model);
+    for (int i = 0; i < 6; ++i) {
+      trip.t1.push_back(decoded[0]);
+      if (type == 2 || type == 3) trip.t2.push_back(decoded[1]);
+      if (type == 1 || type == 3) trip.rh.push_back(decoded[2]);
+    }
+    // The limits are the readings as the data file writes them, on both sides.
+    LimitProfile onTheLimits;
+    onTheLimits.unit = c.unit == 'F' ? 'F' : 'C';
+    const double* channels[3] = {&decoded[0], &decoded[1], &decoded[2]};
+    for (int ch = 0; ch < kLimitChannels; ++ch) {
+      const std::string field = BuildFileValStr(*channels[ch]);
+      const double limit = GetFileVal(field.c_str() + field.find_first_not_of(' '));
+      onTheLimits.channels[ch] = {limit, limit, 0, 0};
+    }
+    const TripEvaluation download = evaluateTrip(trip.view(), onTheLimits, kDefaultMktActivation);
+    EXPECT_EQ(download.overall, Verdict::pass);
+    EXPECT_TRUE(download.excursions.empty());
+
+    const DataFileText file = parseDataFile(dataFileText(trip.view()), c.model);
+    ASSERT_EQ(file.records.size(), trip.t1.size());
+    TripRecords read = trip;
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+      read.t1[i] = file.records[i].values.tem;
+      if (!read.t2.empty()) read.t2[i] = file.records[i].values.tem2;
+      if (!read.rh.empty()) read.rh[i] = file.records[i].values.rh;
+    }
+    const TripEvaluation loaded = evaluateTrip(read.view(), onTheLimits, kDefaultMktActivation);
+    EXPECT_EQ(loaded.overall, Verdict::pass);
+    for (int ch = 0; ch < kLimitChannels; ++ch) {
+      EXPECT_EQ(download.channels[ch].max, loaded.channels[ch].max) << "channel " << ch;
+      EXPECT_EQ(download.channels[ch].mean, loaded.channels[ch].mean) << "channel " << ch;
+    }
+
+    // A tenth above the high limit is beyond it.
+    LimitProfile aTenthBelow = onTheLimits;
+    for (ChannelLimits& l : aTenthBelow.channels) l.high = *l.high - 0.1;
+    EXPECT_EQ(evaluateTrip(trip.view(), aTenthBelow, kDefaultMktActivation).overall, Verdict::fail);
+  }
 }
 
 TEST(Excursions, ProfilesConvertBetweenUnitsAndBack) {
