@@ -153,6 +153,8 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
   result.profile = profileInUnit(profile, unit);
   const int count = records.clocks != nullptr ? std::max(records.count, 0) : 0;
   std::vector<double> valid;
+  std::vector<bool> noRecord(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) noRecord[static_cast<std::size_t>(i)] = noRecordAt(records, i);
   bool anyData = false, anyFail = false;
   for (int c = 0; c < kLimitChannels; ++c) {
     const auto channel = static_cast<LimitChannel>(c);
@@ -167,8 +169,20 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
     valid.clear();
     long long sum = 0;  // tenths
     std::int32_t min = 0, max = 0;
-    bool inGap = false;
+    bool inGap = false, inMissing = false;
     for (int i = 0; i < count; ++i) {
+      if (noRecord[static_cast<std::size_t>(i)]) {
+        // A position no record was stored in: no reading, a gap of its own kind.
+        if (inMissing) {
+          result.gaps.back().last = i;
+        } else {
+          result.gaps.push_back({channel, i, i, 0, true});
+          inMissing = true;
+        }
+        inGap = false;
+        continue;
+      }
+      inMissing = false;
       // The record's value as the data file writes it, never the chart's double.
       const ExactValue x = exactValueOf(values[i]);
       if (x.kind == ExactValue::Kind::error) {
@@ -224,6 +238,28 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
   return result;
 }
 
+bool noRecordAt(const RecordsView& records, int index) {
+  bool any = false;
+  for (int c = 0; c < kLimitChannels; ++c) {
+    const double* values = channelOf(records, static_cast<LimitChannel>(c));
+    if (values == nullptr) continue;
+    if (values[index] != kEmptyValue) return false;
+    any = true;
+  }
+  return any;
+}
+
+std::uint32_t clockAtPosition(const RecordsView& records, int index) {
+  if (records.clocks == nullptr || index < 0 || index >= records.count) return 0;
+  if (!noRecordAt(records, index)) return records.clocks[index];
+  const auto step = static_cast<std::uint32_t>(std::max(records.sampleRate, 0));
+  for (int i = index - 1; i >= 0; --i)
+    if (!noRecordAt(records, i)) return records.clocks[i] + static_cast<std::uint32_t>(index - i) * step;
+  for (int i = index + 1; i < records.count; ++i)
+    if (!noRecordAt(records, i)) return records.clocks[i] - static_cast<std::uint32_t>(i - index) * step;
+  return 0;
+}
+
 const char* verdictText(Verdict verdict) {
   switch (verdict) {
     case Verdict::pass: return moreText("VerdictPass", "PASS");
@@ -249,14 +285,16 @@ std::string tripDurationText(long long seconds) {
   return text;
 }
 
-std::string recordsDigest(const RecordsView& records) {
+namespace {
+
+// The lines of the records, as both versions take them.
+void appendRecordLines(const RecordsView& records, std::string& text) {
   const int count = records.clocks != nullptr ? std::max(records.count, 0) : 0;
   const double* channels[kLimitChannels];
   int present = 0;
   for (int c = 0; c < kLimitChannels; ++c)
     if (const double* values = channelOf(records, static_cast<LimitChannel>(c))) channels[present++] = values;
-  std::string text;
-  text.reserve(static_cast<std::size_t>(count) * (20 + 7 * present));
+  text.reserve(text.size() + static_cast<std::size_t>(count) * (20 + 7 * present));
   for (int i = 0; i < count; ++i) {
     text += isoDateTime(records.clocks[i]);
     for (int c = 0; c < present; ++c) {
@@ -269,5 +307,37 @@ std::string recordsDigest(const RecordsView& records) {
     }
     text += '\n';
   }
+}
+
+constexpr const char* kVersion2Mark = "v2:";
+
+}  // namespace
+
+std::string recordsDigestV1(const RecordsView& records) {
+  std::string text;
+  appendRecordLines(records, text);
   return Sha256Hex(text);
+}
+
+std::string recordsDigest(const RecordsView& records) {
+  // The header fields, each named and the identifier with its length, so that no two sets of
+  // fields run into the same text.
+  const std::string id = records.id != nullptr ? records.id : "";
+  const int count = records.clocks != nullptr ? std::max(records.count, 0) : 0;
+  std::string text = "velmo records v2\nid=" + std::to_string(id.size()) + ":" + id +
+                     "\nmodel=" + std::to_string(records.model) + "\nunit=" + unitLetter(records.unit) +
+                     "\ninterval=" + std::to_string(records.sampleRate) +
+                     "\nfirst=" + (count > 0 ? isoDateTime(records.clocks[0]) : std::string()) + "\n";
+  appendRecordLines(records, text);
+  return kVersion2Mark + Sha256Hex(text);
+}
+
+int recordsDigestVersion(const std::string& digest) { return digest.rfind(kVersion2Mark, 0) == 0 ? 2 : 1; }
+
+std::string recordsDigestHex(const std::string& digest) {
+  return recordsDigestVersion(digest) == 2 ? digest.substr(std::string_view(kVersion2Mark).size()) : digest;
+}
+
+bool recordsDigestMatches(const RecordsView& records, const std::string& digest) {
+  return (recordsDigestVersion(digest) == 2 ? recordsDigest(records) : recordsDigestV1(records)) == digest;
 }

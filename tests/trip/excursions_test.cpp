@@ -400,8 +400,9 @@ TEST(RecordsDigest, TheSameRecordsFromADownloadAndFromTheirDataFile) {
   }
   const RecordsView download = trip.view();
   const std::string digest = recordsDigest(download);
-  EXPECT_EQ(digest.size(), 64u);
-  EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos);
+  ASSERT_EQ(digest.size(), 67u);
+  EXPECT_EQ(digest.substr(0, 3), "v2:");
+  EXPECT_EQ(digest.find_first_not_of("0123456789abcdef", 3), std::string::npos);
 
   const DataFileText file = parseDataFile(dataFileText(download), 1);
   ASSERT_EQ(file.records.size(), trip.t1.size());
@@ -437,12 +438,58 @@ TEST(RecordsDigest, DigestsTheRecordLinesOfTheChannelsTheModelHas) {
   trip.t1 = {23.5, -0.04};
   trip.t2 = {99.0, 99.0};
   trip.rh = {errorRecord(3), 46.0};
+  const std::string lines = "2026-03-01T08:00:00,23.5,E03\n2026-03-01T08:10:00,0.0,46.0\n";
+  EXPECT_EQ(recordsDigestV1(trip.view()), Sha256Hex(lines));
   EXPECT_EQ(recordsDigest(trip.view()),
-            Sha256Hex("2026-03-01T08:00:00,23.5,E03\n2026-03-01T08:10:00,0.0,46.0\n"));
+            "v2:" + Sha256Hex("velmo records v2\nid=5:TRIP7\nmodel=4\nunit=C\ninterval=600\n"
+                              "first=2026-03-01T08:00:00\n" +
+                              lines));
   trip.t1.clear();
   trip.t2.clear();
   trip.rh.clear();
-  EXPECT_EQ(recordsDigest(trip.view()), Sha256Hex(""));
+  EXPECT_EQ(recordsDigestV1(trip.view()), Sha256Hex(""));
+}
+
+// The second version binds what the verdict depends on besides the values; each stored digest
+// is checked in the version it names.
+TEST(RecordsDigest, TheSecondVersionCoversTheLoggerModelUnitAndInterval) {
+  TripRecords trip;
+  trip.model = 5;
+  trip.t1 = {40.0, 40.0, 39.9};
+  const RecordsView records = trip.view();
+  const std::string digest = recordsDigest(records);
+  const std::string first = recordsDigestV1(records);
+  const struct {
+    const char* name;
+    void (*change)(RecordsView&);
+  } cases[] = {
+      {"unit", [](RecordsView& v) { v.unit = 'F'; }},
+      {"identifier", [](RecordsView& v) { v.id = "TRIP8"; }},
+      {"model", [](RecordsView& v) { v.model = 6; }},
+      {"interval", [](RecordsView& v) { v.sampleRate = 300; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordsView other = records;
+    c.change(other);
+    EXPECT_NE(recordsDigest(other), digest);
+    EXPECT_EQ(recordsDigestV1(other), first) << "the first version covers the records only";
+    EXPECT_FALSE(recordsDigestMatches(other, digest));
+    EXPECT_TRUE(recordsDigestMatches(other, first));
+  }
+  RecordsView lowerCase = records;
+  lowerCase.unit = 'c';
+  EXPECT_EQ(recordsDigest(lowerCase), digest) << "the unit letter as C or F";
+
+  EXPECT_EQ(recordsDigestVersion(digest), 2);
+  EXPECT_EQ(recordsDigestVersion(first), 1);
+  EXPECT_EQ(recordsDigestHex(digest), digest.substr(3));
+  EXPECT_EQ(recordsDigestHex(first), first);
+  EXPECT_TRUE(recordsDigestMatches(records, digest));
+  EXPECT_TRUE(recordsDigestMatches(records, first));
+  trip.t1[2] = 40.0;
+  EXPECT_FALSE(recordsDigestMatches(trip.view(), digest));
+  EXPECT_FALSE(recordsDigestMatches(trip.view(), first));
 }
 
 TEST(UtcOffset, ThePcsOffsetAtEachLoggerTimeAcrossTheChangesOfSummerTime) {
