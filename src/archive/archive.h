@@ -105,6 +105,7 @@ struct ArchiveFilter {
   std::string loggerId;          // "" for every logger
   std::string since;             // "2026-03-01" or a UTC date-time: stored at or after it ("" for all)
   bool latestPerLogger = false;  // only the last download of each logger
+  std::optional<std::uint32_t> firstClock;  // only downloads whose first record has this clock
 };
 
 // A download as list() gives it: everything but the records.

@@ -178,9 +178,10 @@ ArchiveEvent eventOfRow(const QSqlQuery& r) {
   return e;
 }
 
+// A record's value as the data file writes it (8.0, not the chart's 8.00001).
 QVariant channelValue(const std::vector<double>& channel, int i) {
   if (channel.empty()) return QVariant(QMetaType::fromType<double>());
-  return QVariant(channel[static_cast<std::size_t>(i)]);
+  return QVariant(exactStoredValue(channel[static_cast<std::size_t>(i)]));
 }
 
 const char* unsentCondition =
@@ -372,7 +373,10 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
   if (d.uuid.empty()) d.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   d.records.id = d.loggerId;
   d.recordsReceived = d.records.count();
-  d.recordsDigest = recordsDigest(d.records.view());
+  // A download sent on from the local archive keeps the digest it was stored with there (of
+  // the first version, when it was stored before the second existed): its sign-offs name it.
+  if (d.recordsDigest.empty() || !recordsDigestMatches(d.records.view(), d.recordsDigest))
+    d.recordsDigest = recordsDigest(d.records.view());
   if (!begin(error)) return false;
   auto fail = [&] {
     rollback();
@@ -496,11 +500,13 @@ std::vector<ArchiveListEntry> ArchiveDb::list(const ArchiveFilter& filter, std::
   QStringList conditions;
   if (!filter.loggerId.empty()) conditions << "d.logger_id = ?";
   if (!filter.since.empty()) conditions << "d.downloaded_utc >= ?";
+  if (filter.firstClock) conditions << "d.first_clock = ?";
   if (!conditions.empty()) sql += " WHERE " + conditions.join(" AND ");
   sql += " ORDER BY d.seq";
   Statement select(connection_, sql);
   if (!filter.loggerId.empty()) select.bind(filter.loggerId);
   if (!filter.since.empty()) select.bind(filter.since);
+  if (filter.firstClock) select.bind(static_cast<long long>(*filter.firstClock));
   std::vector<ArchiveListEntry> rows;
   if (!select.run(error)) return rows;
   while (select.query().next()) {
@@ -614,7 +620,7 @@ ArchiveCheck ArchiveDb::verify(std::string& error) {
           return broken(number, table,
                         "it holds " + std::to_string(whole->records.count()) + " records, not " +
                             std::to_string(d.recordsReceived));
-        if (recordsDigest(whole->records.view()) != d.recordsDigest)
+        if (!recordsDigestMatches(whole->records.view(), d.recordsDigest))
           return broken(number, table, "its records do not match their digest");
       }
     } else {

@@ -27,7 +27,7 @@ ArchiveExportResult exportArchivedDownload(const ArchivedDownload& d, ArchiveExp
                                            std::string& error) {
   const RecordsView view = d.records.view();
   // What is written is what was downloaded, or nothing.
-  if (recordsDigest(view) != d.recordsDigest) return ArchiveExportResult::digestMismatch;
+  if (!recordsDigestMatches(view, d.recordsDigest)) return ArchiveExportResult::digestMismatch;
   switch (kind) {
     case ArchiveExportKind::tripReport:
       return writeTripReportPdf(archivedTripReport(d, events), path, error) ? ArchiveExportResult::written

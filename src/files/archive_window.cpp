@@ -510,7 +510,7 @@ bool openArchivedDownload(ArchiveDb& db, long long number, std::string& error) {
     return false;
   }
   // What is shown is what was downloaded, or nothing.
-  if (recordsDigest(d->records.view()) != d->recordsDigest) {
+  if (!recordsDigestMatches(d->records.view(), d->recordsDigest)) {
     error = fillIn(
         moreText("ArchiveDigestMismatch", "the records of download {number} do not match their digest"),
         {{"number", std::to_string(number)}});

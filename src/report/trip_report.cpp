@@ -222,8 +222,10 @@ void fillTables(const TripReportInput& in, Layout& l) {
              tx("ReportColStart", "Start"),       tx("ReportColEnd", "End"),
              tx("ReportColDuration", "Duration"), tx("ReportColPeak", "Peak"),
              tx("ReportColPeakAt", "Peak at"),    tx("ReportColCounts", "Beyond delay")};
+  // A position without a record (a skipped record number) is given the time it would have had.
   auto clockAt = [&](int index) {
-    return index >= 0 && index < r.count ? clockText(r.clocks[index], l.seconds) : QStringLiteral("–");
+    return index >= 0 && index < r.count ? clockText(clockAtPosition(r, index), l.seconds)
+                                         : QStringLiteral("–");
   };
   for (const Excursion& x : e.excursions) {
     const ChannelLimits& lim = e.profile.channels[static_cast<int>(x.channel)];
@@ -241,8 +243,9 @@ void fillTables(const TripReportInput& in, Layout& l) {
   gaps.head = {tx("ReportColChannel", "Channel"), tx("ReportColFrom", "From"), tx("ReportColTo", "To"),
                tx("ReportColRecords", "Records"), tx("ReportColError", "Error code")};
   for (const Gap& g : e.gaps) {
-    gaps.rows.push_back({channelName(g.channel), clockAt(g.first), clockAt(g.last),
-                         QString::number(g.last - g.first + 1), QString::asprintf("E%02d", g.errorCode)});
+    gaps.rows.push_back(
+        {channelName(g.channel), clockAt(g.first), clockAt(g.last), QString::number(g.last - g.first + 1),
+         g.missing ? tx("ReportNoRecord", "no record") : QString::asprintf("E%02d", g.errorCode)});
     gaps.marks.push_back(lookOf(g.channel).colour);
   }
   for (Table* t : {&l.profile, &l.summary, &l.tables[0], &l.tables[1]}) t->arrange(l.width);
@@ -260,9 +263,10 @@ void fillHeader(const TripReportInput& in, Layout& l) {
   l.header.push_back({item("ReportLogger", "Logger:", u8(r.id)), item("ReportModel", "Model:", model)});
   const bool any = r.count > 0;
   l.header.push_back(
-      {item("ReportFirst", "First record:", any ? u8(isoWithOffset(r.clocks[0])) : QStringLiteral("–")),
+      {item("ReportFirst",
+            "First record:", any ? u8(isoWithOffset(clockAtPosition(r, 0))) : QStringLiteral("–")),
        item("ReportLast",
-            "Last record:", any ? u8(isoWithOffset(r.clocks[r.count - 1])) : QStringLiteral("–"))});
+            "Last record:", any ? u8(isoWithOffset(clockAtPosition(r, r.count - 1))) : QStringLiteral("–"))});
   l.header.push_back({item("ReportInterval", "Interval:", u8(sampleRateText(r.sampleRate))),
                       item("ReportRecords", "Records:", QString::number(r.count))});
   const double activation = in.mktActivation;
@@ -322,8 +326,8 @@ void fillChart(const TripReportInput& in, Layout& l) {
   }
   axisRange(tLow, tHigh, g.temperatureLow, g.temperatureHigh);
   if (humidity) axisRange(hLow, hHigh, g.humidityLow, g.humidityHigh);
-  g.firstClock = r.count > 0 ? r.clocks[0] : 0;
-  g.lastClock = r.count > 0 ? r.clocks[r.count - 1] : 0;
+  g.firstClock = r.count > 0 ? clockAtPosition(r, 0) : 0;
+  g.lastClock = r.count > 0 ? clockAtPosition(r, r.count - 1) : 0;
   if (g.lastClock <= g.firstClock)
     g.lastClock = g.firstClock + static_cast<std::uint32_t>(std::max(r.sampleRate, 60));
 
@@ -708,8 +712,8 @@ void paintTripReport(const TripReportInput& input, QPagedPaintDevice& device) {
   const QString made = tx("ReportMade", "Report made") + QLatin1Char(' ') +
                        input.madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                        offsetText(input.madeAt);
-  const QString digest =
-      tx("ReportDigest", "SHA-256 of the records:") + QLatin1Char(' ') + u8(recordsDigest(input.records));
+  const QString digest = tx("ReportDigest", "SHA-256 v2 of the records:") + QLatin1Char(' ') +
+                         u8(recordsDigestHex(recordsDigest(input.records)));
   QPainter p(&device);
   const double scale = device.logicalDpiX() / 72.0 / P;
   for (int page = 0; page < l.pages; ++page) {

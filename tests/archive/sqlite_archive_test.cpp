@@ -302,11 +302,14 @@ TEST_F(SqliteArchiveTest, ListsByLoggerDateAndLatest) {
   };
   const Case cases[] = {
       {"all", {}, {1, 2, 3}},
-      {"logger A", {"A", "", false}, {1, 3}},
-      {"the latest of each", {"", "", true}, {2, 3}},
-      {"since long ago", {"", "2000-01-01", false}, {1, 2, 3}},
-      {"since a day to come", {"", "2999-01-01", false}, {}},
-      {"an unknown logger", {"C", "", false}, {}},
+      {"logger A", {"A", "", false, {}}, {1, 3}},
+      {"the latest of each", {"", "", true, {}}, {2, 3}},
+      {"since long ago", {"", "2000-01-01", false, {}}, {1, 2, 3}},
+      {"since a day to come", {"", "2999-01-01", false, {}}, {}},
+      {"an unknown logger", {"C", "", false, {}}, {}},
+      // sampleDownload's first record is 820000000 + seed minutes.
+      {"by the first record", {"", "", false, 820000000u + 2u * 60u}, {2}},
+      {"no first record there", {"", "", false, 820000000u + 9u * 60u}, {}},
   };
   for (const Case& c : cases) {
     std::vector<long long> numbers;
