@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "archive/archive_schema.h"
+#include "archive/stored_limits.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
 #include "platform/clock/clock.h"
@@ -25,7 +26,7 @@ constexpr std::array<std::pair<ArchiveOutcome, const char*>, 3> kOutcomes = {{
     {ArchiveOutcome::endedEarly, "ended early"},
 }};
 
-constexpr std::array<std::pair<ArchiveEventKind, const char*>, 10> kEventKinds = {{
+constexpr std::array<std::pair<ArchiveEventKind, const char*>, 11> kEventKinds = {{
     {ArchiveEventKind::settingsSent, "settings sent"},
     {ArchiveEventKind::clockSet, "clock set"},
     {ArchiveEventKind::identifierWritten, "identifier written"},
@@ -36,6 +37,7 @@ constexpr std::array<std::pair<ArchiveEventKind, const char*>, 10> kEventKinds =
     {ArchiveEventKind::signedReviewed, "signed reviewed"},
     {ArchiveEventKind::signedApproved, "signed approved"},
     {ArchiveEventKind::signOffRefused, "sign-off refused"},
+    {ArchiveEventKind::limitsChanged, "limits changed"},
 }};
 
 constexpr const char* kArchiveFile = "archive.sqlite";
@@ -99,6 +101,7 @@ ArchivedDownload newArchivedDownload(RecordSet records, const std::string& model
   d.firstClock = firstClock;
   d.recordsAnnounced = recordsAnnounced;
   d.outcome = outcome;
+  d.limits = storedLimitsText(loadLimitProfile(d.loggerId));
   d.records = std::move(records);
   return d;
 }

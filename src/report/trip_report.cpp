@@ -358,7 +358,9 @@ Layout makeLayout(const TripReportInput& in, const QPageLayout& page) {
   l.verdictTop = y;
   y += lineHeight(kVerdictFont());
   l.reasonsTop = y;
-  y += static_cast<double>(l.reasons.size() + in.signOffs.size()) * lineHeight(kBodyFont()) + pt(8);
+  y += static_cast<double>(l.reasons.size() + in.limitsNotes.size() + in.signOffs.size()) *
+           lineHeight(kBodyFont()) +
+       pt(8);
   l.summaryTop = y;
   y += lineHeight(kHeadingFont()) + l.summary.rowHeight * static_cast<double>(l.summary.rows.size() + 1) +
        pt(10);
@@ -630,11 +632,12 @@ void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
     drawText(p, kBodyFont(), 0, y, reason);
     y += lineHeight(kBodyFont());
   }
-  for (const std::string& signOff : in.signOffs) {
-    drawText(p, kBodyFont(), 0, y,
-             QFontMetricsF(kBodyFont()).elidedText(u8(signOff), Qt::ElideRight, l.width));
-    y += lineHeight(kBodyFont());
-  }
+  for (const std::vector<std::string>* lines : {&in.limitsNotes, &in.signOffs})
+    for (const std::string& line : *lines) {
+      drawText(p, kBodyFont(), 0, y,
+               QFontMetricsF(kBodyFont()).elidedText(u8(line), Qt::ElideRight, l.width));
+      y += lineHeight(kBodyFont());
+    }
   drawText(p, kHeadingFont(), 0, l.summaryTop, tx("ReportSummary", "Summary"));
   drawTable(p, l.summary, l.summaryTop + lineHeight(kHeadingFont()), l.width);
   drawChart(p, in, l);

@@ -252,14 +252,21 @@ int cLimitsCloseCallBack(int, int, int event, void*, int, int) {
   return 0;
 }
 
+LimitsAppliedObserver limitsApplied;
+
 int cLimitsApplyCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   LimitProfile profile;
   if (!readProfileFields(profile)) return 0;
-  if (!setActiveLimitProfile(profile))
+  const LimitProfile before = activeLimitProfile();
+  if (!setActiveLimitProfile(profile)) {
     MessagePopup(moreText("LimitsTitle", "Limits"),
                  std::string(moreText("LimitsNotSaved", "The limits could not be saved in")) + " " +
                      limitProfilePath());
+    return 0;
+  }
+  if (limitsApplied && !state.loggerId.empty() && before != profile)
+    limitsApplied(state.loggerId, before, profile);
   return 0;
 }
 
@@ -306,6 +313,8 @@ void setShownRecordsNotVerified(const std::string& why) {
 }
 
 const std::string& shownRecordsNotVerified() { return state.notVerified; }
+
+void setLimitsAppliedObserver(LimitsAppliedObserver observer) { limitsApplied = std::move(observer); }
 
 const LimitProfile& activeLimitProfile() {
   ensureProfile();

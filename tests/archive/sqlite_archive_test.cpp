@@ -199,6 +199,10 @@ TEST_F(SqliteArchiveTest, VerifyNamesTheFirstRowChangedByHand) {
        "PRAGMA foreign_keys = OFF; DELETE FROM downloads WHERE seq = 2", 3, "events"},
       {"a stored hash rewritten", "events_no_update", "UPDATE events SET row_hash = prev_hash WHERE seq = 3",
        3, "events"},
+      {"the limits a download was judged against", "downloads_no_update",
+       "UPDATE downloads SET limits = 'unit=F' WHERE seq = 2", 2, "downloads"},
+      {"the limits taken away", "downloads_no_update", "UPDATE downloads SET limits = NULL WHERE seq = 4", 4,
+       "downloads"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
