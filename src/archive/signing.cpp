@@ -89,7 +89,7 @@ SigningResult signOffDownload(const ArchivedDownload& download, const SigningReq
   if (check.verdict == PasswordVerdict::refused) {
     SigningResult r;
     r.event = newArchiveEvent(ArchiveEventKind::signOffRefused, download.loggerId,
-                              signOffPayload(download.uuid, check.reason), download.recordsDigest);
+                              "download " + download.uuid + "\n" + check.reason, download.recordsDigest);
     std::string error;
     if (!store(r.event, error)) {
       r.outcome = SigningOutcome::notStored;
