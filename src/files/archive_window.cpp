@@ -532,8 +532,8 @@ bool openArchivedDownload(ArchiveDb& db, long long number, std::string& error) {
        {"id", d->loggerId},
        {"when", archiveLocalTime(d->downloadedUtc, d->utcOffsetSeconds)},
        {"records", std::to_string(d->records.count())}});
-  if (loadArchivedRecords(d->records, d->outcome == ArchiveOutcome::endedEarly, downloadName(number),
-                          shown) != 0) {
+  if (loadArchivedRecords(d->records, {d->modelCode, d->firmware}, d->outcome == ArchiveOutcome::endedEarly,
+                          downloadName(number), shown) != 0) {
     error = warn23;
     return false;
   }

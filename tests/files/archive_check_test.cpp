@@ -68,6 +68,8 @@ TEST_F(ArchiveCheck, TheStatusLineSaysWhetherTheFileIsTheDownloadArchived) {
            std::to_string(download.number) + " of ROOM9.",
        true},
       {"other.txt", "ROOM8", "   9.5", "The file's records are not in the archive.", false},
+      {"nameless.txt", "", "   9.5",
+       "The file names no logger: its records cannot be checked against the archive.", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,14 +85,14 @@ TEST_F(ArchiveCheck, TheStatusLineSaysWhetherTheFileIsTheDownloadArchived) {
   archive = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
   ASSERT_TRUE(archive) << error;
   const std::vector<ArchiveEvent> events = archive->events(error);
-  ASSERT_EQ(events.size(), 4u) << error << [&] {
+  ASSERT_EQ(events.size(), 5u) << error << [&] {
     std::string all;
     for (const ArchiveEvent& e : events) all += "\n" + e.loggerId + " " + e.payload + " " + e.eventUtc;
     return all;
   }();
   EXPECT_EQ(events.back().kind, ArchiveEventKind::fileLoaded);
-  EXPECT_EQ(events.back().payload, folder.file("other.txt"));
-  EXPECT_EQ(events.back().loggerId, "ROOM8");
+  EXPECT_EQ(events.back().payload, folder.file("nameless.txt"));
+  EXPECT_EQ(events[3].loggerId, "ROOM8");
   EXPECT_EQ(events.front().digest, download.recordsDigest) << "the same records, the same digest";
   EXPECT_TRUE(archive->verify(error).ok) << error;
 }

@@ -20,6 +20,7 @@
 #include "files/archive_window.h"
 #include "files/data_files.h"
 #include "files/print_fixture.h"
+#include "files/trip_report_command.h"
 #include "model/link_core.h"
 #include "panels/archive_panel.h"
 #include "support/program_run.h"
@@ -87,6 +88,7 @@ class ArchiveWindow : public Printing {
     Printing::SetUp();
     registerArchiveWindowCallbacks();
     registerDataFileCallbacks();
+    registerTripReportCallbacks();
   }
 
   static std::unique_ptr<ArchiveDb> archive() {
@@ -99,18 +101,18 @@ class ArchiveWindow : public Printing {
   // A download of `id` stored at `utc` on a PC an hour east of UTC; record i is `first` + i
   // tenths, one a minute.
   static ArchivedDownload store(const std::string& id, const std::string& utc, int count = 3,
-                                double first = 5.0) {
+                                double first = 5.0, int rate = 60, const char* model = "5341") {
     RecordSet records;
     records.model = 1;
     records.id = id;
-    records.sampleRate = 60;
+    records.sampleRate = rate;
     for (int i = 0; i < count; ++i) {
       records.clocks.push_back(firstClock() + 60u * static_cast<std::uint32_t>(i));
       records.channels[0].push_back(first + 0.1 * i);
     }
     records.values = count;
     ArchivedDownload d =
-        newArchivedDownload(records, "5341", "2.40", records.clocks[0], count, ArchiveOutcome::complete);
+        newArchivedDownload(records, model, "2.40", records.clocks[0], count, ArchiveOutcome::complete);
     d.downloadedUtc = utc;
     d.utcOffsetSeconds = 3600;
     d.osUser = "anna";
@@ -316,6 +318,44 @@ TEST_F(ArchiveWindow, OpenShowsTheDownloadAsALoadedFileIsShown) {
   EXPECT_EQ(message(), "Download " + std::to_string(d.number) + " of ROOM5 is shown in the main window.");
   EXPECT_EQ(shownRecordsLogger(), "ROOM5");
   EXPECT_FALSE(linkState.gFlag & kFlagUnsaved) << "the archive holds them: nothing to save";
+}
+
+TEST_F(ArchiveWindow, AnOpenedDownloadKeepsItsLoggerForSaveReportAndTheCheck) {
+  const TimeZoneScope zone("UTC0");
+  const ArchivedDownload d = store("ROOM5", "2026-12-01T08:14:00Z", 5, 6.0, 120, "5342");
+  openWindow();
+  press(kOpen);
+  ASSERT_EQ(loggedData.loggedLength, 5);
+
+  // Saved: the file names the logger, its model and its rate.
+  const std::string saved = folder.file("room5.txt");
+  folder.dialogs->answerFile(saved);
+  FireCtrlEvent(idMonitor, mainctl::kSaveFile, EVENT_COMMIT);
+  std::istringstream header(readText(saved));
+  std::vector<std::string> lines;
+  for (std::string line; lines.size() < 6 && std::getline(header, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "   #1\r");
+  EXPECT_EQ(lines[2], "ID= ROOM5\r");
+  EXPECT_EQ(lines[3], "Sample_Rate= 00:02:00\r");
+
+  // Reported: the logger, the model and firmware it reported, the interval.
+  const std::string pdf = folder.file("room5.pdf");
+  printer->answer(pdf);
+  FireCtrlEvent(idMonitor, mainctl::kReport, EVENT_COMMIT);
+  const std::string report = run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  EXPECT_NE(report.find("Logger: ROOM5"), std::string::npos) << report;
+  EXPECT_NE(report.find("Model: 5342, firmware 2.40"), std::string::npos) << report;
+  EXPECT_NE(report.find("Interval: 00:02:00"), std::string::npos) << report;
+
+  // Loaded back, the file is checked against the archive and found there.
+  folder.dialogs->answerFile(saved);
+  FireCtrlEvent(idMonitor, mainctl::kRetrieveFile, EVENT_COMMIT);
+  finishArchiveWork();
+  EXPECT_EQ(shownRecordsLogger(), "ROOM5");
+  EXPECT_EQ(text(idMonitor, mainctl::kStatusLine),
+            "The file's records match the download of ROOM5 on 2026-12-01 08:14 UTC by anna.");
+  EXPECT_EQ(recordsDigest(storedRecords()), d.recordsDigest);
 }
 
 TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) {
