@@ -130,13 +130,18 @@ void checkLoadedFile(const std::string& id, const std::string& path) {
         ArchiveEvent event =
             newArchiveEvent(ArchiveEventKind::fileLoaded, records.id, path, recordsDigest(records.view()));
         const Archive::Stored stored = archive->storeEvent(event);
-        return [check, differs, shown, stored] {
+        const bool nameless = records.id.empty();
+        return [check, differs, nameless, shown, stored] {
           if (!stored.ok)
             sendWarnMessage(
                 fillIn(moreText("ArchiveEventNotStored", "The archive could not note this: {error}"),
                        {{"error", stored.error}}));
           if (shown != shownRecordsGeneration()) return;
           if (!check.empty()) sendUserMessage(check);
+          if (nameless)
+            sendUserMessage(
+                moreText("FileNamesNoLogger",
+                         "The file names no logger: its records cannot be checked against the archive."));
           if (differs) setShownRecordsNotVerified(check);
         };
       });

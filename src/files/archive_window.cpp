@@ -120,13 +120,18 @@ const char* windowTitle() { return moreText("ArchiveTitle", "Archive"); }
 
 void say(const std::string& text) { SetCtrlVal(idArchive, kMessage, text); }
 
-// The archive is opened by the callback that needs it and closed when the callback returns: no
-// connection outlives the event that used it (nor the program's end).
+// The archive is opened by the command that needs it and closed when that command is done: no
+// connection outlives the event that used it (nor the program's end). A dialog the command
+// shows lets other events through while it is open; a use they take inside it ends without
+// closing the archive the command is still working with.
+int archiveUses = 0;
 struct ArchiveUse {
-  ArchiveUse() = default;
+  ArchiveUse() { ++archiveUses; }
   ArchiveUse(const ArchiveUse&) = delete;
   ArchiveUse& operator=(const ArchiveUse&) = delete;
-  ~ArchiveUse() { state.archive.reset(); }
+  ~ArchiveUse() {
+    if (--archiveUses == 0) state.archive.reset();
+  }
 };
 
 ArchiveDb* database(std::string& error) {
@@ -340,14 +345,15 @@ int cArchiveCloseCallBack(int, int, int event, void*, int, int) {
 }
 
 int cArchiveListCallBack(int, int, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
   const ArchiveUse use;
-  if (event == EVENT_COMMIT) listLoggers();
+  listLoggers();
   return 0;
 }
 
 int tArchiveLoggersCallBack(int, int, int event, void*, int, int) {
-  const ArchiveUse use;
   if (event != EVENT_VAL_CHANGED) return 0;
+  const ArchiveUse use;
   int column = 0, row = 0;
   GetActiveTableCell(idArchive, kLoggers, column, row);
   showDownloads(row);
@@ -355,18 +361,21 @@ int tArchiveLoggersCallBack(int, int, int event, void*, int, int) {
 }
 
 int cArchiveOpenCallBack(int, int, int event, void*, int, int) {
-  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
-  const ArchiveListEntry* d = chosenDownload();
-  if (d == nullptr || refusedWhileDownloading() || !keepOrDiscardUnsavedRecords()) return 0;
+  const ArchiveUse use;
+  const ArchiveListEntry* chosen = chosenDownload();
+  if (chosen == nullptr) return 0;
+  // The questions below let other events through, which may list the downloads again.
+  const ArchiveListEntry entry = *chosen;
+  if (refusedWhileDownloading() || !keepOrDiscardUnsavedRecords()) return 0;
   std::string error;
   ArchiveDb* db = database(error);
-  if (db == nullptr || !openArchivedDownload(*db, d->number, error)) {
+  if (db == nullptr || !openArchivedDownload(*db, entry.number, error)) {
     MessagePopup(windowTitle(), error);
     return 0;
   }
   say(fillIn(moreText("ArchiveOpened", "Download {number} of {id} is shown in the main window."),
-             {{"number", std::to_string(d->number)}, {"id", d->loggerId}}));
+             {{"number", std::to_string(entry.number)}, {"id", entry.loggerId}}));
   return 0;
 }
 
@@ -377,23 +386,26 @@ int tArchiveDownloadsCallBack(int panel, int control, int event, void* data, int
 }
 
 int cArchiveExportCallBack(int, int control, int event, void*, int, int) {
-  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
+  const ArchiveUse use;
   const ArchiveListEntry* chosen = chosenDownload();
   if (chosen == nullptr) return 0;
   const ArchiveListEntry entry = *chosen;
   std::string error;
   ArchiveDb* db = database(error);
+  const ArchiveExportKind kind = control == kExportCsv      ? ArchiveExportKind::csv
+                                 : control == kExportReport ? ArchiveExportKind::tripReport
+                                                            : ArchiveExportKind::dataFile;
   std::optional<ArchivedDownload> d;
   if (db != nullptr) d = db->load(entry.number, error);
-  if (!d) {
+  // A report without the sign-offs it should carry is not written.
+  std::vector<ArchiveEvent> events;
+  if (d && kind == ArchiveExportKind::tripReport) events = db->events(error);
+  if (!d || !error.empty()) {
     MessagePopup(windowTitle(), fillIn(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"),
                                        {{"error", error}}));
     return 0;
   }
-  const ArchiveExportKind kind = control == kExportCsv      ? ArchiveExportKind::csv
-                                 : control == kExportReport ? ArchiveExportKind::tripReport
-                                                            : ArchiveExportKind::dataFile;
   std::string name, filters;
   switch (kind) {
     case ArchiveExportKind::dataFile:
@@ -415,8 +427,6 @@ int cArchiveExportCallBack(int, int control, int event, void*, int, int) {
   if (!chooseDataFile(title, name, VAL_SAVE_BUTTON, path, filters)) return 0;
   if (FileExists(path) && ConfirmPopup(warn9, format("%s %s %s", warn21, path.c_str(), warn22)) != 1)
     return 0;
-  const std::vector<ArchiveEvent> events =
-      kind == ArchiveExportKind::tripReport ? db->events(error) : std::vector<ArchiveEvent>{};
   switch (exportArchivedDownload(*d, kind, events, path, error)) {
     case ArchiveExportResult::written: break;
     case ArchiveExportResult::digestMismatch:
@@ -446,8 +456,8 @@ int cArchiveExportCallBack(int, int control, int event, void*, int, int) {
 }
 
 int cArchiveSignOffCallBack(int, int, int event, void*, int, int) {
-  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
+  const ArchiveUse use;
   const ArchiveListEntry* chosen = chosenDownload();
   if (chosen == nullptr) return 0;
   const ArchiveListEntry entry = *chosen;
@@ -528,8 +538,8 @@ bool openArchivedDownload(ArchiveDb& db, long long number, std::string& error) {
        {"id", d->loggerId},
        {"when", archiveLocalTime(d->downloadedUtc, d->utcOffsetSeconds)},
        {"records", std::to_string(d->records.count())}});
-  if (loadArchivedRecords(d->records, d->outcome == ArchiveOutcome::endedEarly, downloadName(number),
-                          shown) != 0) {
+  if (loadArchivedRecords(d->records, {d->modelCode, d->firmware}, d->outcome == ArchiveOutcome::endedEarly,
+                          downloadName(number), shown) != 0) {
     error = warn23;
     return false;
   }
@@ -537,8 +547,8 @@ bool openArchivedDownload(ArchiveDb& db, long long number, std::string& error) {
 }
 
 int cArchiveCallBack(int, int, int event, void*, int, int) {
-  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
+  const ArchiveUse use;
   localArchiveWindow();
   if (!state.placed && RecallPanelPlace(idArchive, velmoIniPath(), kResArchive) < 0)
     PlacePanelOver(idArchive, idMonitor);

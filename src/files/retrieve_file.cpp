@@ -16,6 +16,7 @@
 #include "model/device_model.h"
 #include "model/link_core.h"
 #include "model/logger_status.h"
+#include "model/program_state.h"
 #include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/status_line.h"
@@ -34,6 +35,16 @@
 #include "views/main_chart.h"
 
 namespace {
+
+// The logger of the archived download shown, while the records shown are its own.
+struct ShownArchived {
+  ArchivedLogger logger;
+  unsigned long shown = 0;  // the generation of the records shown it belongs to
+  bool valid = false;
+};
+ShownArchived shownArchived;
+void resetShownArchived() { shownArchived = ShownArchived{}; }
+const bool shownArchivedOwned = ownState(resetShownArchived);
 
 void resetChartScaling() {
   leftYScalMode = 255;
@@ -142,8 +153,8 @@ int loadDataText(std::string_view content, const std::string& path) {
   return 0;
 }
 
-int loadArchivedRecords(const RecordSet& records, bool endedEarly, const std::string& name,
-                        const std::string& shown) {
+int loadArchivedRecords(const RecordSet& records, const ArchivedLogger& logger, bool endedEarly,
+                        const std::string& name, const std::string& shown) {
   if (!validModelIndex(records.model)) return -2;
   clearLoggedData();
   currDeviceId = records.model;
@@ -173,16 +184,23 @@ int loadArchivedRecords(const RecordSet& records, bool endedEarly, const std::st
   }
   d.loggedLength = count;
   setShownRecordsLogger(records.id, endedEarly, name);
+  shownArchived = {logger, shownRecordsGeneration(), true};
 
   showLoadedRecords();
   sendUserMessage(shown);
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, name);
-  replyFields.eId[0] = '\0';
+  // Unlike a loaded file's, the identifier stays: the records are a download of that logger,
+  // and a file saved of them names it, so that it is checked against the archive when loaded.
   // The records are those of the archive: nothing is left to save.
   monitorLink.assumeIdentified();
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
   fileName = name;
   return 0;
+}
+
+const ArchivedLogger* shownArchivedLogger() {
+  return shownArchived.valid && shownArchived.shown == shownRecordsGeneration() ? &shownArchived.logger
+                                                                                : nullptr;
 }
 
 int cRetrieveFileCallBack(int, int, int event, void*, int, int) {

@@ -32,6 +32,11 @@ TripReportInput reportOfShownRecords(const std::string& id) {
   input.modelName =
       downloaded ? std::string(replyFields.eDeviceName) : std::string(modelRow(currDeviceId).codes[0]);
   input.firmware = downloaded ? format("%.2f", replyFields.eVersion) : std::string();
+  // An archived download names the model and firmware its logger reported.
+  if (const ArchivedLogger* archived = shownArchivedLogger()) {
+    input.modelName = archived->modelCode;
+    input.firmware = archived->firmware;
+  }
   input.endedEarly = shownRecordsEndedEarly();
   input.notVerified = shownRecordsNotVerified();
   return input;

@@ -28,15 +28,17 @@ namespace {
 // arrived, which is drawn and kept as unsaved; the logger is searched for again.
 void portLost(int port, int error) {
   if (port != linkState.portNo) return;
-  downloadProgressEnd();
+  // Read before the link forgets the download it ran.
+  const DownloadOutcome outcome = outcomeIfCutOff();
   const bool downloading = monitorLink.portLost();
   const std::string why = format("COM%d: %s", port, GetRS232ErrorString(error).c_str());
   if (!downloading) {
+    downloadProgressEnd();
     sendWarnMessage(why);
     return;
   }
-  // What arrived is kept (and marked unsaved since its first record); the download ended early.
-  if (loggedData.loggedLength > 0) updateTemperatureChart();
+  // What arrived is kept and archived as any download's end is.
+  finishDownload(outcome);
   reportEarlyEnd(why);
 }
 }  // namespace

@@ -106,6 +106,12 @@ TEST_F(ArchiveCheck, TheStatusLineSaysWhetherTheFileIsTheDownloadArchived) {
        "Not verified: the file holds " + sameDownload +
            ", relabelled GUI1, unit C\u2192F, interval 00:01:00\u219200:02:00.",
        true},
+      {"nameless.txt",
+       "",
+       "   9.5",
+       {},
+       "The file names no logger: its records cannot be checked against the archive.",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,8 +133,9 @@ TEST_F(ArchiveCheck, TheStatusLineSaysWhetherTheFileIsTheDownloadArchived) {
     return all;
   }();
   EXPECT_EQ(events.back().kind, ArchiveEventKind::fileLoaded);
-  EXPECT_EQ(events.back().payload, folder.file("every field.txt"));
-  EXPECT_EQ(events.back().loggerId, "GUI1");
+  EXPECT_EQ(events.back().payload, folder.file("nameless.txt"));
+  EXPECT_EQ(events[events.size() - 2].payload, folder.file("every field.txt"));
+  EXPECT_EQ(events[events.size() - 2].loggerId, "GUI1");
   EXPECT_EQ(events.front().digest, download.recordsDigest) << "the same records, the same digest";
   EXPECT_TRUE(archive->verify(error).ok) << error;
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,8 +20,11 @@
 #include "files/archive_window.h"
 #include "files/data_files.h"
 #include "files/print_fixture.h"
+#include "files/trip_report_command.h"
 #include "model/link_core.h"
 #include "panels/archive_panel.h"
+#include "support/program_run.h"
+#include "support/sanitizer_environment.h"
 #include "support/time_zone_scope.h"
 #include "trip/limits.h"
 #include "views/limits.h"
@@ -37,12 +42,53 @@ std::string readText(const std::string& path) {
   return text.str();
 }
 
+// Dialogs that let events reach the windows behind them while they are open, as a real modal
+// dialog's event loop does.
+class DialogsWithEvents : public ScriptedDialogs {
+ public:
+  std::function<void()> whileOpen;
+
+  void message(const std::string& title, const std::string& text) override {
+    deliver();
+    ScriptedDialogs::message(title, text);
+  }
+  int confirm(const std::string& title, const std::string& question) override {
+    deliver();
+    return ScriptedDialogs::confirm(title, question);
+  }
+  int selectFile(const FileSelectRequest& request, std::string& path) override {
+    deliver();
+    return ScriptedDialogs::selectFile(request, path);
+  }
+  int choose(const std::string& title, const std::string& question, const std::vector<std::string>& buttons,
+             int defaultButton) override {
+    deliver();
+    return ScriptedDialogs::choose(title, question, buttons, defaultButton);
+  }
+
+ private:
+  void deliver() {
+    if (whileOpen) whileOpen();
+  }
+};
+
+// What reaches the archive window while a dialog is open: the focus leaves the button pressed
+// and the tables, a click lands on them. None of it is a command.
+void eventsBehindTheDialog() {
+  using namespace archivectl;
+  for (int control : {kList, kLoggers, kDownloads, kOpen, kExportData, kExportCsv, kExportReport, kSignOff})
+    for (int event : {EVENT_LOST_FOCUS, EVENT_GOT_FOCUS, EVENT_LEFT_CLICK})
+      FireCtrlEvent(idArchive, control, event);
+  FireCtrlEvent(idMonitor, mainctl::kArchive, EVENT_LOST_FOCUS);
+}
+
 class ArchiveWindow : public Printing {
  protected:
   void SetUp() override {
     Printing::SetUp();
     registerArchiveWindowCallbacks();
     registerDataFileCallbacks();
+    registerTripReportCallbacks();
   }
 
   static std::unique_ptr<ArchiveDb> archive() {
@@ -56,18 +102,19 @@ class ArchiveWindow : public Printing {
   // tenths, one a minute.
   // `withLimits` false: stored as before the archive kept the limits judged against.
   static ArchivedDownload store(const std::string& id, const std::string& utc, int count = 3,
-                                double first = 5.0, bool withLimits = true) {
+                                double first = 5.0, bool withLimits = true, int rate = 60,
+                                const char* model = "5341") {
     RecordSet records;
     records.model = 1;
     records.id = id;
-    records.sampleRate = 60;
+    records.sampleRate = rate;
     for (int i = 0; i < count; ++i) {
       records.clocks.push_back(firstClock() + 60u * static_cast<std::uint32_t>(i));
       records.channels[0].push_back(first + 0.1 * i);
     }
     records.values = count;
     ArchivedDownload d =
-        newArchivedDownload(records, "5341", "2.40", records.clocks[0], count, ArchiveOutcome::complete);
+        newArchivedDownload(records, model, "2.40", records.clocks[0], count, ArchiveOutcome::complete);
     d.downloadedUtc = utc;
     d.utcOffsetSeconds = 3600;
     d.osUser = "anna";
@@ -282,6 +329,44 @@ TEST_F(ArchiveWindow, OpenShowsTheDownloadAsALoadedFileIsShown) {
   EXPECT_FALSE(linkState.gFlag & kFlagUnsaved) << "the archive holds them: nothing to save";
 }
 
+TEST_F(ArchiveWindow, AnOpenedDownloadKeepsItsLoggerForSaveReportAndTheCheck) {
+  const TimeZoneScope zone("UTC0");
+  const ArchivedDownload d = store("ROOM5", "2026-12-01T08:14:00Z", 5, 6.0, true, 120, "5342");
+  openWindow();
+  press(kOpen);
+  ASSERT_EQ(loggedData.loggedLength, 5);
+
+  // Saved: the file names the logger, its model and its rate.
+  const std::string saved = folder.file("room5.txt");
+  folder.dialogs->answerFile(saved);
+  FireCtrlEvent(idMonitor, mainctl::kSaveFile, EVENT_COMMIT);
+  std::istringstream header(readText(saved));
+  std::vector<std::string> lines;
+  for (std::string line; lines.size() < 6 && std::getline(header, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "   #1\r");
+  EXPECT_EQ(lines[2], "ID= ROOM5\r");
+  EXPECT_EQ(lines[3], "Sample_Rate= 00:02:00\r");
+
+  // Reported: the logger, the model and firmware it reported, the interval.
+  const std::string pdf = folder.file("room5.pdf");
+  printer->answer(pdf);
+  FireCtrlEvent(idMonitor, mainctl::kReport, EVENT_COMMIT);
+  const std::string report = run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  EXPECT_NE(report.find("Logger: ROOM5"), std::string::npos) << report;
+  EXPECT_NE(report.find("Model: 5342, firmware 2.40"), std::string::npos) << report;
+  EXPECT_NE(report.find("Interval: 00:02:00"), std::string::npos) << report;
+
+  // Loaded back, the file is checked against the archive and found there.
+  folder.dialogs->answerFile(saved);
+  FireCtrlEvent(idMonitor, mainctl::kRetrieveFile, EVENT_COMMIT);
+  finishArchiveWork();
+  EXPECT_EQ(shownRecordsLogger(), "ROOM5");
+  EXPECT_EQ(text(idMonitor, mainctl::kStatusLine),
+            "The file's records match the download of ROOM5 on 2026-12-01 08:14 UTC by anna.");
+  EXPECT_EQ(recordsDigest(storedRecords()), d.recordsDigest);
+}
+
 TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) {
   const ArchivedDownload d = store("ROOM6", "2026-12-01T08:14:00Z", 4, 7.0);
   openWindow();
@@ -327,6 +412,80 @@ TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) 
   folder.dialogs->answerConfirm(1);
   press(kExportData);
   EXPECT_NE(readText(folder.file("room6.txt")), "kept");
+}
+
+TEST_F(ArchiveWindow, EveryExportWorksWhileEventsArriveDuringItsDialogs) {
+  const auto dialogs = std::make_shared<DialogsWithEvents>();
+  folder.dialogs = dialogs;
+  SetDialogProvider(dialogs);
+  const ArchivedDownload d = store("ROOM8", "2026-12-01T08:14:00Z", 4, 7.0);
+  openWindow();
+  dialogs->whileOpen = eventsBehindTheDialog;
+  // Signed off through the window, each question open while the events arrive.
+  for (const auto& [kind, comment] : {std::pair<int, const char*>{kReviewed, "Chart checked."},
+                                      std::pair<int, const char*>{kApproved, "Released."}}) {
+    ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, kind), 0);
+    type(kComment, comment);
+    dialogs->answerConfirm(1);
+    press(kSignOff);
+  }
+  std::string error;
+  ASSERT_EQ(signOffsOf(archive()->events(error), d).size(), 2u) << error;
+
+  const struct {
+    int button;
+    const char* file;
+    ArchiveEventKind noted;
+  } cases[] = {
+      {kExportData, "room8.txt", ArchiveEventKind::fileSaved},
+      {kExportCsv, "room8.csv", ArchiveEventKind::fileSaved},
+      {kExportReport, "room8.pdf", ArchiveEventKind::reportWritten},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = folder.file(c.file);
+    dialogs->answerFile(path);
+    press(c.button);
+    EXPECT_EQ(message(), "Download " + std::to_string(d.number) + " written to " + path);
+    ASSERT_TRUE(folder.has(c.file));
+    // What was written is noted in the chain.
+    const std::vector<ArchiveEvent> events = archive()->events(error);
+    ASSERT_FALSE(events.empty()) << error;
+    EXPECT_EQ(events.back().kind, c.noted);
+    EXPECT_EQ(events.back().payload, path);
+    EXPECT_EQ(events.back().digest, d.recordsDigest);
+  }
+  dialogs->whileOpen = nullptr;
+  ASSERT_EQ(readDataFile(folder.file("room8.txt")), 0);
+  EXPECT_EQ(loggedData.loggedLength, 4);
+  EXPECT_NE(readText(folder.file("room8.csv")).find("7.3"), std::string::npos);
+
+  // The report is velmo-archive's export of the same download, its sign-offs included.
+  // The text of a report, without the time it was made.
+  const auto reportText = [](const std::string& pdf) {
+    std::istringstream in(run("pdftotext -layout '" + pdf + "' - 2>/dev/null"));
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Report made ", 0) != 0) kept += line + "\n";
+    return kept;
+  };
+  const std::string window = reportText(folder.file("room8.pdf"));
+  for (const char* line : {"Reviewed by ", "UTC: Chart checked.", "Approved by ", "UTC: Released."})
+    EXPECT_NE(window.find(line), std::string::npos) << line << "\n" << window;
+#ifdef VELMO_ARCHIVE_PROGRAM
+  // A copy beside the test's resources reads the same local.ini and limits.
+  const std::string program = folder.file("velmo-archive");
+  std::filesystem::copy_file(VELMO_ARCHIVE_PROGRAM, program);
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + folder.path,
+                                          "XDG_DATA_HOME=" + folder.file("data"),
+                                          "QT_QPA_PLATFORM=offscreen"};
+  addSanitizerOptions(environment);
+  const ProgramRun r = runProgram({program, "export", std::to_string(d.number), "--report", "--out",
+                                   folder.file("cli.pdf"), "--archive", readArchiveSettings().sqlitePath},
+                                  folder.path, &environment);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(window, reportText(folder.file("cli.pdf")));
+#endif
 }
 
 TEST_F(ArchiveWindow, ASignOffIsAnEventOfTheChainShownInTheListAndOnTheReport) {
