@@ -171,6 +171,9 @@ class SignProgramTest : public ::testing::Test {
       auto db = ArchiveDb::openSqlite(path, error);
       EXPECT_TRUE(db) << error;
       ArchivedDownload d = sampleDownload(30, 5);
+      // Long before now: a program run as another account may not share this process's faked
+      // clock to the second (the sign-off's date against its download is tested on its own).
+      d.downloadedUtc = "2020-01-01T00:00:00Z";
       EXPECT_TRUE(db->storeDownload(d, false, error)) << error;
     }
     for (const char* suffix : {"", "-wal", "-shm"}) {

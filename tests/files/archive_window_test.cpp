@@ -364,7 +364,11 @@ TEST_F(ArchiveWindow, AnOpenedDownloadKeepsItsLoggerForSaveReportAndTheCheck) {
   EXPECT_EQ(shownRecordsLogger(), "ROOM5");
   EXPECT_EQ(text(idMonitor, mainctl::kStatusLine),
             "The file's records match the download of ROOM5 on 2026-12-01 08:14 UTC by anna.");
-  EXPECT_EQ(recordsDigest(storedRecords()), d.recordsDigest);
+  // The records shown, under the logger they are shown for (as the report takes them), are
+  // the download's.
+  RecordsView shown = storedRecords();
+  shown.id = shownRecordsLogger().c_str();
+  EXPECT_EQ(recordsDigest(shown), d.recordsDigest);
 }
 
 TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) {
