@@ -13,7 +13,9 @@ ExactValue exactValueOf(double value) {
   constexpr double kLowest = std::numeric_limits<std::int32_t>::lowest();
   if (scaled <= kLowest) return {ExactValue::Kind::tenths, std::numeric_limits<std::int32_t>::lowest()};
   const double whole = std::nearbyint(scaled);
-  if (std::abs(scaled - whole) < 0.49) return {ExactValue::Kind::tenths, static_cast<std::int32_t>(whole)};
+  // The product is off by far less than this margin: only a value within it of a half needs
+  // the data file's own rounding.
+  if (std::abs(scaled - whole) < 0.5 - 1e-6) return {ExactValue::Kind::tenths, static_cast<std::int32_t>(whole)};
   // Close to a half: the data file's correctly rounded one decimal (halves to even) decides.
   char text[400];
   const auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 1);

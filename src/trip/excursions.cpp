@@ -153,8 +153,17 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
   result.profile = profileInUnit(profile, unit);
   const int count = records.clocks != nullptr ? std::max(records.count, 0) : 0;
   std::vector<double> valid;
-  std::vector<bool> noRecord(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) noRecord[static_cast<std::size_t>(i)] = noRecordAt(records, i);
+  // Positions no record was stored in: nothing in any channel the model has.
+  std::vector<bool> noRecord(static_cast<std::size_t>(count), true);
+  bool anyChannel = false;
+  for (int c = 0; c < kLimitChannels; ++c) {
+    const double* values = channelOf(records, static_cast<LimitChannel>(c));
+    if (values == nullptr) continue;
+    anyChannel = true;
+    for (int i = 0; i < count; ++i)
+      if (values[i] != kEmptyValue) noRecord[static_cast<std::size_t>(i)] = false;
+  }
+  if (!anyChannel) noRecord.assign(noRecord.size(), false);
   bool anyData = false, anyFail = false;
   for (int c = 0; c < kLimitChannels; ++c) {
     const auto channel = static_cast<LimitChannel>(c);

@@ -414,3 +414,22 @@ TEST(SqliteArchiveSchemaTest, ProcessesMigratingAtOnceLeaveOneSchema) {
 }
 
 }  // namespace
+
+namespace {
+
+// The archive keeps each value as the data file writes it: a decoded reading's small offset
+// (8.00001 for 8.0) is not stored, an error record keeps its code.
+TEST_F(SqliteArchiveTest, ValuesAreStoredAsTheirOneDecimalValues) {
+  ArchivedDownload d = sampleDownload(3, 5, "ROOM7", 5);
+  d.records.channels[0] = {8.0 + 0.00001, -0.3 + 0.00001, 10003.0};
+  const long long number = store(d);
+  RawSqlite raw(path);
+  ASSERT_TRUE(raw.ok());
+  const QString t1 = QString("SELECT t1 FROM records WHERE download_seq = %1 AND idx = %2").arg(number);
+  EXPECT_EQ(raw.value(t1.arg(0)).toDouble(), 8.0);
+  EXPECT_EQ(raw.value(t1.arg(1)).toDouble(), -0.3);
+  EXPECT_EQ(raw.value(t1.arg(2)).toDouble(), 10003.0);
+  EXPECT_TRUE(verify().ok);
+}
+
+}  // namespace

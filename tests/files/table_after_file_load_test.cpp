@@ -91,6 +91,9 @@ TEST_F(DataTable, RecordNumbersThatJumpOrRepeat) {
             "Record numbers that occur more than once: 3; the last line of each is shown.");
   EXPECT_EQ(loggedData.loggedLength, 4);
   EXPECT_EQ(cell(2, 1), "no record");
+  // The chart window starts on record 1, which the file lacks: the time it would have had.
+  EXPECT_NE(text(idMonitor, mainctl::kWindowFirst).find("12:00:00"), std::string::npos)
+      << text(idMonitor, mainctl::kWindowFirst);
   EXPECT_EQ(cell(4, 3), "5.5");
   const TripEvaluation r = evaluateShownRecords();
   EXPECT_EQ(r.overall, Verdict::pass);

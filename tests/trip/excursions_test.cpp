@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -258,6 +259,35 @@ TEST(Excursions, LimitsAreComparedInTheUnitOfTheRecords) {
   EXPECT_EQ(wet.channels[2].reasons,
             std::vector<std::string>{"above 75.25 %RH for 40 min at once, delay 0 min"});
   EXPECT_FALSE(wet.channels[2].hasMkt);
+}
+
+// A record's exact value is the one decimal the data file writes, halves included (0.35 is
+// written 0.3: its double lies below the half), an error record its code, the markers nothing.
+TEST(ExactValues, TheOneDecimalTheDataFileWrites) {
+  using Kind = ExactValue::Kind;
+  const struct {
+    double value;
+    ExactValue exact;
+  } cases[] = {
+      {8.0 + 0.00001, {Kind::tenths, 80}},
+      {46.400018, {Kind::tenths, 464}},
+      {0.35, {Kind::tenths, 3}},
+      {0.25, {Kind::tenths, 2}},
+      {-0.04, {Kind::tenths, 0}},
+      {-12.25, {Kind::tenths, -122}},
+      {errorRecord(3), {Kind::error, 3}},
+      {kAbsentChannel, {}},
+      {kEmptyValue, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exactValueOf(c.value), c.exact) << c.value;
+  // Every value near the tenths and halves of a wide range, as the data file writes it.
+  for (int hundredths = -5000; hundredths <= 15000; ++hundredths)
+    for (double nudge : {0.0, 1e-9, -1e-9, 0.00001}) {
+      const double v = hundredths * 0.01 + nudge;
+      const std::string field = BuildFileValStr(v);
+      const double written = GetFileVal(field.c_str() + field.find_first_not_of(' '));
+      ASSERT_EQ(exactValueOf(v).number, std::lround(written * 10)) << v << " written " << field;
+    }
 }
 
 // Decoded records carry the chart's small offset (and °F and thermistor models a conversion
