@@ -600,6 +600,13 @@ void drawFooter(QPainter& p, const TripReportInput& in, const Layout& l, int pag
   drawText(p, f, l.width / 2, y, tx("ReportReviewDate", "Date") + blank);
 }
 
+// Whether the profile sets a limit on a channel the records have.
+bool anyLimits(const TripReportInput& in) {
+  for (LimitChannel c : presentChannels(in.records))
+    if (in.evaluation.profile.channels[static_cast<int>(c)].any()) return true;
+  return false;
+}
+
 void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
   p.setPen(Qt::black);
   drawText(p, kTitleFont(), 0, 0, tx("ReportTitle", "Trip report"));
@@ -613,10 +620,13 @@ void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
   drawTable(p, l.profile, l.profileTop + lineHeight(kHeadingFont()), l.width);
 
   const Verdict verdict = in.evaluation.overall;
-  const QColor colour = verdict == Verdict::pass   ? QColor(0, 130, 0)
+  // Records judged against no limit at all did not pass anything: they are said to have none.
+  const bool unjudged = verdict == Verdict::pass && !anyLimits(in);
+  const QColor colour = unjudged                   ? QColor(90, 90, 90)
+                        : verdict == Verdict::pass ? QColor(0, 130, 0)
                         : verdict == Verdict::fail ? QColor(200, 0, 0)
                                                    : QColor(90, 90, 90);
-  const QString verdictWord = u8(verdictText(verdict));
+  const QString verdictWord = unjudged ? tx("VerdictNoLimits", "no limits set") : u8(verdictText(verdict));
   p.setPen(colour);
   drawText(p, kVerdictFont(), 0, l.verdictTop, verdictWord);
   if (in.endedEarly) {

@@ -24,6 +24,7 @@
 #include "views/channels.h"
 #include "views/cursors.h"
 #include "views/main_chart.h"
+#include "views/statistics.h"
 
 namespace {
 
@@ -348,15 +349,22 @@ const char* limitChannelName(LimitChannel channel) {
 }
 
 std::string verdictLines(const TripEvaluation& e) {
-  std::string text = std::string(moreText("VerdictCaption", "Verdict:")) + " " + verdictText(e.overall);
+  // A channel without limits cannot fail: it is said to have none rather than to pass, and so
+  // is the whole when no channel has any.
+  bool anyLimits = false;
+  for (int c = 0; c < kLimitChannels; ++c) anyLimits |= e.channels[c].present && e.profile.channels[c].any();
+  const char* noLimits = moreText("VerdictNoLimits", "no limits set");
+  const char* overall = e.overall == Verdict::pass && !anyLimits ? noLimits : verdictText(e.overall);
+  std::string text = std::string(moreText("VerdictCaption", "Verdict:")) + " " + overall;
   if (state.endedEarly)
     text += std::string(" (") + moreText("VerdictEndedEarly", "the download ended early") + ")";
   if (!state.notVerified.empty()) text += "\n" + state.notVerified;
   for (int c = 0; c < kLimitChannels; ++c) {
     const ChannelSummary& s = e.channels[c];
     if (!s.present) continue;
-    text +=
-        "\n" + std::string(limitChannelName(static_cast<LimitChannel>(c))) + ": " + verdictText(s.verdict);
+    const bool limited = e.profile.channels[c].any();
+    text += "\n" + std::string(limitChannelName(static_cast<LimitChannel>(c))) + ": " +
+            (s.verdict == Verdict::pass && !limited ? noLimits : verdictText(s.verdict));
     for (std::size_t r = 0; r < s.reasons.size(); ++r) text += (r == 0 ? ": " : "; ") + s.reasons[r];
   }
   return text;
@@ -368,6 +376,7 @@ void refreshLimits() {
     fillLimitsWindow();
   }
   showStatisticsVerdict();
+  showStatisticsLimitTimes();
 }
 
 void showStatisticsVerdict() {

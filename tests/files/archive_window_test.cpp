@@ -404,7 +404,7 @@ TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) 
   for (const char* value : {"7.0", "7.1", "7.2", "7.3"}) EXPECT_NE(csv.find(value), std::string::npos) << csv;
   const std::string report = run("pdftotext -layout '" + folder.file("room6.pdf") + "' - 2>/dev/null");
   EXPECT_NE(report.find("ROOM6"), std::string::npos) << report;
-  EXPECT_NE(report.find("PASS"), std::string::npos) << report;
+  EXPECT_NE(report.find("no limits set"), std::string::npos) << report;
   EXPECT_NE(report.find("archived download " + std::to_string(d.number)), std::string::npos) << report;
 
   // An existing file is replaced only when the user says so.

@@ -148,9 +148,11 @@ TEST_F(TripReportTest, ALongExcursionTableContinuesOnTheNextPagesWithItsHeadsAnd
                                                                minuteText(trip.clocks[15]) + " 2 E03"});
 }
 
-TEST_F(TripReportTest, TheVerdictSaysNoDataOrPassAndADownloadThatEndedEarlyOrRecordsNotVerified) {
+TEST_F(TripReportTest, TheVerdictSaysNoDataPassOrNoLimitsAndADownloadThatEndedEarlyOrRecordsNotVerified) {
   const std::string differs =
       "Not verified: the file's records differ from the archived download 4 of ROOM9.";
+  LimitProfile lenient;  // T1 up to 20: the trip stays inside
+  lenient.channels[0].high = 20.0;
   const struct {
     const char* name;
     bool empty;
@@ -159,9 +161,10 @@ TEST_F(TripReportTest, TheVerdictSaysNoDataOrPassAndADownloadThatEndedEarlyOrRec
     LimitProfile profile;
     const char* verdictLine;
   } cases[] = {
-      {"pass", false, false, "", LimitProfile{}, "PASS"},
-      {"pass, ended early", false, true, "", LimitProfile{}, "PASS download ended early"},
-      {"pass, not verified", false, false, differs, LimitProfile{}, "PASS"},
+      {"no limits at all", false, false, "", LimitProfile{}, "no limits set"},
+      {"pass", false, false, "", lenient, "PASS"},
+      {"pass, ended early", false, true, "", lenient, "PASS download ended early"},
+      {"pass, not verified", false, false, differs, lenient, "PASS"},
       {"no records", true, false, "", smallTripProfile(), "NO DATA"},
   };
   for (const auto& c : cases) {
