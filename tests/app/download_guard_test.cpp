@@ -248,4 +248,44 @@ TEST_F(DownloadGuard, APortLostInTheMiddleEndsTheDownloadAsIncompleteKeepingTheR
   EXPECT_EQ(stored[0].recordsDigest, recordsDigest(storedRecords()));
 }
 
+TEST_F(DownloadGuard, ArchivedRecordsWithoutAFileAreOfferedOneAndNotSaidToBeLost) {
+  startMonitorWith({"--model", "5356", "--records", "50", "--baud", "1000000"});
+  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+  ASSERT_TRUE(tickUntil([] { return !monitorLink.downloading(); }, 3000));
+  ASSERT_EQ(loggedData.loggedLength, 50);
+  ASSERT_EQ(archived().size(), 1u);
+  ASSERT_TRUE(linkState.gFlag & kFlagUnsaved) << "in no data file yet";
+  folder.write(
+      "other.txt",
+      "   #1\r\nDate: 2026-12-14\r\nID= L1\r\nSample_Rate= 00:01:00\r\nTotal_Records= 1\r\nUnit: C\r\n"
+      "    1  2026-12-14 09:00:00  20.0\r\n");
+
+  const struct {
+    const char* path;
+    std::function<void()> take;
+  } paths[] = {
+      {"Exit", [] { FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_COMMIT); }},
+      {"Open File", [] { FireCtrlEvent(idMonitor, mainctl::kRetrieveFile, EVENT_COMMIT); }},
+  };
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p.path);
+    folder.dialogs->records.clear();
+    folder.dialogs->choiceButtons.clear();
+    p.take();  // cancelled
+    ASSERT_EQ(folder.dialogs->choiceButtons.size(), 1u);
+    EXPECT_EQ(folder.dialogs->records[0].text,
+              "The downloaded records are in the archive, but in no data file yet. Save them to a data file "
+              "first?");
+    EXPECT_EQ(folder.dialogs->choiceButtons[0],
+              (std::vector<std::string>{wSaveFile, "Without a data file", cmdCancel}));
+    EXPECT_FALSE(QuitRequested());
+    EXPECT_EQ(loggedData.loggedLength, 50);
+  }
+  // Without a data file, the file chosen is loaded.
+  folder.dialogs->answerChoice(2);
+  folder.dialogs->answerFile(folder.file("other.txt"));
+  FireCtrlEvent(idMonitor, mainctl::kRetrieveFile, EVENT_COMMIT);
+  EXPECT_EQ(loggedData.loggedLength, 1);
+}
+
 }  // namespace
