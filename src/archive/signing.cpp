@@ -80,7 +80,7 @@ SigningResult signOffDownload(const ArchivedDownload& download, const SigningReq
                        {{"now", UtcText(now)}, {"downloaded", download.downloadedUtc}}));
   }
 
-  const PasswordCheck check = CheckAccountPassword(login, request.password);
+  const PasswordCheck check = CheckPassword(login, request.password);
   if (check.verdict == PasswordVerdict::unavailable) {
     return said(SigningOutcome::unavailable,
                 fillIn(moreText("SignCannotCheck", "The password cannot be checked: {error}"),

@@ -11,6 +11,7 @@
 #include "archive/archive.h"
 #include "archive/archive_thread.h"
 #include "archive/sign_offs.h"
+#include "archive/signing.h"
 #include "archive_cli/archive_export.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
@@ -23,6 +24,7 @@
 #include "model/unsaved_records.h"
 #include "panels/archive_panel.h"
 #include "panels/panel_handles.h"
+#include "platform/account/account.h"
 #include "platform/clock/clock.h"
 #include "platform/paths/paths.h"
 #include "platform/text/text.h"
@@ -475,18 +477,45 @@ int cArchiveSignOffCallBack(int, int, int event, void*, int, int) {
              {{"number", std::to_string(entry.number)}, {"id", entry.loggerId}, {"kind", kindText}});
   if (ConfirmPopup(windowTitle(), question) != 1) return 0;
   std::string error;
-  if (database(error) == nullptr) {
+  ArchiveDb* db = database(error);
+  if (db == nullptr) {
     MessagePopup(windowTitle(), error);
     return 0;
   }
-  ArchiveEvent signOff = newSignOffEvent(entry, approved, comment);
-  const Archive::Stored stored = state.archive->storeEvent(signOff);
-  if (!stored.ok) {
-    MessagePopup(windowTitle(),
-                 fillIn(moreText("ArchiveEventNotStored", "The archive could not note this: {error}"),
-                        {{"error", stored.error}}));
+  const std::optional<ArchivedDownload> whole = db->load(entry.number, error);
+  const std::vector<ArchiveEvent> events = whole ? db->events(error) : std::vector<ArchiveEvent>{};
+  if (!whole || !error.empty()) {
+    MessagePopup(windowTitle(), fillIn(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"),
+                                       {{"error", error}}));
     return 0;
   }
+  SigningRequest request;
+  request.approved = approved;
+  request.comment = comment;
+  request.verdict =
+      evaluateTrip(whole->records.view(), judgingLimits(*whole).profile, sLocal.mktActivation).overall;
+  // The password of the account signing, asked at every sign-off.
+  const Account account = CurrentAccount();
+  const std::string who =
+      account.fullName.empty() ? account.login : account.fullName + " (" + account.login + ")";
+  if (PasswordPopup(
+          windowTitle(),
+          fillIn(moreText("ArchiveSignPassword", "Password of {user}, to sign download {number} as {kind}:"),
+                 {{"user", who}, {"number", std::to_string(entry.number)}, {"kind", kindText}}),
+          request.password) != 1)
+    return 0;
+  const SigningResult signing =
+      signOffDownload(*whole, request, events, [](ArchiveEvent& e, std::string& why) {
+        const Archive::Stored stored = state.archive->storeEvent(e);
+        why = stored.error;
+        return stored.ok;
+      });
+  std::fill(request.password.begin(), request.password.end(), '\0');
+  if (signing.outcome != SigningOutcome::signedOff) {
+    MessagePopup(windowTitle(), signing.message);
+    return 0;
+  }
+  const ArchiveEvent& signOff = signing.event;
   SetCtrlVal(idArchive, kComment, "");
   int column = 0, row = 0;
   GetActiveTableCell(idArchive, kLoggers, column, row);

@@ -23,6 +23,9 @@
 #include "files/trip_report_command.h"
 #include "model/link_core.h"
 #include "panels/archive_panel.h"
+#include "platform/account/account.h"
+#include "platform/account/password_check.h"
+#include "platform/ui/dialogs.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
 #include "support/time_zone_scope.h"
@@ -89,6 +92,29 @@ class ArchiveWindow : public Printing {
     registerArchiveWindowCallbacks();
     registerDataFileCallbacks();
     registerTripReportCallbacks();
+    // The window's own flow: the system's check of a password is tested as an account of its
+    // own (velmo-archive sign); here one password is the signer's.
+    SetPasswordChecker([](const std::string&, const std::string& password) {
+      return password == kPassword ? PasswordCheck{PasswordVerdict::accepted, ""}
+                                   : PasswordCheck{PasswordVerdict::refused, "Authentication failure"};
+    });
+  }
+  void TearDown() override {
+    SetPasswordChecker(nullptr);
+    Printing::TearDown();
+  }
+
+  static constexpr const char* kPassword = "the signer's password";
+
+  // Signs the chosen download off as a user does: the question confirmed, the password typed.
+  static void signOff(int kind, const std::string& comment, const char* password = kPassword) {
+    ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, kind), 0);
+    ASSERT_EQ(SetCtrlVal(idArchive, kComment, comment), 0);
+    auto* scripted = dynamic_cast<ScriptedDialogs*>(&Dialogs());
+    ASSERT_NE(scripted, nullptr);
+    scripted->answerConfirm(1);
+    scripted->answerPassword(password);
+    FireCtrlEvent(idArchive, kSignOff, EVENT_COMMIT);
   }
 
   static std::unique_ptr<ArchiveDb> archive() {
@@ -418,6 +444,56 @@ TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) 
   EXPECT_NE(readText(folder.file("room6.txt")), "kept");
 }
 
+// Every sign-off asks the signer's password; a refusal is noted in the chain and said, and three in
+// a row stop the account's signing, whatever is typed next.
+TEST_F(ArchiveWindow, ASignOffAsksThePasswordEachTimeAndThreeRefusalsStopSigning) {
+  const ArchivedDownload d = store("ROOM4", "2026-12-01T08:14:00Z", 4, 7.0);
+  openWindow();
+  const std::string me = CurrentAccount().login;
+  const auto passwordQuestions = [&] {
+    int n = 0;
+    for (const auto& r : folder.dialogs->records) n += r.kind == ScriptedDialogs::Kind::Password ? 1 : 0;
+    return n;
+  };
+  // Cancelled at the password: nothing is signed, nothing noted.
+  ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, kReviewed), 0);
+  folder.dialogs->answerConfirm(1);
+  press(kSignOff);
+  EXPECT_EQ(passwordQuestions(), 1);
+  EXPECT_NE(folder.dialogs->records.back().text.find(me), std::string::npos)
+      << folder.dialogs->records.back().text;
+  std::string error;
+  EXPECT_TRUE(archive()->events(error).empty()) << error;
+
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    signOff(kReviewed, "Looked at the chart.", "a wrong password");
+    EXPECT_EQ(passwordQuestions(), 1 + attempt);
+    ASSERT_FALSE(folder.dialogs->messageTexts().empty());
+    EXPECT_NE(folder.dialogs->messageTexts().back().find(attempt < 3 ? "nothing was signed"
+                                                                     : "signing is stopped for " + me),
+              std::string::npos)
+        << folder.dialogs->messageTexts().back();
+  }
+  signOff(kReviewed, "Looked at the chart.");
+  EXPECT_EQ(passwordQuestions(), 5);
+  EXPECT_NE(folder.dialogs->messageTexts().back().find("Signing is stopped for " + me), std::string::npos)
+      << folder.dialogs->messageTexts().back();
+  const std::vector<ArchiveEvent> events = archive()->events(error);
+  ASSERT_EQ(events.size(), 3u) << error;
+  for (const ArchiveEvent& e : events) {
+    EXPECT_EQ(e.kind, ArchiveEventKind::signOffRefused);
+    EXPECT_EQ(e.osUser, me);
+    EXPECT_EQ(e.digest, d.recordsDigest);
+  }
+  EXPECT_TRUE(signOffsOf(events, d).empty());
+
+  // Five minutes later the account signs again.
+  folder.clock->delay(5 * 60);
+  signOff(kReviewed, "Looked at the chart.");
+  EXPECT_EQ(signOffsOf(archive()->events(error), d).size(), 1u) << error;
+}
+
 TEST_F(ArchiveWindow, EveryExportWorksWhileEventsArriveDuringItsDialogs) {
   const auto dialogs = std::make_shared<DialogsWithEvents>();
   folder.dialogs = dialogs;
@@ -427,12 +503,8 @@ TEST_F(ArchiveWindow, EveryExportWorksWhileEventsArriveDuringItsDialogs) {
   dialogs->whileOpen = eventsBehindTheDialog;
   // Signed off through the window, each question open while the events arrive.
   for (const auto& [kind, comment] : {std::pair<int, const char*>{kReviewed, "Chart checked."},
-                                      std::pair<int, const char*>{kApproved, "Released."}}) {
-    ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, kind), 0);
-    type(kComment, comment);
-    dialogs->answerConfirm(1);
-    press(kSignOff);
-  }
+                                      std::pair<int, const char*>{kApproved, "Released."}})
+    signOff(kind, comment);
   std::string error;
   ASSERT_EQ(signOffsOf(archive()->events(error), d).size(), 2u) << error;
 
@@ -512,10 +584,13 @@ TEST_F(ArchiveWindow, ASignOffIsAnEventOfTheChainShownInTheListAndOnTheReport) {
   std::size_t stored = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comment);
-    ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, c.kind), 0);
-    type(kComment, c.comment);
-    if (c.confirmed) folder.dialogs->answerConfirm(1);
-    press(kSignOff);
+    if (c.confirmed) {
+      signOff(c.kind, c.comment);
+    } else {
+      ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, c.kind), 0);
+      type(kComment, c.comment);
+      press(kSignOff);
+    }
     const std::vector<ArchiveEvent> events = archive()->events(error);
     const std::vector<ArchiveSignOff> signOffs = signOffsOf(events, d);
     stored += c.confirmed ? 1 : 0;
@@ -563,12 +638,7 @@ TEST_F(ArchiveWindow, ASignedVerdictStaysAsSignedWhenTheLimitsAreEditedAfterward
   openWindow();
   auto signBoth = [&](int row) {
     choose(kLoggers, row);
-    for (int kind : {kReviewed, kApproved}) {
-      ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, kind), 0);
-      type(kComment, kind == kApproved ? "Released" : "Looked at");
-      folder.dialogs->answerConfirm(1);
-      press(kSignOff);
-    }
+    for (int kind : {kReviewed, kApproved}) signOff(kind, kind == kApproved ? "Released" : "Looked at");
   };
   signBoth(1);  // ROOM8, the newest
   signBoth(2);  // ROOM9, signed under the limits in force today: high 8

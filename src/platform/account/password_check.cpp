@@ -30,7 +30,19 @@ int converse(int count, const pam_message** messages, pam_response** responses, 
   return PAM_SUCCESS;
 }
 
+PasswordChecker& checker() {
+  static PasswordChecker c;
+  return c;
+}
+
 }  // namespace
+
+void SetPasswordChecker(PasswordChecker c) { checker() = std::move(c); }
+
+PasswordCheck CheckPassword(const std::string& login, const std::string& password) {
+  if (password.empty()) return {PasswordVerdict::refused, "no password given"};
+  return checker() ? checker()(login, password) : CheckAccountPassword(login, password);
+}
 
 PasswordCheck CheckAccountPassword(const std::string& login, const std::string& password) {
   if (password.empty()) return {PasswordVerdict::refused, "no password given"};
