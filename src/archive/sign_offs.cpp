@@ -6,12 +6,23 @@
 #include "archive/archive_schema.h"
 #include "archive/stored_limits.h"
 #include "core/more_texts.h"
+#include "platform/account/account.h"
 #include "trip/trip_texts.h"
 
 namespace {
 
 constexpr std::string_view kDownloadMark = "download ";
 constexpr std::string_view kLimitsMark = "; limits of ";
+constexpr std::string_view kSignerMark = "; signer ";
+
+// A name as the first line of a payload can hold it: no line ends, no marks of that line.
+std::string signerNameText(const std::string& name) {
+  std::string text;
+  for (char c : name) text += (static_cast<unsigned char>(c) < 0x20 || c == ';') ? ' ' : c;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 // "2026-12-16T08:14:00Z" as "2026-12-16 08:14"; another text as it is.
 std::string minuteText(const std::string& utc) {
@@ -39,15 +50,18 @@ JudgingLimits judgingLimits(const ArchivedDownload& d) {
   return judged;
 }
 
-std::string signOffPayload(const std::string& uuid, const JudgingLimits& limits, const std::string& comment) {
-  return std::string(kDownloadMark) + uuid + std::string(kLimitsMark) + limits.date + ": " + limits.text +
-         "\n" + comment;
+std::string signOffPayload(const std::string& uuid, const JudgingLimits& limits, const std::string& comment,
+                           const std::string& signerName) {
+  const std::string name = signerNameText(signerName);
+  return std::string(kDownloadMark) + uuid + (name.empty() ? "" : std::string(kSignerMark) + name) +
+         std::string(kLimitsMark) + limits.date + ": " + limits.text + "\n" + comment;
 }
 
 ArchiveEvent newSignOffEvent(const ArchivedDownload& download, bool approved, const std::string& comment) {
-  return newArchiveEvent(approved ? ArchiveEventKind::signedApproved : ArchiveEventKind::signedReviewed,
-                         download.loggerId, signOffPayload(download.uuid, judgingLimits(download), comment),
-                         download.recordsDigest);
+  return newArchiveEvent(
+      approved ? ArchiveEventKind::signedApproved : ArchiveEventKind::signedReviewed, download.loggerId,
+      signOffPayload(download.uuid, judgingLimits(download), comment, CurrentAccount().fullName),
+      download.recordsDigest);
 }
 
 std::optional<ArchiveSignOff> signOffOf(const ArchiveEvent& event, const std::string& uuid,
@@ -68,6 +82,10 @@ std::optional<ArchiveSignOff> signOffOf(const ArchiveEvent& event, const std::st
     s.limitsDate = std::string(named.substr(0, colon));
     s.limits = std::string(named.substr(colon + 2));
     head = head.substr(0, limits);
+  }
+  if (const std::size_t signer = head.find(kSignerMark); signer != std::string_view::npos) {
+    s.name = std::string(head.substr(signer + kSignerMark.size()));
+    head = head.substr(0, signer);
   }
   if (head != uuid || event.digest != digest) return std::nullopt;
   s.number = event.number;
@@ -104,7 +122,8 @@ std::string signOffText(const ArchiveSignOff& s) {
   const char* pattern = s.approved
                             ? moreText("SignedApprovedLine", "Approved by {user} on {time} UTC: {comment}")
                             : moreText("SignedReviewedLine", "Reviewed by {user} on {time} UTC: {comment}");
-  return trip_texts::fillIn(pattern, {{"user", s.user}, {"time", minuteText(s.utc)}, {"comment", s.comment}});
+  const std::string who = s.name.empty() ? s.user : s.name + " (" + s.user + ")";
+  return trip_texts::fillIn(pattern, {{"user", who}, {"time", minuteText(s.utc)}, {"comment", s.comment}});
 }
 
 std::vector<std::string> judgingLimitsNotes(const JudgingLimits& judged,

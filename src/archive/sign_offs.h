@@ -4,8 +4,11 @@
 // and its payload names the download by uuid and the limit profile the verdict signed was
 // judged against, with the date of that profile, before the comment:
 //
-//     download <uuid>; limits of 2027-01-03: unit=C; t1_high=8; t1_delay=30\n<comment>
+//     download <uuid>; signer Vera Signer; limits of 2027-01-03: unit=C; t1_high=8\n<comment>
 //
+// The signer's printed name is the account's full name when it signed (the first field of its
+// comment in the account database), without the marks of this line; an account without one,
+// and a sign-off made before sign-offs named their signer, have no "; signer" part.
 // (the first line up to the line end, the profile in the form of stored_limits.h, then the
 // comment as typed, which may hold anything). A sign-off made before sign-offs named their
 // limits has "download <uuid>" alone on its first line. A sign-off cannot be changed: a later
@@ -21,7 +24,8 @@
 struct ArchiveSignOff {
   long long number = 0;  // the event's place in the chain
   bool approved = false;
-  std::string user;
+  std::string user;  // the account
+  std::string name;  // its full name when it signed; "" when none was recorded
   std::string host;
   std::string utc;  // "2026-12-16T08:14:00Z"
   std::string comment;
@@ -42,7 +46,8 @@ struct JudgingLimits {
 JudgingLimits judgingLimits(const ArchivedDownload& download);
 
 // The payload of a sign-off of the download of `uuid` made under `limits`.
-std::string signOffPayload(const std::string& uuid, const JudgingLimits& limits, const std::string& comment);
+std::string signOffPayload(const std::string& uuid, const JudgingLimits& limits, const std::string& comment,
+                           const std::string& signerName = "");
 
 // The sign-off event of `download` now, by this user on this PC, under the limits it is judged
 // against now.
@@ -62,7 +67,8 @@ std::vector<ArchiveSignOff> signOffsOf(const std::vector<ArchiveEvent>& events,
 std::vector<ArchiveSignOff> signOffsUnder(const std::vector<ArchiveSignOff>& signOffs,
                                           const JudgingLimits& judged, std::vector<std::string>& otherDates);
 
-// "Approved by anna on 2026-12-16 08:14 UTC: comment" (the language file's words).
+// "Approved by Anna Berg (anna) on 2026-12-16 08:14 UTC: comment", or without a recorded name
+// "Approved by anna on ..." (the language file's words).
 std::string signOffText(const ArchiveSignOff& signOff);
 
 // What a report or the window says of the limits beside the sign-offs, one line each: that

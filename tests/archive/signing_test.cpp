@@ -219,6 +219,8 @@ TEST_F(SignProgramTest, TheAccountsOwnPasswordSignsAsThatAccountWhateverTheEnvir
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].kind, ArchiveEventKind::signedReviewed);
   EXPECT_EQ(all[0].osUser, account);
+  // The printed name is the account's full name, as the account database gave it then.
+  EXPECT_NE(all[0].payload.find("; signer " + fullName + ";"), std::string::npos) << all[0].payload;
 }
 
 TEST_F(SignProgramTest, RefusedPasswordsAreNotedAndThreeInARowStopTheAccountsSigning) {

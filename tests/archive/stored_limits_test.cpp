@@ -48,8 +48,12 @@ TEST(StoredLimits, ASignOffNamesItsLimitsAndAnOlderOneIsReadWithout) {
     const char* limits;  // nullptr: names none
     const char* date;
     const char* comment;
+    const char* name = "";
   } cases[] = {
       {"download u1\nReleased", true, nullptr, "", "Released"},
+      {"download u1; signer Vera Signer; limits of 2027-01-03: unit=C; t1_high=8\nReleased", true,
+       "unit=C; t1_high=8", "2027-01-03", "Released", "Vera Signer"},
+      {"download u2; signer Vera Signer; limits of 2027-01-03: unit=C\nReleased", false, nullptr, "", ""},
       {"download u1; limits of 2027-01-03: unit=C; t1_high=8; t1_delay=30\nline one\nline two", true,
        "unit=C; t1_high=8; t1_delay=30", "2027-01-03", "line one\nline two"},
       {"download u1\nlimits of 2027-01-03: unit=C", true, nullptr, "", "limits of 2027-01-03: unit=C"},
@@ -66,6 +70,37 @@ TEST(StoredLimits, ASignOffNamesItsLimitsAndAnOlderOneIsReadWithout) {
     EXPECT_EQ(s->limits.value_or("(none)"), c.limits != nullptr ? c.limits : "(none)");
     EXPECT_EQ(s->limitsDate, c.date);
     EXPECT_EQ(s->comment, c.comment);
+    EXPECT_EQ(s->name, c.name);
+  }
+}
+
+// The signer's printed name goes into the payload as the line holds it and is shown beside the
+// account; a sign-off without one shows the account alone.
+TEST(StoredLimits, ASignOffShowsItsSignersNameBesideTheAccount) {
+  JudgingLimits limits;
+  limits.date = "2027-01-03";
+  limits.text = "unit=C";
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"Vera Signer", "Approved by Vera Signer (vera) on 2027-01-05 10:00 UTC: fine"},
+      {" Vera; limits of 1999-01-01: unit=F ",
+       "Approved by Vera  limits of 1999-01-01: unit=F (vera) on 2027-01-05 10:00 UTC: fine"},
+      {"", "Approved by vera on 2027-01-05 10:00 UTC: fine"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArchiveEvent e;
+    e.kind = ArchiveEventKind::signedApproved;
+    e.digest = "d1";
+    e.osUser = "vera";
+    e.eventUtc = "2027-01-05T10:00:00Z";
+    e.payload = signOffPayload("u1", limits, "fine", c.name);
+    const std::optional<ArchiveSignOff> s = signOffOf(e, "u1", "d1");
+    ASSERT_TRUE(s) << e.payload;
+    EXPECT_EQ(s->limits.value_or(""), "unit=C");
+    EXPECT_EQ(signOffText(*s), c.shown);
   }
 }
 

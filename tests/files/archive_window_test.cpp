@@ -601,12 +601,15 @@ TEST_F(ArchiveWindow, ASignOffIsAnEventOfTheChainShownInTheListAndOnTheReport) {
               c.kind == kApproved ? ArchiveEventKind::signedApproved : ArchiveEventKind::signedReviewed);
     EXPECT_EQ(e.digest, d.recordsDigest);
     EXPECT_EQ(e.loggerId, "ROOM7");
-    // It names the limits its verdict was judged against: those stored with the download.
-    EXPECT_EQ(e.payload, "download " + d.uuid + "; limits of 2026-12-01: unit=C\n" + c.comment);
+    // It names its signer's full name and the limits its verdict was judged against: those
+    // stored with the download.
+    const std::string name = CurrentAccount().fullName;
+    EXPECT_EQ(e.payload, "download " + d.uuid + (name.empty() ? "" : "; signer " + name) +
+                             "; limits of 2026-12-01: unit=C\n" + c.comment);
     EXPECT_EQ(signOffs.back().comment, c.comment);
     // Shown in the list, on the row of that download (still chosen), not on the other one.
     const std::string shown = cellOf(kDownloads, 8, 2);
-    const std::string expected = c.line + e.osUser + " on ";
+    const std::string expected = c.line + (name.empty() ? e.osUser : name + " (" + e.osUser + ")") + " on ";
     EXPECT_NE(shown.find(expected), std::string::npos) << shown;
     EXPECT_NE(shown.find(" UTC: " + std::string(c.comment)), std::string::npos) << shown;
     EXPECT_EQ(cellOf(kDownloads, 8, 1), "") << "the other download of the same records is not signed";
