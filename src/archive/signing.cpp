@@ -66,6 +66,12 @@ SigningResult signOffDownload(const ArchivedDownload& download, const SigningReq
                                 "refused three times in a row."),
                        {{"user", login}, {"minutes", std::to_string((left + 59) / 60)}}));
   }
+  std::vector<bool> signedBefore;
+  for (const ArchiveSignOff& s : signOffsOf(events, download))
+    if (s.user == login) signedBefore.push_back(s.approved);
+  if (std::optional<std::string> refusal =
+          signingRefusal(request.authority, login, AccountGroups(login), request.approved, signedBefore))
+    return said(SigningOutcome::notAuthorised, *refusal);
   if (request.approved && request.verdict != Verdict::pass && blank(request.comment)) {
     return said(
         SigningOutcome::commentNeeded,

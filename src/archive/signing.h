@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/signing_authority.h"
 #include "trip/excursions.h"
 
 constexpr int kSigningAttempts = 3;  // refusals in a row that lock an account's signing
@@ -21,6 +22,7 @@ enum class SigningOutcome {
   lockedOut,        // too many refusals: nothing asked, nothing noted
   commentNeeded,    // an approval of a FAIL or NO DATA without a comment
   beforeDownload,   // the PC's clock lies before the download
+  notAuthorised,    // the signing authority does not let this account sign so
   unavailable,      // the system's authentication could not be asked
   notStored,        // the archive did not take the sign-off (or the refusal)
 };
@@ -30,6 +32,7 @@ struct SigningRequest {
   std::string comment;
   std::string password;
   Verdict verdict = Verdict::pass;  // the download's verdict, as the signer sees it
+  SigningAuthority authority;       // who may sign (systemSigningAuthority())
 };
 
 struct SigningResult {

@@ -289,6 +289,7 @@ ArchiveExit signDownload(const ArchiveOptions& o, OpenedArchive& opened, std::os
   request.approved = o.meaning == "approved";
   request.comment = o.comment;
   request.verdict = archivedTripReport(*d, events).evaluation.overall;
+  request.authority = systemSigningAuthority();
   const std::string login = CurrentAccount().login;
   const std::optional<std::string> password =
       o.passwordFd >= 0 ? readPasswordLine(o.passwordFd)
@@ -329,6 +330,7 @@ ArchiveExit signDownload(const ArchiveOptions& o, OpenedArchive& opened, std::os
       return ArchiveExit::signRefused;
     case SigningOutcome::commentNeeded:
     case SigningOutcome::beforeDownload:
+    case SigningOutcome::notAuthorised:
     case SigningOutcome::unavailable:
       err << "velmo-archive: " << r.message << "\n";
       return ArchiveExit::signNotAllowed;

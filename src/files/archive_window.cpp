@@ -471,10 +471,15 @@ int cArchiveSignOffCallBack(int, int, int event, void*, int, int) {
   comment = std::string(trimmed(comment));
   const std::string kindText =
       approved ? moreText("ArchiveSignApproved", "approved") : moreText("ArchiveSignReviewed", "reviewed");
-  const std::string question =
+  const SigningAuthority authority = systemSigningAuthority();
+  std::string question =
       fillIn(moreText("ArchiveSignQuestion",
                       "Sign download {number} of {id} as {kind}? A sign-off cannot be changed afterwards."),
              {{"number", std::to_string(entry.number)}, {"id", entry.loggerId}, {"kind", kindText}});
+  if (!authority.set)
+    question +=
+        " " + fillIn(moreText("SignAnyoneMay", "No signing authority is set ({file}): anyone may sign."),
+                     {{"file", authority.source}});
   if (ConfirmPopup(windowTitle(), question) != 1) return 0;
   std::string error;
   ArchiveDb* db = database(error);
@@ -492,6 +497,7 @@ int cArchiveSignOffCallBack(int, int, int event, void*, int, int) {
   SigningRequest request;
   request.approved = approved;
   request.comment = comment;
+  request.authority = authority;
   request.verdict =
       evaluateTrip(whole->records.view(), judgingLimits(*whole).profile, sLocal.mktActivation).overall;
   // The password of the account signing, asked at every sign-off.

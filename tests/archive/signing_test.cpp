@@ -10,10 +10,12 @@
 #include <QDateTime>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "archive/archive_fixture.h"
 #include "archive/sign_offs.h"
 #include "archive/signing.h"
+#include "archive/signing_authority.h"
 #include "platform/account/account.h"
 #include "platform/clock/clock.h"
 #include "support/program_run.h"
@@ -138,6 +140,72 @@ TEST(SigningRulesTest, WhatIsNotAllowedIsRefusedBeforeThePasswordIsAsked) {
     EXPECT_EQ(stored, 0);
   }
   SetClockProvider(nullptr);
+}
+
+// Who may sign comes from the system's file; its absence leaves signing open, and a file that
+// cannot be read as it should closes it.
+TEST(SigningAuthorityTest, TheSystemFileSaysWhichGroupsMayReviewAndApprove) {
+  TempFolder folder;
+  const std::string file = folder.file("archive.ini");
+  setSigningAuthorityFileForTests(file);
+  const std::vector<std::string> groups = {"staff", "qa"};
+  struct Case {
+    const char* what;
+    const char* text;  // nullptr: no file
+    bool approved;
+    std::vector<bool> signedBefore;
+    const char* refusal;  // nullptr: may sign
+  };
+  const Case cases[] = {
+      {"no file", nullptr, true, {false}, nullptr},
+      {"a reviewer's group", "[Signing]\nReviewers = lab, qa\n", false, {}, nullptr},
+      {"not an approver's group",
+       "[Signing]\nApprovers = qa-leads\n",
+       true,
+       {},
+       "only members of qa-leads may"},
+      {"approvers set, reviewing open", "[Signing]\nApprovers = qa-leads\n", false, {}, nullptr},
+      {"both by one account, allowed",
+       "[Signing]\nOne Account Reviews And Approves = yes\n",
+       true,
+       {false},
+       nullptr},
+      {"both by one account, refused",
+       "[Signing]\nOne Account Reviews And Approves = no\n",
+       true,
+       {false},
+       "one account may not review and approve one download"},
+      {"the same meaning twice",
+       "[Signing]\nOne Account Reviews And Approves = no\n",
+       false,
+       {false},
+       nullptr},
+      {"no group named",
+       "[Signing]\nReviewers = , \n",
+       false,
+       {},
+       "Reviewers: names no group; no one may sign"},
+      {"a misspelt key", "[Signing]\nApprover = qa\n", false, {}, "Approver: not a key of this section"},
+      {"neither yes nor no",
+       "[Signing]\nOne Account Reviews And Approves = maybe\n",
+       false,
+       {},
+       "takes yes or no"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file);
+    if (c.text != nullptr) std::ofstream(file) << c.text;
+    const SigningAuthority authority = systemSigningAuthority();
+    EXPECT_EQ(authority.set, c.text != nullptr);
+    const std::optional<std::string> refusal =
+        signingRefusal(authority, "vera", groups, c.approved, c.signedBefore);
+    ASSERT_EQ(refusal.has_value(), c.refusal != nullptr) << refusal.value_or("");
+    if (refusal) {
+      EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+    }
+  }
+  setSigningAuthorityFileForTests("");
 }
 
 #ifdef VELMO_ARCHIVE_PROGRAM

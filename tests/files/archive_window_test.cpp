@@ -16,6 +16,7 @@
 #include "archive/archive.h"
 #include "archive/archive_thread.h"
 #include "archive/sign_offs.h"
+#include "archive/signing_authority.h"
 #include "core/data_file_format.h"
 #include "files/archive_window.h"
 #include "files/data_files.h"
@@ -491,6 +492,35 @@ TEST_F(ArchiveWindow, ASignOffAsksThePasswordEachTimeAndThreeRefusalsStopSigning
   // Five minutes later the account signs again.
   folder.clock->delay(5 * 60);
   signOff(kReviewed, "Looked at the chart.");
+  EXPECT_EQ(signOffsOf(archive()->events(error), d).size(), 1u) << error;
+}
+
+// Without a signing authority the question says anyone may sign; with one that leaves this
+// account out, nothing is signed and the window says why.
+TEST_F(ArchiveWindow, TheSigningAuthorityOfTheSystemDecidesWhoMaySign) {
+  const ArchivedDownload d = store("ROOM3", "2026-12-01T08:14:00Z", 4, 7.0);
+  openWindow();
+  signOff(kReviewed, "Looked at the chart.");
+  const auto confirmed = [&] {
+    for (auto r = folder.dialogs->records.rbegin(); r != folder.dialogs->records.rend(); ++r)
+      if (r->kind == ScriptedDialogs::Kind::Confirm) return r->text;
+    return std::string();
+  };
+  EXPECT_NE(confirmed().find("No signing authority is set (/etc/velmo/archive.ini): anyone may sign."),
+            std::string::npos)
+      << confirmed();
+  std::string error;
+  EXPECT_EQ(signOffsOf(archive()->events(error), d).size(), 1u) << error;
+
+  folder.write("archive.ini", "[Signing]\nApprovers = velmo-no-such-group\n");
+  setSigningAuthorityFileForTests(folder.file("archive.ini"));
+  signOff(kApproved, "Released.");
+  setSigningAuthorityFileForTests("");
+  EXPECT_EQ(confirmed().find("anyone may sign"), std::string::npos) << confirmed();
+  ASSERT_FALSE(folder.dialogs->messageTexts().empty());
+  EXPECT_NE(folder.dialogs->messageTexts().back().find("only members of velmo-no-such-group may"),
+            std::string::npos)
+      << folder.dialogs->messageTexts().back();
   EXPECT_EQ(signOffsOf(archive()->events(error), d).size(), 1u) << error;
 }
 

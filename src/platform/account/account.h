@@ -3,6 +3,7 @@
 // or signed it is this, never what the environment says ($USER, $LOGNAME can be set to anyone).
 
 #include <string>
+#include <vector>
 
 struct Account {
   unsigned uid = 0;
@@ -12,3 +13,7 @@ struct Account {
 
 // The process's real user.
 Account CurrentAccount();
+
+// The names of the groups `login` belongs to, its primary group among them, from the system's
+// group database; none for an unknown account.
+std::vector<std::string> AccountGroups(const std::string& login);
