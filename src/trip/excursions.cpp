@@ -129,12 +129,22 @@ void addReasons(ChannelSummary& summary, const std::vector<Excursion>& stretches
 
 }  // namespace
 
+bool modelHasChannel(int model, LimitChannel channel) {
+  const int type = loggerType(model);
+  switch (channel) {
+    case LimitChannel::t1: return true;
+    case LimitChannel::t2: return type == 2 || type == 3;
+    case LimitChannel::rh: return type == 1 || type == 3;
+  }
+  return false;
+}
+
 const double* channelOf(const RecordsView& records, LimitChannel channel) {
-  const int type = loggerType(records.model);
+  if (!modelHasChannel(records.model, channel)) return nullptr;
   switch (channel) {
     case LimitChannel::t1: return records.tem;
-    case LimitChannel::t2: return type == 2 || type == 3 ? records.tem2 : nullptr;
-    case LimitChannel::rh: return type == 1 || type == 3 ? records.rh : nullptr;
+    case LimitChannel::t2: return records.tem2;
+    case LimitChannel::rh: return records.rh;
   }
   return nullptr;
 }
@@ -145,7 +155,7 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
   result.profile = profileInUnit(profile, unit);
   const int count = records.clocks != nullptr ? std::max(records.count, 0) : 0;
   std::vector<double> valid;
-  bool anyData = false, anyFail = false;
+  bool anyData = false, anyFail = false, limitsWithoutData = false;
   for (int c = 0; c < kLimitChannels; ++c) {
     const auto channel = static_cast<LimitChannel>(c);
     const ChannelLimits& limits = result.profile.channels[c];
@@ -188,7 +198,9 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
     }
     std::vector<Excursion> stretches = pass.finish();
     if (summary.values == 0) {
+      // Limits on a channel without a value judge nothing: the trip cannot pass on them.
       summary.verdict = Verdict::noData;
+      limitsWithoutData = limitsWithoutData || limits.any();
       result.excursions.insert(result.excursions.end(), stretches.begin(), stretches.end());
       continue;
     }
@@ -207,7 +219,7 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
     anyFail = anyFail || summary.verdict == Verdict::fail;
     result.excursions.insert(result.excursions.end(), stretches.begin(), stretches.end());
   }
-  result.overall = anyFail ? Verdict::fail : anyData ? Verdict::pass : Verdict::noData;
+  result.overall = anyFail ? Verdict::fail : anyData && !limitsWithoutData ? Verdict::pass : Verdict::noData;
   return result;
 }
 

@@ -8,7 +8,8 @@
 // longer than the channel's delay. A channel fails when a stretch counts ("above 8.0 °C for
 // 47 min at once, delay 30 min"), or when the total time beyond one limit exceeds its
 // allowance ("below 2.0 °C for 2 h 10 min in total, allowance 1 h"). A channel without a
-// valid value has no data; a channel without limits passes when it has data.
+// valid value has no data; a channel without limits passes when it has data. A trip passes
+// when no channel fails, some channel has data and every channel with limits has data.
 
 #include <cstdint>
 #include <string>
@@ -58,7 +59,8 @@ struct TripEvaluation {
   std::vector<Excursion> excursions;  // in channel order, then time order
   std::vector<Gap> gaps;
   ChannelSummary channels[kLimitChannels];
-  Verdict overall = Verdict::noData;  // fail when any channel fails, noData when none has data
+  // fail when any channel fails, else noData when none has data or one with limits has none
+  Verdict overall = Verdict::noData;
 };
 
 // `profile` is converted to the records' unit first. `mktActivation` as in local.ini.
@@ -66,6 +68,8 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
 
 // The values of one channel of the view; null when the model lacks it.
 const double* channelOf(const RecordsView& records, LimitChannel channel);
+// Whether logger model `model` (its index) has the channel.
+bool modelHasChannel(int model, LimitChannel channel);
 
 // "PASS", "FAIL", "NO DATA" (language file keys VerdictPass, VerdictFail, VerdictNoData).
 const char* verdictText(Verdict verdict);

@@ -120,7 +120,15 @@ std::string optionError(const char* option, std::string_view text, const std::st
   return what.empty() ? what : std::string(option) + " " + std::string(text) + ": " + what;
 }
 
-std::string limitError(std::string_view text, ChannelLimits& limits) {
+// A temperature converted from unit `from` to unit `to` (C or F).
+double converted(double value, char from, char to) {
+  if (unitLetter(from) == unitLetter(to)) return value;
+  return rounded(unitLetter(to) == 'F' ? value * 9.0 / 5.0 + 32.0 : (value - 32.0) * 5.0 / 9.0);
+}
+
+// `numbers`: the unit of limits without a unit letter; `into`: the unit the profile holds.
+std::string limitError(std::string_view text, ChannelLimits& limits, LimitChannel channel, char numbers,
+                       char into) {
   std::string_view range = text;
   const std::size_t slash = text.find('/');
   if (slash != std::string_view::npos) {
@@ -129,6 +137,17 @@ std::string limitError(std::string_view text, ChannelLimits& limits) {
     if (!parseMinutes(delay, limits.delayMinutes))
       return fillIn(moreText("LimitDelayMinutes", "the delay \"{text}\" is not a whole number of minutes"),
                     {{"text", std::string(delay)}});
+  }
+  // The range may end in the unit of both its limits: "2..8C", "36..46F" (capitals only, so
+  // that "inf" stays a word that is no number).
+  char unit = numbers;
+  if (!range.empty() && (range.back() == 'C' || range.back() == 'F')) {
+    if (channel == LimitChannel::rh)
+      return fillIn(
+          moreText("LimitHumidityUnit", "humidity limits are in %RH, \"{text}\" names a temperature unit"),
+          {{"text", std::string(1, range.back())}});
+    unit = unitLetter(range.back());
+    range.remove_suffix(1);
   }
   const std::size_t dots = range.find("..");
   if (dots == std::string_view::npos)
@@ -152,6 +171,10 @@ std::string limitError(std::string_view text, ChannelLimits& limits) {
   if (limits.low && limits.high && *limits.low > *limits.high)
     return fillIn(moreText("LimitLowAboveHigh", "the low limit {low} is above the high limit {high}"),
                   {{"low", numberText(*limits.low)}, {"high", numberText(*limits.high)}});
+  if (channel != LimitChannel::rh) {
+    if (limits.low) limits.low = converted(*limits.low, unit, into);
+    if (limits.high) limits.high = converted(*limits.high, unit, into);
+  }
   return {};
 }
 
@@ -214,13 +237,22 @@ bool saveLimitProfile(std::string_view loggerId, const LimitProfile& profile) {
   return !path.empty() && Ini_WriteToFile(ini.h, path) == 0;
 }
 
-std::string applyLimitOption(std::string_view text, LimitProfile& profile) {
+std::optional<LimitChannel> limitOptionChannel(std::string_view text) {
+  int channel = 0;
+  std::string_view value;
+  if (!splitOption(text, channel, value).empty()) return std::nullopt;
+  return static_cast<LimitChannel>(channel);
+}
+
+std::string applyLimitOption(std::string_view text, LimitProfile& profile, char unit) {
   int channel = 0;
   std::string_view value;
   std::string error = splitOption(text, channel, value);
   ChannelLimits limits;  // the channel's limits and delay replaced, its allowance kept
   limits.allowanceMinutes = profile.channels[channel].allowanceMinutes;
-  if (error.empty()) error = limitError(value, limits);
+  const char numbers = unit == 0 ? profile.unit : unit;
+  if (error.empty())
+    error = limitError(value, limits, static_cast<LimitChannel>(channel), numbers, profile.unit);
   if (error.empty()) profile.channels[channel] = limits;
   return optionError("--limit", text, error);
 }

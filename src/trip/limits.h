@@ -50,10 +50,15 @@ bool saveLimitProfile(std::string_view loggerId, const LimitProfile& profile);
 std::string limitProfilePath();
 
 // The command-line forms, one channel each and repeatable:
-//   --limit t1=2..8/30   low..high, either side may be empty ("t1=..8"), optional /delay minutes
+//   --limit t1=2..8/30   low..high, either side may be empty ("t1=..8"), optional /delay minutes;
+//                        the range may end in the unit of its temperatures ("t1=36..46F")
 //   --allowance t1=60    minutes in total beyond a limit
 // Applied over `profile`: a channel named replaces that channel's limits (and delay) or its
-// allowance. An empty text when valid, otherwise what is wrong, naming the part
-// ("--limit t1=2..x: the high limit \"x\" is not a number").
-std::string applyLimitOption(std::string_view text, LimitProfile& profile);
+// allowance. Temperatures without a unit letter are in `unit` (the records'; 0: the
+// profile's), and are kept converted to the profile's unit. An empty text when valid,
+// otherwise what is wrong, naming the part ("--limit t1=2..x: the high limit \"x\" is not a
+// number").
+std::string applyLimitOption(std::string_view text, LimitProfile& profile, char unit = 0);
 std::string applyAllowanceOption(std::string_view text, LimitProfile& profile);
+// The channel an option's text names, none when it names none.
+std::optional<LimitChannel> limitOptionChannel(std::string_view text);
