@@ -216,6 +216,10 @@ constexpr HelpEntry kExitHelp[] = {
     {"8", "HelpExit8",
      "every record was downloaded, the records and the report are written, and\nthe report's verdict is NO "
      "DATA: a channel with limits has no valid value, or\nno channel has one"},
+    {"9", "HelpExit9",
+     "with --report: the records are written, the report is not: its limit profile\n(VelmoLimits.ini, or "
+     "[Limits] of local.ini) or the MKT activation of local.ini\ncannot be read; the message names the file, "
+     "the section and the key"},
 };
 
 constexpr std::size_t kOptionColumn = 21;

@@ -480,6 +480,13 @@ void Run::writeTripReport(DownloadReport& report) {
   // The options were checked with the command line and against the logger's channels; the
   // profile is only looked up here.
   const CommandLineLimits limits = commandLineLimits(r.id, r.model, r.unit, o_.limits, o_.allowances);
+  // The records are written; a report of limits that cannot be read would be no verdict.
+  if (std::string problem = reportProfileProblem(limits.profile); !problem.empty()) {
+    report.exit = DownloadExit::noProfile;
+    report.message = downloadText("TripReportNoProfile", "%1: no trip report: %2; %3",
+                                  {o_.reportPath, problem, report.message});
+    return;
+  }
   TripReportInput input = tripReportOn(r.view(), limits.profile);
   input.profileUnit = limits.savedUnit;
   const std::size_t slash = report.outPath.find_last_of('/');

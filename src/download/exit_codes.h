@@ -11,6 +11,7 @@ enum class DownloadExit : int {
   clockRefused = 6,   // the clock is not set: not acknowledged, or the PC's clock is out of range
   verdictFail = 7,    // downloaded completely, records and trip report written, its verdict FAIL
   verdictNoData = 8,  // downloaded completely, records and trip report written, its verdict NO DATA
+  noProfile = 9,      // records written; no trip report: its limit profile or MKT cannot be read
 };
 
 constexpr int exitStatus(DownloadExit e) { return static_cast<int>(e); }

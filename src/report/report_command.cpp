@@ -94,8 +94,10 @@ constexpr HelpEntry kExitHelp[] = {
     {"7", "ReportHelpExit7", "the report is written; the verdict is FAIL"},
     {"8", "ReportHelpExit8",
      "the report is written; the verdict is NO DATA: a channel with limits has no\nvalid value, or no "
-     "channel "
-     "has one"},
+     "channel has one"},
+    {"9", "ReportHelpExit9",
+     "the limit profile (VelmoLimits.ini, or [Limits] of local.ini) or the MKT\nactivation of local.ini "
+     "cannot be read; the message names the file, the\nsection and the key; nothing was written"},
 };
 
 // A text of the language file with "\n" marks as line ends, later lines indented.
@@ -168,6 +170,10 @@ std::string limitChannelsError(int model, const std::vector<std::string>& limits
   for (const std::string& text : allowances)
     if (std::string error = lacking("--allowance", text); !error.empty()) return error;
   return {};
+}
+
+std::string reportProfileProblem(const LimitProfile& profile) {
+  return !profile.unreadable.empty() ? profile.unreadable : mktActivationProblem();
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -305,6 +311,12 @@ ReportOutcome runReport(const ReportOptions& options) {
   const CommandLineLimits limits =
       commandLineLimits(records.id, records.model, records.unit, options.limits, options.allowances);
   if (!limits.error.empty()) return usage(limits.error);
+  // No verdict from limits that could not be read, nor a report with a wrong MKT.
+  if (std::string problem = reportProfileProblem(limits.profile); !problem.empty()) {
+    outcome.exit = ReportExit::noProfile;
+    outcome.message = replaced(moreText("ReportNoProfile", "no trip report: {why}"), "why", problem);
+    return outcome;
+  }
 
   TripReportInput input = tripReportOn(records.view(), limits.profile);
   input.dataName = baseName(data);

@@ -38,6 +38,7 @@ enum class ReportExit : int {
   notWritten = 5,     // the report could not be written; nothing was written
   verdictFail = 7,    // the report is written; the verdict is FAIL
   verdictNoData = 8,  // the report is written; a channel with limits (or every one) has no value
+  noProfile = 9,      // the limit profile or the MKT activation cannot be read; nothing was written
 };
 
 struct ReportOutcome {
@@ -75,6 +76,10 @@ CommandLineLimits commandLineLimits(std::string_view loggerId, int model, char u
 // message ("" when there is none).
 std::string limitChannelsError(int model, const std::vector<std::string>& limits,
                                const std::vector<std::string>& allowances);
+
+// Why a trip report cannot be made of `profile`: it could not be read, or the MKT activation
+// of local.ini could not be ("" when both were read).
+std::string reportProfileProblem(const LimitProfile& profile);
 
 // Whether two paths name one file: the same file after following links (also through another
 // hard link), or, when either does not exist yet, the same path once made absolute and with

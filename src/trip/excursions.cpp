@@ -220,6 +220,11 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
     result.excursions.insert(result.excursions.end(), stretches.begin(), stretches.end());
   }
   result.overall = anyFail ? Verdict::fail : anyData && !limitsWithoutData ? Verdict::pass : Verdict::noData;
+  if (!profile.unreadable.empty()) {
+    result.overall = Verdict::unjudged;
+    for (ChannelSummary& summary : result.channels)
+      if (summary.present) summary.verdict = Verdict::unjudged;
+  }
   return result;
 }
 
@@ -227,6 +232,7 @@ const char* verdictText(Verdict verdict) {
   switch (verdict) {
     case Verdict::pass: return moreText("VerdictPass", "PASS");
     case Verdict::fail: return moreText("VerdictFail", "FAIL");
+    case Verdict::unjudged: return moreText("VerdictUnjudged", "NO VERDICT");
     case Verdict::noData: break;
   }
   return moreText("VerdictNoData", "NO DATA");

@@ -38,7 +38,8 @@ struct Gap {
   int errorCode = 0;  // the code of the first record of the run
 };
 
-enum class Verdict { pass, fail, noData };
+// unjudged: the limit profile could not be read, so the records are judged against nothing.
+enum class Verdict { pass, fail, noData, unjudged };
 
 struct ChannelSummary {
   bool present = false;  // the model has this channel
@@ -63,7 +64,9 @@ struct TripEvaluation {
   Verdict overall = Verdict::noData;
 };
 
-// `profile` is converted to the records' unit first. `mktActivation` as in local.ini.
+// `profile` is converted to the records' unit first. `mktActivation` as in local.ini. A
+// profile that could not be read gives the statistics, no excursions and no verdict
+// (unjudged, for the trip and each channel).
 TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& profile, double mktActivation);
 
 // The values of one channel of the view; null when the model lacks it.
@@ -71,7 +74,8 @@ const double* channelOf(const RecordsView& records, LimitChannel channel);
 // Whether logger model `model` (its index) has the channel.
 bool modelHasChannel(int model, LimitChannel channel);
 
-// "PASS", "FAIL", "NO DATA" (language file keys VerdictPass, VerdictFail, VerdictNoData).
+// "PASS", "FAIL", "NO DATA", "NO VERDICT" (language file keys VerdictPass, VerdictFail,
+// VerdictNoData, VerdictUnjudged).
 const char* verdictText(Verdict verdict);
 // "3 h 15 min", "47 min" (hours only when there are any); words from the language file.
 std::string tripDurationText(long long seconds);

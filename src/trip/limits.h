@@ -5,7 +5,8 @@
 // CR LF); a logger without one gets the default profile of [Limits] in local.ini, and without
 // that, no limits at all.
 //
-// Keys of a section (the same in [Limits] of local.ini):
+// Keys of a section (the same in [Limits] of local.ini), read as strictly as the command line
+// (decimal numbers with ".", whole minutes that fit an int, low <= high, UNIT C or F):
 //   UNIT = C                     the temperature unit the limits are written in (C or F)
 //   T1_HIGH = 8.0   T1_LOW = 2.0 limits; a missing or empty key is off
 //   T1_DELAY = 30                minutes a stretch must exceed to count as an excursion
@@ -33,6 +34,9 @@ struct ChannelLimits {
 struct LimitProfile {
   char unit = 'C';  // the unit of the temperature limits; humidity is in %RH whatever it says
   std::array<ChannelLimits, kLimitChannels> channels{};
+  // Why the profile could not be read, naming file, section and key ("" when it was read); a
+  // profile that cannot be read has no limits and gives no verdict.
+  std::string unreadable;
   bool operator==(const LimitProfile&) const = default;
 };
 

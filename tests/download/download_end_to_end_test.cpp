@@ -165,6 +165,21 @@ TEST_F(DownloadEndToEndTest, TheTripReportFollowsTheDownloadAndKeepsItsStatus) {
   }
 }
 
+// The records of a logger whose saved limits cannot be read are written, and its report is not:
+// no verdict from limits that cannot be read, with a status of its own.
+TEST_F(DownloadEndToEndTest, NoTripReportFromLimitsThatCannotBeRead) {
+  folder.write("VelmoLimits.ini", "[ROOM7]\r\nUNIT = K\r\nT1_HIGH = 8\r\n");
+  startSimulator({"--model", "5341", "--id", "ROOM7", "--records", "10"});
+  const DownloadReport report =
+      download({"--out", folder.file("out.txt"), "--report", folder.file("trip.pdf")});
+  EXPECT_EQ(report.exit, DownloadExit::noProfile) << report.message;
+  EXPECT_EQ(report.message, folder.file("trip.pdf") + ": no trip report: " + folder.file("VelmoLimits.ini") +
+                                ", [ROOM7], UNIT: \"K\" is not C or F; 10 records written to " +
+                                folder.file("out.txt"));
+  EXPECT_EQ(recordLines(folder.file("out.txt")), 10);
+  EXPECT_FALSE(folder.has("trip.pdf"));
+}
+
 TEST_F(DownloadEndToEndTest, APortThatCannotBeOpenedEndsWithItsOwnStatus) {
   // COM5 maps to a device that does not exist (the program folder's VelmoPorts.ini).
   const ParsedDownloadOptions parsed =

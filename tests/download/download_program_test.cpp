@@ -199,7 +199,7 @@ TEST_F(DownloadProgramTest, HelpFollowsTheLanguageFileOfLocalIni) {
   for (const char* option : {"--port PORT", "--baud N", "--out FILE", "--csv", "--stop-after N", "--quiet",
                              "--identify", "--set-clock", "--report FILE"})
     EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
-  for (int code = 0; code <= 8; ++code)
+  for (int code = 0; code <= 9; ++code)
     EXPECT_NE(help.out.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
 
   // Each text of the help, its first line at least, as the Chinese file gives it.

@@ -250,6 +250,43 @@ TEST_F(ReportProgramTest, RefusesWhatWouldJudgeNothingOrOverwriteTheData) {
   }
 }
 
+// Limits or an MKT activation that cannot be read give no report, with a status of their own
+// and a message naming the file, the section and the key.
+TEST_F(ReportProgramTest, AProfileOrActivationThatCannotBeReadGivesNoReport) {
+  const std::string localIni = readWhole(folder.file("local.ini"));
+  ASSERT_NE(localIni.find("MKT Activation = 10000"), std::string::npos);
+  const struct {
+    const char* name;
+    const char* limitsFile;  // VelmoLimits.ini, nullptr for none
+    const char* activation;  // in place of 10000
+    std::string message;
+  } cases[] = {
+      {"a comma", "[ROOM7]\r\nT1_HIGH = 8,5\r\n", "10000",
+       folder.file("VelmoLimits.ini") + ", [ROOM7], T1_HIGH: \"8,5\" is not a decimal number"},
+      {"low above high", "[ROOM7]\r\nT1_HIGH = 2\r\nT1_LOW = 8\r\n", "10000",
+       folder.file("VelmoLimits.ini") + ", [ROOM7], T1_LOW: the low limit 8 is above the high limit 2"},
+      {"kJ/mol typed for kelvin", nullptr, "83.144",
+       folder.file("local.ini") + ", [TableProcess], MKT Activation: \"83.144\" is not an activation energy"},
+      {"no number", nullptr, "ten thousand",
+       folder.file("local.ini") + ", [TableProcess], MKT Activation: \"ten thousand\" is not an activation"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.remove("VelmoLimits.ini");
+    if (c.limitsFile != nullptr) folder.write("VelmoLimits.ini", c.limitsFile);
+    std::string ini = localIni;
+    folder.write("local.ini", ini.replace(ini.find("10000"), 5, c.activation));
+    const ProgramRun r = run({"room7.txt", "--out", "x.pdf", "--limit", "rh=..95"});
+    EXPECT_EQ(r.status, 9) << r.err;
+    EXPECT_NE(r.err.find("velmo-report: no trip report: " + c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(folder.has("x.pdf"));
+  }
+  // 83.144 kJ/mol is named for what it is.
+  std::string ini = localIni;
+  folder.write("local.ini", ini.replace(ini.find("10000"), 5, "83.144"));
+  EXPECT_NE(run({"room7.txt"}).err.find("; 83.144 kJ/mol is 10000 K"), std::string::npos);
+}
+
 TEST_F(ReportProgramTest, ThePaperIsLetterWhereTheLocaleMeasuresInUsUnitsElseA4) {
   const struct {
     const char* locale;
