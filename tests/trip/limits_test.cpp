@@ -191,6 +191,9 @@ TEST(LimitOptions, TextsGiveTheChannelsLimitsOrSayWhatIsWrong) {
       {"rh=20..80/0", 2, {80.0, 20.0, 0, std::nullopt}},
       {"t1=-0.5..0.5/120", 0, {0.5, -0.5, 120, 60}},
       {"t1=4..4", 0, {4.0, 4.0, 0, 60}},
+      // A range that names its unit is kept in the profile's.
+      {"t1=32..50F/30", 0, {10.0, 0.0, 30, 60}},
+      {"t2=2..8C", 1, {8.0, 2.0, 0, std::nullopt}},
   };
   for (const auto& g : good) {
     LimitProfile profile = start;
@@ -212,6 +215,8 @@ TEST(LimitOptions, TextsGiveTheChannelsLimitsOrSayWhatIsWrong) {
       {"t1=nan..8", "--limit t1=nan..8: the low limit \"nan\" is not a number"},
       {"t1=..inf", "--limit t1=..inf: the high limit \"inf\" is not a number"},
       {"t1=2..8..9", "--limit t1=2..8..9: the high limit \"8..9\" is not a number"},
+      {"rh=..60F", "--limit rh=..60F: humidity limits are in %RH, \"F\" names a temperature unit"},
+      {"t1=2..8K", "--limit t1=2..8K: the high limit \"8K\" is not a number"},
       {"t3=2..8", "--limit t3=2..8: the channel \"t3\" is not t1, t2 or rh"},
       {"T1=2..8", "--limit T1=2..8: the channel \"T1\" is not t1, t2 or rh"},
       {"=2..8", "--limit =2..8: the channel \"\" is not t1, t2 or rh"},
