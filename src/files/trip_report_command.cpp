@@ -17,6 +17,7 @@
 #include "platform/ui/printing.h"
 #include "platform/ui/ui.h"
 #include "protocol/models.h"
+#include "report/report_command.h"
 #include "report/trip_report.h"
 #include "views/limits.h"
 
@@ -49,6 +50,11 @@ int cReportCallBack(int, int, int event, void*, int, int) {
   const char* title = moreText("ReportTitle", "Trip report");
   if (loggedData.loggedLength <= 0) {
     MessagePopup(title, moreText("ReportNoRecords", "There are no records to report."));
+    return 0;
+  }
+  // No report of limits that cannot be read, nor with a wrong MKT activation.
+  if (const std::string problem = reportProfileProblem(activeLimitProfile()); !problem.empty()) {
+    MessagePopup(title, problem);
     return 0;
   }
   const std::string id = shownRecordsLogger();

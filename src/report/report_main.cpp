@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   }
   const ReportOutcome outcome = runReport(parsed.options);
   if (!outcome.warning.empty()) std::cerr << "velmo-report: " << outcome.warning << "\n";
-  if (outcome.exit == ReportExit::written || outcome.exit == ReportExit::verdictFail)
+  if (outcome.exit == ReportExit::written || outcome.exit == ReportExit::verdictFail ||
+      outcome.exit == ReportExit::verdictNoData)
     std::cerr << outcome.message << "\n";
   else
     std::cerr << "velmo-report: " << outcome.message << "\n";

@@ -158,6 +158,7 @@ struct Layout {
   Table profile, summary;
   Table tables[2];  // excursions, gaps
   QStringList reasons;
+  QString unitNote;  // the unit the temperature limits are given in
   double headerTop = 0, profileTop = 0, verdictTop = 0, reasonsTop = 0, summaryTop = 0, chartTop = 0;
   double chartHeight = 0;
   TripChartGeometry chart;  // in layout units from the paint area's corner
@@ -212,10 +213,22 @@ void fillTables(const TripReportInput& in, Layout& l) {
                               u8(tripDurationText(s.secondsAbove)), u8(tripDurationText(s.secondsBelow)),
                               QString::number(s.excursions)});
     l.summary.marks.push_back(lookOf(c).colour);
+    // Each channel's own verdict, then why it failed.
+    l.reasons << channelName(c) + QStringLiteral(": ") + u8(verdictText(s.verdict));
     for (const std::string& reason : s.reasons)
       l.reasons << channelName(c) + QStringLiteral(": ") + u8(reason);
   }
   if (!in.notVerified.empty()) l.reasons.prepend(u8(in.notVerified));
+  const QString recordsUnit = unitText(LimitChannel::t1, r.unit);
+  const QString profileUnit = unitText(LimitChannel::t1, in.profileUnit);
+  l.unitNote =
+      recordsUnit == profileUnit
+          ? fill(tx("ReportLimitsUnit", "temperatures in {unit}, the unit of the records"),
+                 {{"unit", recordsUnit}})
+          : fill(
+                tx("ReportLimitsConverted",
+                   "temperatures in {unit}, the unit of the records, converted from the profile's {profile}"),
+                {{"unit", recordsUnit}, {"profile", profileUnit}});
 
   Table& ex = l.tables[0];
   ex.head = {tx("ReportColChannel", "Channel"),   tx("ReportColLimit", "Limit"),
@@ -616,7 +629,11 @@ void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
     drawText(p, kBodyFont(), l.width / 2, y, line.right);
     y += lineHeight(kBodyFont());
   }
-  drawText(p, kHeadingFont(), 0, l.profileTop, tx("ReportProfile", "Limit profile"));
+  const QString profileHeading = tx("ReportProfile", "Limit profile");
+  drawText(p, kHeadingFont(), 0, l.profileTop, profileHeading);
+  drawText(p, kBodyFont(), textWidth(kHeadingFont(), profileHeading) + pt(8),
+           l.profileTop + QFontMetricsF(kHeadingFont()).ascent() - QFontMetricsF(kBodyFont()).ascent(),
+           l.unitNote);
   drawTable(p, l.profile, l.profileTop + lineHeight(kHeadingFont()), l.width);
 
   const Verdict verdict = in.evaluation.overall;
@@ -629,12 +646,18 @@ void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
   const QString verdictWord = unjudged ? tx("VerdictNoLimits", "no limits set") : u8(verdictText(verdict));
   p.setPen(colour);
   drawText(p, kVerdictFont(), 0, l.verdictTop, verdictWord);
-  if (in.endedEarly) {
+  QStringList marks;
+  if (in.endedEarly) marks << tx("ReportEndedEarly", "download ended early");
+  if (in.recordsAnnounced > in.records.count)
+    marks << fill(tx("ReportFirstRecords", "first {received} of {announced} records"),
+                  {{"received", QString::number(in.records.count)},
+                   {"announced", QString::number(in.recordsAnnounced)}});
+  if (!marks.empty()) {
     const QFont early = reportFont(12, true);
     p.setPen(QColor(160, 80, 0));
     const double top = l.verdictTop + QFontMetricsF(kVerdictFont()).ascent() - QFontMetricsF(early).ascent();
     drawText(p, early, textWidth(kVerdictFont(), verdictWord) + pt(16), top,
-             tx("ReportEndedEarly", "download ended early"));
+             marks.join(QStringLiteral(", ")));
   }
   p.setPen(Qt::black);
   y = l.reasonsTop;
@@ -789,6 +812,7 @@ TripReportInput tripReportOn(const RecordsView& records, const LimitProfile& pro
   const UtcInstant now = NowInstant();
   input.madeAt =
       QDateTime::fromSecsSinceEpoch(now.secondsSinceEpoch, Qt::OffsetFromUTC, now.utcOffsetSeconds);
+  input.profileUnit = profile.unit;
   input.evaluation = evaluateTrip(records, profile, input.mktActivation);
   return input;
 }

@@ -27,8 +27,14 @@ struct TripReportInput {
   std::string modelName;    // as the main window shows it
   std::string firmware;     // "" when unknown (a loaded file)
   bool endedEarly = false;  // said beside the verdict
+  // The records the logger announced (0: unknown); fewer records are said beside the verdict
+  // ("first 15 of 40 records").
+  int recordsAnnounced = 0;
   std::string notVerified;  // why the records are not those archived; said under the verdict
   double mktActivation = 10000.0;
+  // The unit the limit profile is written in (C or F); the report gives the limits in the
+  // records' unit and says so, and that they were converted when this differs.
+  char profileUnit = 'C';
   QDateTime madeAt;  // local time; its offset is printed
   TripEvaluation evaluation;
   // The reviews and approvals the download has had, one line each, printed under the verdict

@@ -137,12 +137,22 @@ void addReasons(ChannelSummary& summary, const std::vector<Excursion>& stretches
 
 }  // namespace
 
+bool modelHasChannel(int model, LimitChannel channel) {
+  const int type = loggerType(model);
+  switch (channel) {
+    case LimitChannel::t1: return true;
+    case LimitChannel::t2: return type == 2 || type == 3;
+    case LimitChannel::rh: return type == 1 || type == 3;
+  }
+  return false;
+}
+
 const double* channelOf(const RecordsView& records, LimitChannel channel) {
-  const int type = loggerType(records.model);
+  if (!modelHasChannel(records.model, channel)) return nullptr;
   switch (channel) {
     case LimitChannel::t1: return records.tem;
-    case LimitChannel::t2: return type == 2 || type == 3 ? records.tem2 : nullptr;
-    case LimitChannel::rh: return type == 1 || type == 3 ? records.rh : nullptr;
+    case LimitChannel::t2: return records.tem2;
+    case LimitChannel::rh: return records.rh;
   }
   return nullptr;
 }
@@ -164,7 +174,7 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
       if (values[i] != kEmptyValue) noRecord[static_cast<std::size_t>(i)] = false;
   }
   if (!anyChannel) noRecord.assign(noRecord.size(), false);
-  bool anyData = false, anyFail = false;
+  bool anyData = false, anyFail = false, limitsWithoutData = false;
   for (int c = 0; c < kLimitChannels; ++c) {
     const auto channel = static_cast<LimitChannel>(c);
     const ChannelLimits& limits = result.profile.channels[c];
@@ -224,7 +234,9 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
     summary.max = tenthsValue(max);
     std::vector<Excursion> stretches = pass.finish();
     if (summary.values == 0) {
+      // Limits on a channel without a value judge nothing: the trip cannot pass on them.
       summary.verdict = Verdict::noData;
+      limitsWithoutData = limitsWithoutData || limits.any();
       result.excursions.insert(result.excursions.end(), stretches.begin(), stretches.end());
       continue;
     }
@@ -243,7 +255,12 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
     anyFail = anyFail || summary.verdict == Verdict::fail;
     result.excursions.insert(result.excursions.end(), stretches.begin(), stretches.end());
   }
-  result.overall = anyFail ? Verdict::fail : anyData ? Verdict::pass : Verdict::noData;
+  result.overall = anyFail ? Verdict::fail : anyData && !limitsWithoutData ? Verdict::pass : Verdict::noData;
+  if (!profile.unreadable.empty()) {
+    result.overall = Verdict::unjudged;
+    for (ChannelSummary& summary : result.channels)
+      if (summary.present) summary.verdict = Verdict::unjudged;
+  }
   return result;
 }
 
@@ -273,6 +290,7 @@ const char* verdictText(Verdict verdict) {
   switch (verdict) {
     case Verdict::pass: return moreText("VerdictPass", "PASS");
     case Verdict::fail: return moreText("VerdictFail", "FAIL");
+    case Verdict::unjudged: return moreText("VerdictUnjudged", "NO VERDICT");
     case Verdict::noData: break;
   }
   return moreText("VerdictNoData", "NO DATA");

@@ -8,7 +8,8 @@
 // longer than the channel's delay. A channel fails when a stretch counts ("above 8.0 °C for
 // 47 min at once, delay 30 min"), or when the total time beyond one limit exceeds its
 // allowance ("below 2.0 °C for 2 h 10 min in total, allowance 1 h"). A channel without a
-// valid value has no data; a channel without limits passes when it has data.
+// valid value has no data; a channel without limits passes when it has data. A trip passes
+// when no channel fails, some channel has data and every channel with limits has data.
 
 #include <cstdint>
 #include <string>
@@ -46,7 +47,8 @@ bool noRecordAt(const RecordsView& records, int index);
 // had: the nearest record before it (else after it) and the interval.
 std::uint32_t clockAtPosition(const RecordsView& records, int index);
 
-enum class Verdict { pass, fail, noData };
+// unjudged: the limit profile could not be read, so the records are judged against nothing.
+enum class Verdict { pass, fail, noData, unjudged };
 
 struct ChannelSummary {
   bool present = false;  // the model has this channel
@@ -67,16 +69,22 @@ struct TripEvaluation {
   std::vector<Excursion> excursions;  // in channel order, then time order
   std::vector<Gap> gaps;
   ChannelSummary channels[kLimitChannels];
-  Verdict overall = Verdict::noData;  // fail when any channel fails, noData when none has data
+  // fail when any channel fails, else noData when none has data or one with limits has none
+  Verdict overall = Verdict::noData;
 };
 
-// `profile` is converted to the records' unit first. `mktActivation` as in local.ini.
+// `profile` is converted to the records' unit first. `mktActivation` as in local.ini. A
+// profile that could not be read gives the statistics, no excursions and no verdict
+// (unjudged, for the trip and each channel).
 TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& profile, double mktActivation);
 
 // The values of one channel of the view; null when the model lacks it.
 const double* channelOf(const RecordsView& records, LimitChannel channel);
+// Whether logger model `model` (its index) has the channel.
+bool modelHasChannel(int model, LimitChannel channel);
 
-// "PASS", "FAIL", "NO DATA" (language file keys VerdictPass, VerdictFail, VerdictNoData).
+// "PASS", "FAIL", "NO DATA", "NO VERDICT" (language file keys VerdictPass, VerdictFail,
+// VerdictNoData, VerdictUnjudged).
 const char* verdictText(Verdict verdict);
 // "3 h 15 min", "47 min" (hours only when there are any); words from the language file.
 std::string tripDurationText(long long seconds);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "model/device_table.h"
 #include "model/main_panel.h"
 #include "model/records.h"
+#include "model/status_line.h"
 #include "panels/limits_panel.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -67,10 +69,11 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// A decimal number with "."; "nan" and "inf" are words, not limits.
 bool readNumber(std::string_view text, double& value) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty();
+  return r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty() && std::isfinite(value);
 }
 
 bool readMinutes(std::string_view text, int& value) {
@@ -107,6 +110,10 @@ void ensureProfile() {
       state.loggerId.empty() ? defaultLimitProfile() : loadLimitProfile(state.loggerId, &state.saved);
   if (state.loggerId.empty()) state.saved = false;
   state.loaded = true;
+  // Limits that cannot be read judge nothing: the status line says why, naming file and key.
+  const std::string problem =
+      !state.profile.unreadable.empty() ? state.profile.unreadable : mktActivationProblem();
+  if (!problem.empty()) sendWarnMessage(problem);
 }
 
 bool limitsWindowShown() {
@@ -356,6 +363,7 @@ std::string verdictLines(const TripEvaluation& e) {
   const char* noLimits = moreText("VerdictNoLimits", "no limits set");
   const char* overall = e.overall == Verdict::pass && !anyLimits ? noLimits : verdictText(e.overall);
   std::string text = std::string(moreText("VerdictCaption", "Verdict:")) + " " + overall;
+  if (e.overall == Verdict::unjudged) return text + "\n" + e.profile.unreadable;
   if (state.endedEarly)
     text += std::string(" (") + moreText("VerdictEndedEarly", "the download ended early") + ")";
   if (!state.notVerified.empty()) text += "\n" + state.notVerified;

@@ -119,13 +119,21 @@ TEST_F(DownloadEndToEndTest, TheTripReportFollowsTheDownloadAndKeepsItsStatus) {
     std::string report;
     DownloadExit exit;
     const char* verdictLine;  // nullptr: no report
+    std::vector<std::string> options = {};
   } cases[] = {
       {"complete", {}, "trip.pdf", DownloadExit::verdictFail, "FAIL"},
       {"ended early",
        {"--fault", "stop-early", "12"},
        "trip.pdf",
        DownloadExit::endedEarly,
-       "FAIL download ended early"},
+       "FAIL download ended early, first 12 of 30 records"},
+      // A stopped download is no trip's verdict either, whatever the verdict says.
+      {"stopped",
+       {},
+       "trip.pdf",
+       DownloadExit::endedEarly,
+       "FAIL first 15 of 30 records",
+       {"--stop-after", "15"}},
       {"report not written", {}, "no-such-folder/trip.pdf", DownloadExit::writeFailed, nullptr},
   };
   for (const auto& c : cases) {
@@ -138,8 +146,10 @@ TEST_F(DownloadEndToEndTest, TheTripReportFollowsTheDownloadAndKeepsItsStatus) {
     folder.remove("out.txt");
     folder.remove("trip.pdf");
     const std::string pdf = folder.file(c.report);
-    const DownloadReport report =
-        download({"--out", folder.file("out.txt"), "--report", pdf, "--limit", "t1=100..200"});
+    std::vector<std::string> options = {"--out",   folder.file("out.txt"), "--report", pdf,
+                                        "--limit", "t1=100..200"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    const DownloadReport report = download(options);
     EXPECT_EQ(report.exit, c.exit) << report.message;
     EXPECT_GT(recordLines(folder.file("out.txt")), 0);
     if (c.verdictLine == nullptr) {
@@ -154,6 +164,21 @@ TEST_F(DownloadEndToEndTest, TheTripReportFollowsTheDownloadAndKeepsItsStatus) {
     }
     sim.stop();
   }
+}
+
+// The records of a logger whose saved limits cannot be read are written, and its report is not:
+// no verdict from limits that cannot be read, with a status of its own.
+TEST_F(DownloadEndToEndTest, NoTripReportFromLimitsThatCannotBeRead) {
+  folder.write("VelmoLimits.ini", "[ROOM7]\r\nUNIT = K\r\nT1_HIGH = 8\r\n");
+  startSimulator({"--model", "5341", "--id", "ROOM7", "--records", "10"});
+  const DownloadReport report =
+      download({"--out", folder.file("out.txt"), "--report", folder.file("trip.pdf")});
+  EXPECT_EQ(report.exit, DownloadExit::noProfile) << report.message;
+  EXPECT_EQ(report.message, folder.file("trip.pdf") + ": no trip report: " + folder.file("VelmoLimits.ini") +
+                                ", [ROOM7], UNIT: \"K\" is not C or F; 10 records written to " +
+                                folder.file("out.txt"));
+  EXPECT_EQ(recordLines(folder.file("out.txt")), 10);
+  EXPECT_FALSE(folder.has("trip.pdf"));
 }
 
 TEST_F(DownloadEndToEndTest, APortThatCannotBeOpenedEndsWithItsOwnStatus) {

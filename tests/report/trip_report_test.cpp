@@ -75,16 +75,20 @@ TEST_F(TripReportTest, PageOneSaysWhatTheReviewerFilesAndTheTablesFollow) {
       "First record: " + isoWithOffset(c.front()) + " Last record: " + isoWithOffset(c.back()),
       "Interval: 00:10:00 Records: 36",
       "Unit: °C MKT activation energy (ΔH/R): 10000 K",
-      "Limit profile",
+      "Limit profile temperatures in °C, the unit of the records",
       "Channel High limit Low limit Delay Allowance",
       "T1 8.0 °C 2.0 °C " + d(1800) + " " + d(3600),
       "T2 off off – none",
       "RH 70.0 %RH off " + d(0) + " none",
       "FAIL",
   };
-  for (int k : {0, 2})
+  // A verdict line per channel, each failing one followed by its reasons.
+  for (int k : {0, 1, 2}) {
+    const char* name[] = {"T1", "T2", "RH"};
+    expected.push_back(std::string(name[k]) + ": " + verdictText(e.channels[k].verdict));
     for (const std::string& reason : e.channels[k].reasons)
-      expected.push_back((k == 0 ? "T1: " : "RH: ") + reason);
+      expected.push_back(std::string(name[k]) + ": " + reason);
+  }
   const std::vector<std::string> tail = {
       "Summary",
       "Channel Min Min at Max Max at Mean MKT Time above Time below Excursions",
@@ -141,7 +145,9 @@ TEST_F(TripReportTest, ALongExcursionTableContinuesOnTheNextPagesWithItsHeadsAnd
     expectLinesInOrder(lines, expected);
     for (const std::string& line : lines) rows += line.rfind("T1 above 8.0 °C ", 0) == 0 ? 1 : 0;
     // Page 1 alone has the header and the chart.
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Limit profile"), p == 0 ? 1 : 0);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("Limit profile", 0) == 0; }),
+              p == 0 ? 1 : 0);
   }
   EXPECT_EQ(rows, 60);
   expectLinesInOrder(pages.back(), {"Gaps in the records", "T2 " + minuteText(trip.clocks[14]) + " " +

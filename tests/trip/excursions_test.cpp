@@ -165,13 +165,44 @@ TEST(Excursions, ChannelsTheModelLacksAreLeftOutAndTheOverallVerdictWeighsTheOth
   ASSERT_EQ(result.excursions.size(), 1u);
   EXPECT_EQ(result.excursions[0].channel, LimitChannel::t2);
 
-  // Only the channel without data would fail: the others pass.
+  // Temperature 1 has limits and no value: the others passing judge nothing of it.
   three.t2 = {20, 20, 20, 20};
-  EXPECT_EQ(evaluateTrip(three.view(), profile, kDefaultMktActivation).overall, Verdict::pass);
+  EXPECT_EQ(evaluateTrip(three.view(), profile, kDefaultMktActivation).overall, Verdict::noData);
 
   // Nothing but error records anywhere.
   three.t2 = three.rh = three.t1;
   EXPECT_EQ(evaluateTrip(three.view(), profile, kDefaultMktActivation).overall, Verdict::noData);
+}
+
+// A channel with limits and no valid value is NO DATA, and so is the trip unless a channel
+// fails; a channel without limits and without a value does not hold the trip back.
+TEST(Excursions, AChannelWithLimitsAndNoValueGivesNoDataNeverPass) {
+  LimitProfile limitsOnT2;
+  limitsOnT2.channels[1] = {8.0, 2.0, 0, std::nullopt};
+  LimitProfile limitsOnBoth = limitsOnT2;
+  limitsOnBoth.channels[0] = {8.0, 2.0, 0, std::nullopt};
+  const struct {
+    const char* name;
+    std::vector<double> t1, t2;
+    LimitProfile profile;
+    Verdict t2Verdict, overall;
+  } cases[] = {
+      {"dead T2 with limits", {5, 5, 5}, {E, E, E}, limitsOnT2, Verdict::noData, Verdict::noData},
+      {"dead T2 without limits", {5, 5, 5}, {E, E, E}, coldChain(), Verdict::noData, Verdict::pass},
+      {"dead T2 beside a failing T1", {9, 9, 9}, {E, E, E}, limitsOnBoth, Verdict::noData, Verdict::fail},
+      {"T2 with one value", {5, 5, 5}, {E, 5, E}, limitsOnT2, Verdict::pass, Verdict::pass},
+      {"every record an error", {E, E, E}, {E, E, E}, limitsOnBoth, Verdict::noData, Verdict::noData},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TripRecords trip;
+    trip.model = 9;  // two temperatures
+    trip.t1 = c.t1;
+    trip.t2 = c.t2;
+    const TripEvaluation result = evaluateTrip(trip.view(), c.profile, kDefaultMktActivation);
+    EXPECT_EQ(result.channels[1].verdict, c.t2Verdict);
+    EXPECT_EQ(result.overall, c.overall);
+  }
 }
 
 TEST(Excursions, GapsAreRunsOfErrorRecordsPerChannel) {
