@@ -15,7 +15,8 @@ ExactValue exactValueOf(double value) {
   const double whole = std::nearbyint(scaled);
   // The product is off by far less than this margin: only a value within it of a half needs
   // the data file's own rounding.
-  if (std::abs(scaled - whole) < 0.5 - 1e-6) return {ExactValue::Kind::tenths, static_cast<std::int32_t>(whole)};
+  if (std::abs(scaled - whole) < 0.5 - 1e-6)
+    return {ExactValue::Kind::tenths, static_cast<std::int32_t>(whole)};
   // Close to a half: the data file's correctly rounded one decimal (halves to even) decides.
   char text[400];
   const auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 1);
