@@ -1,9 +1,12 @@
 #include "core/records_view.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "protocol/models.h"
 
 ExactValue exactValueOf(double value) {
   if (value > kAbsentChannel) return {ExactValue::Kind::error, errorCodeOf(value)};
@@ -69,4 +72,28 @@ RecordSet RecordSet::copyOf(const RecordsView& records) {
   for (int c = 0; c < 3; ++c)
     if (channels[c] != nullptr) set.channels[c].assign(channels[c], channels[c] + n);
   return set;
+}
+
+bool noRecordAt(const RecordsView& records, int index) {
+  bool any = false;
+  const int type = loggerType(records.model);
+  const double* channels[3] = {records.tem, type == 2 || type == 3 ? records.tem2 : nullptr,
+                               type == 1 || type == 3 ? records.rh : nullptr};
+  for (const double* values : channels) {
+    if (values == nullptr) continue;
+    if (values[index] != kEmptyValue) return false;
+    any = true;
+  }
+  return any;
+}
+
+std::uint32_t clockAtPosition(const RecordsView& records, int index) {
+  if (records.clocks == nullptr || index < 0 || index >= records.count) return 0;
+  if (!noRecordAt(records, index)) return records.clocks[index];
+  const auto step = static_cast<std::uint32_t>(std::max(records.sampleRate, 0));
+  for (int i = index - 1; i >= 0; --i)
+    if (!noRecordAt(records, i)) return records.clocks[i] + static_cast<std::uint32_t>(index - i) * step;
+  for (int i = index + 1; i < records.count; ++i)
+    if (!noRecordAt(records, i)) return records.clocks[i] - static_cast<std::uint32_t>(i - index) * step;
+  return 0;
 }
