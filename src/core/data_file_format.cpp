@@ -357,6 +357,9 @@ std::string dataFileText(const RecordsView& v, const std::function<void(int, int
   const bool large = v.count >= kLargeFileRecords && progress;
   for (int i = 0; i < v.count; ++i) {
     if (large && i % kFileProgressStep == 0) progress(i, v.count);
+    // A position without a record (a number the loaded file skipped) is written as no line:
+    // the file read back puts each record where it was.
+    if (noRecordAt(v, i)) continue;
     out += recordLineHead(i + 1, v.clocks[i]);
     if (v.tem != nullptr) out += BuildFileValStr(v.tem[i]);
     if ((type == 2 || type == 3) && v.tem2 != nullptr) out += BuildFileValStr(v.tem2[i]);

@@ -47,6 +47,13 @@ struct RecordsView {
   const double* rh = nullptr;             // humidity, null when the model lacks it
 };
 
+// True when position `index` holds no record: nothing was stored in any channel the model has
+// (a record number the data file skipped).
+bool noRecordAt(const RecordsView& records, int index);
+// The clock of the record at `index`, or for a position without one, the clock it would have
+// had: the nearest record before it (else after it) and the interval.
+std::uint32_t clockAtPosition(const RecordsView& records, int index);
+
 // Records held in their own storage (a download, an archived download): `view()` shows them
 // as the data file and CSV writers take them.
 struct RecordSet {

@@ -154,8 +154,9 @@ void updateMChannelChart(int channel, int slot) {
                   VAL_SOLID, s.color);
   int labelAt = 0;
   while (labelAt < n - 1 && std::isnan(window[labelAt])) ++labelAt;
-  *c.label = PlotText(idMonitors, groupctl::kChart, labelAt, static_cast<float>(window[labelAt]),
-                      format("%c:%s", slotLetter(slot), c.word), "NIMenu", s.color, VAL_TRANSPARENT);
+  if (!std::isnan(window[labelAt]))
+    *c.label = PlotText(idMonitors, groupctl::kChart, labelAt, static_cast<float>(window[labelAt]),
+                        format("%c:%s", slotLetter(slot), c.word), "NIMenu", s.color, VAL_TRANSPARENT);
   if (*c.plot < 0) *c.plot = 0;
   if (*c.label < 0) *c.label = 0;
 }

@@ -264,28 +264,6 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
   return result;
 }
 
-bool noRecordAt(const RecordsView& records, int index) {
-  bool any = false;
-  for (int c = 0; c < kLimitChannels; ++c) {
-    const double* values = channelOf(records, static_cast<LimitChannel>(c));
-    if (values == nullptr) continue;
-    if (values[index] != kEmptyValue) return false;
-    any = true;
-  }
-  return any;
-}
-
-std::uint32_t clockAtPosition(const RecordsView& records, int index) {
-  if (records.clocks == nullptr || index < 0 || index >= records.count) return 0;
-  if (!noRecordAt(records, index)) return records.clocks[index];
-  const auto step = static_cast<std::uint32_t>(std::max(records.sampleRate, 0));
-  for (int i = index - 1; i >= 0; --i)
-    if (!noRecordAt(records, i)) return records.clocks[i] + static_cast<std::uint32_t>(index - i) * step;
-  for (int i = index + 1; i < records.count; ++i)
-    if (!noRecordAt(records, i)) return records.clocks[i] - static_cast<std::uint32_t>(i - index) * step;
-  return 0;
-}
-
 const char* verdictText(Verdict verdict) {
   switch (verdict) {
     case Verdict::pass: return moreText("VerdictPass", "PASS");
@@ -314,8 +292,9 @@ std::string tripDurationText(long long seconds) {
 
 namespace {
 
-// The lines of the records, as both versions take them.
-void appendRecordLines(const RecordsView& records, std::string& text) {
+// The lines of the records, as both versions take them; the second leaves out positions
+// without a record and names each record by its number.
+void appendRecordLines(const RecordsView& records, std::string& text, bool numbered) {
   const int count = records.clocks != nullptr ? std::max(records.count, 0) : 0;
   const double* channels[kLimitChannels];
   int present = 0;
@@ -323,6 +302,11 @@ void appendRecordLines(const RecordsView& records, std::string& text) {
     if (const double* values = channelOf(records, static_cast<LimitChannel>(c))) channels[present++] = values;
   text.reserve(text.size() + static_cast<std::size_t>(count) * (20 + 7 * present));
   for (int i = 0; i < count; ++i) {
+    if (numbered) {
+      if (noRecordAt(records, i)) continue;
+      text += std::to_string(i + 1);
+      text += ' ';
+    }
     text += isoDateTime(records.clocks[i]);
     for (int c = 0; c < present; ++c) {
       // The data file's field without its padding; a negative zero is the CSV file's "0.0".
@@ -342,7 +326,7 @@ constexpr const char* kVersion2Mark = "v2:";
 
 std::string recordsDigestV1(const RecordsView& records) {
   std::string text;
-  appendRecordLines(records, text);
+  appendRecordLines(records, text, false);
   return Sha256Hex(text);
 }
 
@@ -354,8 +338,9 @@ std::string recordsDigest(const RecordsView& records) {
   std::string text = "velmo records v2\nid=" + std::to_string(id.size()) + ":" + id +
                      "\nmodel=" + std::to_string(records.model) + "\nunit=" + unitLetter(records.unit) +
                      "\ninterval=" + std::to_string(records.sampleRate) +
-                     "\nfirst=" + (count > 0 ? isoDateTime(records.clocks[0]) : std::string()) + "\n";
-  appendRecordLines(records, text);
+                     "\nfirst=" + (count > 0 ? isoDateTime(clockAtPosition(records, 0)) : std::string()) +
+                     "\n";
+  appendRecordLines(records, text, true);
   return kVersion2Mark + Sha256Hex(text);
 }
 

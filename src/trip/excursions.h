@@ -40,13 +40,6 @@ struct Gap {
   bool missing = false;  // positions without a record, not error records
 };
 
-// True when position `index` holds no record: nothing was stored in any channel the model has
-// (a record number the data file skipped).
-bool noRecordAt(const RecordsView& records, int index);
-// The clock of the record at `index`, or for a position without one, the clock it would have
-// had: the nearest record before it (else after it) and the interval.
-std::uint32_t clockAtPosition(const RecordsView& records, int index);
-
 // unjudged: the limit profile could not be read, so the records are judged against nothing.
 enum class Verdict { pass, fail, noData, unjudged };
 
@@ -95,10 +88,11 @@ std::string tripDurationText(long long seconds);
 //
 // Version 2 covers what the verdict depends on: the logger's identifier, the model index, the
 // unit letter (C or F), the interval and the first record's date-time, then every record as in
-// version 1. Version 1 covers the records only: per record its date-time "YYYY-MM-DDTHH:MM:SS"
-// of the logger clock and the value of each channel the model has, as the data file writes it
-// (one decimal with ".", or "E" and the code), "," between, "\n" after. The same records give
-// the same digest from a download, a data file or a CSV file.
+// version 1 with its record number before it ("12 " and the line); a position without a record
+// (a number a data file skipped) is left out. Version 1 covers the records only: per record its date-time
+// "YYYY-MM-DDTHH:MM:SS" of the logger clock and the value of each channel the model has, as the data file
+// writes it (one decimal with ".", or "E" and the code), "," between, "\n" after. The same records give the
+// same digest from a download, a data file or a CSV file.
 constexpr int kRecordsDigestVersion = 2;
 // The digest of this version, as it is stored: "v2:" and the hex.
 std::string recordsDigest(const RecordsView& records);

@@ -107,8 +107,9 @@ void updateChannelChart(int channel) {
         c.color);
   int labelAt = 0;
   while (labelAt < n - 1 && std::isnan(window[labelAt])) ++labelAt;
-  PlotText(idMonitor, mainctl::kChart, labelAt, static_cast<float>(window[labelAt]), c.word, "NIDialog",
-           c.color, VAL_TRANSPARENT);
+  if (!std::isnan(window[labelAt]))
+    PlotText(idMonitor, mainctl::kChart, labelAt, static_cast<float>(window[labelAt]), c.word, "NIDialog",
+             c.color, VAL_TRANSPARENT);
   drawLimitLines(channel, n, c.color);
 }
 

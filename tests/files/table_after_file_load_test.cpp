@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "core/csv_export.h"
+#include "core/data_file_format.h"
 #include "files/data_files.h"
 #include "trip/limits.h"
 #include "views/data_table_fixture.h"
@@ -81,6 +85,16 @@ TEST_F(DataTable, RecordNumbersThatJumpOrRepeat) {
   EXPECT_TRUE(e.gaps[0].missing);
   EXPECT_EQ(e.gaps[0].first, 3);
   EXPECT_EQ(e.gaps[0].last, 8);
+
+  // Saved again, the file holds the six records under their own numbers, and no others; so
+  // does the CSV export.
+  const DataFileText saved = parseDataFile(dataFileText(storedRecords()), 1);
+  std::vector<int> positions;
+  for (const DataFileRecord& r : saved.records) positions.push_back(r.position);
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 9, 10, 11}));
+  const std::string csv = recordsAsCsv(storedRecords());
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7) << csv;
+  EXPECT_EQ(csv.find("2000-01-01"), std::string::npos) << csv;
 
   folder.write("repeat.txt",
                header +

@@ -503,8 +503,8 @@ TEST(RecordsDigest, DigestsTheRecordLinesOfTheChannelsTheModelHas) {
   EXPECT_EQ(recordsDigestV1(trip.view()), Sha256Hex(lines));
   EXPECT_EQ(recordsDigest(trip.view()),
             "v2:" + Sha256Hex("velmo records v2\nid=5:TRIP7\nmodel=4\nunit=C\ninterval=600\n"
-                              "first=2026-03-01T08:00:00\n" +
-                              lines));
+                              "first=2026-03-01T08:00:00\n1 2026-03-01T08:00:00,23.5,E03\n"
+                              "2 2026-03-01T08:10:00,0.0,46.0\n"));
   trip.t1.clear();
   trip.t2.clear();
   trip.rh.clear();
