@@ -231,10 +231,13 @@ void fillTables(const TripReportInput& in, Layout& l) {
                 {{"unit", recordsUnit}, {"profile", profileUnit}});
 
   Table& ex = l.tables[0];
-  ex.head = {tx("ReportColChannel", "Channel"),   tx("ReportColLimit", "Limit"),
-             tx("ReportColStart", "Start"),       tx("ReportColEnd", "End"),
-             tx("ReportColDuration", "Duration"), tx("ReportColPeak", "Peak"),
-             tx("ReportColPeakAt", "Peak at"),    tx("ReportColCounts", "Beyond delay")};
+  // The records beyond the limit beside the duration they make (each counts its interval), so
+  // that a stretch from 11:40 to 12:00 of three records reads as the 30 minutes it is.
+  ex.head = {tx("ReportColChannel", "Channel"),    tx("ReportColLimit", "Limit"),
+             tx("ReportColStart", "Start"),        tx("ReportColEnd", "End"),
+             tx("ReportColRecords", "Records"),    tx("ReportColDuration", "Duration"),
+             tx("ReportColPeak", "Peak"),          tx("ReportColPeakAt", "Peak at"),
+             tx("ReportColCounts", "Beyond delay")};
   // A position without a record (a skipped record number) is given the time it would have had.
   auto clockAt = [&](int index) {
     return index >= 0 && index < r.count ? clockText(clockAtPosition(r, index), l.seconds)
@@ -248,8 +251,9 @@ void fillTables(const TripReportInput& in, Layout& l) {
     ex.rows.push_back({channelName(x.channel),
                        x.high ? fill(tx("ReportAbove", "above {limit}"), {{"limit", limitValue}})
                               : fill(tx("ReportBelow", "below {limit}"), {{"limit", limitValue}}),
-                       clockAt(x.first), clockAt(x.last), u8(tripDurationText(x.seconds)), decimal(x.peak),
-                       clockAt(x.peakIndex), x.counts ? tx("ReportYes", "yes") : tx("ReportNo", "no")});
+                       clockAt(x.first), clockAt(x.last), QString::number(x.records),
+                       u8(tripDurationText(x.seconds)), decimal(x.peak), clockAt(x.peakIndex),
+                       x.counts ? tx("ReportYes", "yes") : tx("ReportNo", "no")});
     ex.marks.push_back(lookOf(x.channel).colour);
   }
   Table& gaps = l.tables[1];
@@ -298,8 +302,8 @@ double niceStep(double span, int parts) {
   return 10.0 * magnitude;
 }
 
-// The axis range holding `low`..`high` with a margin, rounded to its steps.
-void axisRange(double low, double high, double& outLow, double& outHigh) {
+// The axis range holding `low`..`high` with a margin, rounded to its steps, and the step.
+void axisRange(double low, double high, double& outLow, double& outHigh, double& outStep) {
   if (!(low <= high)) {
     low = 0.0;
     high = 1.0;
@@ -311,6 +315,7 @@ void axisRange(double low, double high, double& outLow, double& outHigh) {
   const double step = niceStep(span, 5);
   outLow = std::floor(low / step) * step;
   outHigh = std::ceil(high / step) * step;
+  outStep = step;
 }
 
 void fillChart(const TripReportInput& in, Layout& l) {
@@ -337,8 +342,8 @@ void fillChart(const TripReportInput& in, Layout& l) {
         high = std::max(high, *limit);
       }
   }
-  axisRange(tLow, tHigh, g.temperatureLow, g.temperatureHigh);
-  if (humidity) axisRange(hLow, hHigh, g.humidityLow, g.humidityHigh);
+  axisRange(tLow, tHigh, g.temperatureLow, g.temperatureHigh, g.temperatureStep);
+  if (humidity) axisRange(hLow, hHigh, g.humidityLow, g.humidityHigh, g.humidityStep);
   g.firstClock = r.count > 0 ? clockAtPosition(r, 0) : 0;
   g.lastClock = r.count > 0 ? clockAtPosition(r, r.count - 1) : 0;
   if (g.lastClock <= g.firstClock)
@@ -360,6 +365,18 @@ Layout makeLayout(const TripReportInput& in, const QPageLayout& page) {
   l.footerTop = l.height - kFooterLines * lineHeight(kFooterFont()) - pt(6);
   l.channels = presentChannels(in.records);
   fillHeader(in, l);
+  // An item too wide for the left half (a long identifier) takes a line of its own, the item
+  // beside it the next one, rather than running over it.
+  std::vector<HeaderLine> header;
+  for (const HeaderLine& line : l.header) {
+    if (textWidth(kBodyFont(), line.left) > l.width / 2 - pt(8)) {
+      header.push_back({line.left, QString()});
+      header.push_back({QString(), line.right});
+    } else {
+      header.push_back(line);
+    }
+  }
+  l.header = std::move(header);
   fillTables(in, l);
 
   double y = lineHeight(kTitleFont()) + pt(4);
@@ -504,10 +521,15 @@ void drawChart(QPainter& p, const TripReportInput& in, const Layout& l) {
 
   // Grid and value ticks.
   const QPen grid(QColor(215, 215, 215), pt(0.4));
-  const double tStep = niceStep(g.temperatureHigh - g.temperatureLow, 5);
-  const double hStep = humidity ? niceStep(g.humidityHigh - g.humidityLow, 5) : 1.0;
+  // The steps the ranges were rounded to: a tick of another step could lie beyond the frame's
+  // top, over the axis unit.
+  const double tStep = g.temperatureStep;
+  const double hStep = humidity ? g.humidityStep : 1.0;
+  const int tTicks = static_cast<int>(std::lround((g.temperatureHigh - g.temperatureLow) / tStep));
+  const int hTicks = humidity ? static_cast<int>(std::lround((g.humidityHigh - g.humidityLow) / hStep)) : 0;
   p.setPen(grid);
-  for (double v = g.temperatureLow; v <= g.temperatureHigh + tStep / 2; v += tStep) {
+  for (int k = 0; k <= tTicks; ++k) {
+    const double v = g.temperatureLow + k * tStep;
     const double y = g.yOf(LimitChannel::t1, v);
     p.drawLine(QPointF(f.left(), y), QPointF(f.right(), y));
   }
@@ -571,11 +593,14 @@ void drawChart(QPainter& p, const TripReportInput& in, const Layout& l) {
   };
   const int tDecimals = decimalsOf(tStep);
   const double half = lineHeight(small) / 2;
-  for (double v = g.temperatureLow; v <= g.temperatureHigh + tStep / 2; v += tStep)
+  for (int k = 0; k <= tTicks; ++k) {
+    const double v = g.temperatureLow + k * tStep;
     drawText(p, small, f.left() - pt(3), g.yOf(LimitChannel::t1, v) - half, decimal(v, tDecimals), true);
-  if (humidity)
-    for (double v = g.humidityLow; v <= g.humidityHigh + hStep / 2; v += hStep)
-      drawText(p, small, f.right() + pt(3), g.yOf(LimitChannel::rh, v) - half, decimal(v, decimalsOf(hStep)));
+  }
+  for (int k = 0; k <= hTicks; ++k) {
+    const double v = g.humidityLow + k * hStep;
+    drawText(p, small, f.right() + pt(3), g.yOf(LimitChannel::rh, v) - half, decimal(v, decimalsOf(hStep)));
+  }
   for (std::uint32_t t : ticks) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     cRtc2BRtc(t, &y, &mo, &d, &h, &mi, &s);

@@ -70,6 +70,7 @@ struct TripChartGeometry {
   QRectF frame;                                        // the plotting frame
   double temperatureLow = 0.0, temperatureHigh = 1.0;  // the left axis (records' unit)
   double humidityLow = 0.0, humidityHigh = 100.0;      // the right axis, when humidity is shown
+  double temperatureStep = 1.0, humidityStep = 10.0;   // between ticks; each range is whole steps
   std::uint32_t firstClock = 0, lastClock = 1;         // the time axis
   double xOf(std::uint32_t clock) const;
   double yOf(LimitChannel channel, double value) const;

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/data_file_format.h"
 #include "core/local_settings.h"
+#include "platform/paths/paths.h"
 #include "report/report_command.h"
 #include "report/report_tools.h"
 #include "support/program_folder.h"
@@ -308,6 +310,34 @@ TEST_F(ReportProgramTest, HelpListsEveryOptionAndExitStatus) {
   for (const char* part : {"--out FILE", "--limit CH=LOW..HIGH[/DELAY]", "--allowance CH=MINUTES", "\n  7  "})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
+
+// No word of page 1 is painted over another, in English or in Chinese: a 70-character
+// identifier keeps clear of the model beside it, the axis unit of the tick below it.
+#ifdef VELMO_REPORT_PROGRAM
+TEST_F(ReportProgramTest, NoTextOfPageOneRunsOverOtherTextInEitherLanguage) {
+  SmallTrip trip;
+  trip.id = "WAREHOUSE-NORTH-BAY-7-COLDROOM-2-SHELF-14-PALLET-0032-PROBE-A-2027-XYZ";
+  ASSERT_EQ(trip.id.size(), 70u);
+  folder.write("long.txt", dataFileText(trip.view()));
+  const std::filesystem::path shipped = std::filesystem::path(VELMO_REPORT_PROGRAM).parent_path();
+  std::filesystem::copy_file(shipped / "SimpChinese.lng",
+                             std::filesystem::path(folder.path) / "SimpChinese.lng");
+  for (const char* language : {"English.lng", "SimpChinese.lng"}) {
+    SCOPED_TRACE(language);
+    std::string ini;
+    ASSERT_TRUE(ReadWholeFile(folder.file("local.ini"), ini));
+    const std::size_t at = ini.find("Language File = ");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, ini.find_first_of("\r\n", at) - at, std::string("Language File = ") + language);
+    ASSERT_TRUE(ReplaceFileWhole(folder.file("local.ini"), ini));
+    const ProgramRun r = run({"long.txt", "--out", "long.pdf", "--limit", "t1=2..8/30"});
+    ASSERT_EQ(r.status, 7) << r.err;
+    const std::vector<PdfWord> words = pdfWords(folder.file("long.pdf"), folder.path, 1);
+    ASSERT_TRUE(std::any_of(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == trip.id; }));
+    for (const std::string& overlap : overlappingWords(words)) ADD_FAILURE() << overlap;
+  }
+}
+#endif
 
 }  // namespace
 

@@ -95,12 +95,12 @@ TEST_F(TripReportTest, PageOneSaysWhatTheReviewerFilesAndTheTablesFollow) {
       "T1 °C 1.5 " + minuteText(c[21]) + " 9.6 " + minuteText(c[8]) + " " + mean + " " + mkt + " " + d(2400) +
           " " + d(1200) + " 1",
       "Excursions",
-      "Channel Limit Start End Duration Peak Peak at Beyond delay",
-      "T1 above 8.0 °C " + minuteText(c[6]) + " " + minuteText(c[9]) + " " + d(2400) + " 9.6 " +
+      "Channel Limit Start End Records Duration Peak Peak at Beyond delay",
+      "T1 above 8.0 °C " + minuteText(c[6]) + " " + minuteText(c[9]) + " 4 " + d(2400) + " 9.6 " +
           minuteText(c[8]) + " yes",
-      "T1 below 2.0 °C " + minuteText(c[20]) + " " + minuteText(c[21]) + " " + d(1200) + " 1.5 " +
+      "T1 below 2.0 °C " + minuteText(c[20]) + " " + minuteText(c[21]) + " 2 " + d(1200) + " 1.5 " +
           minuteText(c[21]) + " no",
-      "RH above 70.0 %RH " + minuteText(c[30]) + " " + minuteText(c[30]) + " " + d(600) + " 72.5 " +
+      "RH above 70.0 %RH " + minuteText(c[30]) + " " + minuteText(c[30]) + " 1 " + d(600) + " 72.5 " +
           minuteText(c[30]) + " yes",
       "Gaps in the records",
       "Channel From To Records Error code",
@@ -137,7 +137,8 @@ TEST_F(TripReportTest, ALongExcursionTableContinuesOnTheNextPagesWithItsHeadsAnd
     const bool excursions = std::any_of(
         lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("T1 above 8.0 °C ", 0) == 0; });
     if (p > 0 && excursions)
-      expected = {"Excursions (continued)", "Channel Limit Start End Duration Peak Peak at Beyond delay"};
+      expected = {"Excursions (continued)",
+                  "Channel Limit Start End Records Duration Peak Peak at Beyond delay"};
     expected.insert(expected.end(),
                     {"ROOM7-20260301.txt page " + std::to_string(p + 1) + " of " + std::to_string(count),
                      "SHA-256 v2 of the records: " + recordsDigestHex(recordsDigest(in.records)),
