@@ -58,8 +58,8 @@ class ChainText {
 
 std::string downloadHash(const ArchivedDownload& d, const std::string& previous) {
   const RecordSet& r = d.records;
-  return ChainText()
-      .add(d.number)
+  ChainText text;
+  text.add(d.number)
       .add(d.uuid)
       .add(d.loggerId)
       .add(r.model)
@@ -77,8 +77,10 @@ std::string downloadHash(const ArchivedDownload& d, const std::string& previous)
       .add(r.values)
       .add(d.recordsReceived)
       .add(archiveOutcomeName(d.outcome))
-      .add(d.recordsDigest)
-      .hash(previous);
+      .add(d.recordsDigest);
+  // A row stored before the archive kept the limits has none, and hashes as it did then.
+  if (d.limits) text.add("limits").add(*d.limits);
+  return text.hash(previous);
 }
 
 std::string eventHash(const ArchiveEvent& e, const std::string& previous) {
@@ -131,7 +133,7 @@ class Statement {
 const char* kDownloadColumns =
     "seq, uuid, logger_id, model_index, model, firmware, downloaded_utc, utc_offset, os_user, host, "
     "program_version, first_clock, sample_interval, unit, announced, values_announced, received, outcome, "
-    "records_digest, prev_hash, row_hash";
+    "records_digest, prev_hash, row_hash, limits";
 const char* kEventColumns =
     "seq, uuid, kind, logger_id, os_user, host, event_utc, payload, digest, prev_hash, row_hash";
 
@@ -161,6 +163,7 @@ ArchivedDownload downloadOfRow(const QSqlQuery& r) {
   // its hash then fails, as it should.
   d.outcome = archiveOutcomeOf(s(r.value(17))).value_or(ArchiveOutcome::endedEarly);
   d.recordsDigest = s(r.value(18));
+  if (!r.value(21).isNull()) d.limits = s(r.value(21));
   return d;
 }
 
@@ -178,9 +181,10 @@ ArchiveEvent eventOfRow(const QSqlQuery& r) {
   return e;
 }
 
+// A record's value as the data file writes it (8.0, not the chart's 8.00001).
 QVariant channelValue(const std::vector<double>& channel, int i) {
   if (channel.empty()) return QVariant(QMetaType::fromType<double>());
-  return QVariant(channel[static_cast<std::size_t>(i)]);
+  return QVariant(exactStoredValue(channel[static_cast<std::size_t>(i)]));
 }
 
 const char* unsentCondition =
@@ -372,7 +376,10 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
   if (d.uuid.empty()) d.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   d.records.id = d.loggerId;
   d.recordsReceived = d.records.count();
-  d.recordsDigest = recordsDigest(d.records.view());
+  // A download sent on from the local archive keeps the digest it was stored with there (of
+  // the first version, when it was stored before the second existed): its sign-offs name it.
+  if (d.recordsDigest.empty() || !recordsDigestMatches(d.records.view(), d.recordsDigest))
+    d.recordsDigest = recordsDigest(d.records.view());
   if (!begin(error)) return false;
   auto fail = [&] {
     rollback();
@@ -384,7 +391,7 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
   const RecordSet& r = d.records;
   Statement row(connection_,
                 QString("INSERT INTO downloads (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                        "?, ?, ?, ?, ?, ?, ?)")
+                        "?, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(kDownloadColumns));
   row.bind(d.number)
       .bind(d.uuid)
@@ -406,7 +413,8 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
       .bind(std::string(archiveOutcomeName(d.outcome)))
       .bind(d.recordsDigest)
       .bind(previous)
-      .bind(downloadHash(d, previous));
+      .bind(downloadHash(d, previous))
+      .bind(d.limits ? QVariant(q(*d.limits)) : QVariant(QMetaType::fromType<QString>()));
   if (!row.run(error)) return fail();
 
   // The records, a block of them to each statement; the last block's statement is its own.
@@ -496,16 +504,18 @@ std::vector<ArchiveListEntry> ArchiveDb::list(const ArchiveFilter& filter, std::
   QStringList conditions;
   if (!filter.loggerId.empty()) conditions << "d.logger_id = ?";
   if (!filter.since.empty()) conditions << "d.downloaded_utc >= ?";
+  if (filter.firstClock) conditions << "d.first_clock = ?";
   if (!conditions.empty()) sql += " WHERE " + conditions.join(" AND ");
   sql += " ORDER BY d.seq";
   Statement select(connection_, sql);
   if (!filter.loggerId.empty()) select.bind(filter.loggerId);
   if (!filter.since.empty()) select.bind(filter.since);
+  if (filter.firstClock) select.bind(static_cast<long long>(*filter.firstClock));
   std::vector<ArchiveListEntry> rows;
   if (!select.run(error)) return rows;
   while (select.query().next()) {
     rows.push_back(downloadOfRow(select.query()));
-    rows.back().unsent = select.query().value(21).toInt() != 0;
+    rows.back().unsent = select.query().value(22).toInt() != 0;
   }
   return rows;
 }
@@ -614,7 +624,7 @@ ArchiveCheck ArchiveDb::verify(std::string& error) {
           return broken(number, table,
                         "it holds " + std::to_string(whole->records.count()) + " records, not " +
                             std::to_string(d.recordsReceived));
-        if (recordsDigest(whole->records.view()) != d.recordsDigest)
+        if (!recordsDigestMatches(whole->records.view(), d.recordsDigest))
           return broken(number, table, "its records do not match their digest");
       }
     } else {

@@ -13,20 +13,26 @@ enum class ArchiveExit : int {
   brokenChain = 3,     // verify: a row does not match its hash; export: the records do not match their digest
   unreached = 4,       // sync: the server cannot be reached, or not everything was sent
   notWritten = 5,      // export: the file could not be written
-  noSuchDownload = 6,  // export: the archive holds no download of that number
+  noSuchDownload = 6,  // export, sign: the archive holds no download of that number
+  signRefused = 7,     // sign: the password was refused, or the account's signing is stopped for now
+  signNotAllowed = 8,  // sign: not allowed as asked (a comment missing, a clock before the download), or
+                       // the password cannot be checked
 };
 
 struct ArchiveOptions {
-  enum class Command { none, list, exportDownload, verify, sync };
+  enum class Command { none, list, exportDownload, verify, sync, sign };
   Command command = Command::none;
   std::string archivePath;  // --archive: this SQLite file instead of the configured archive
   std::string loggerId;     // list --logger
   std::string since;        // list --since
   bool latest = false;      // list --latest
-  long long number = 0;     // export N
+  long long number = 0;     // export N, sign N
   std::string outPath;      // export --out
   bool csv = false;
   bool report = false;
+  std::string meaning;  // sign --meaning: "reviewed" or "approved"
+  std::string comment;  // sign --comment
+  int passwordFd = -1;  // sign --password-fd: the password's first line is read from it
   bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "archive/archive.h"
+#include "archive/stored_limits.h"
 #include "core/csv_export.h"
 #include "core/data_file_format.h"
 #include "core/datetime.h"
@@ -406,6 +407,10 @@ void Run::archiveRecords(DownloadReport& report) {
                                                                            : ArchiveOutcome::complete;
   ArchivedDownload download =
       newArchivedDownload(std::move(records), r.modelCode, r.firmware, firstClock_, facts_.expected, outcome);
+  // The limits the trip report judges by, --limit and --allowance included, are kept with it.
+  LimitProfile profile;
+  commandLineProfile(r.id, o_.limits, o_.allowances, profile);
+  download.limits = storedLimitsText(profile);
   std::string error;
   std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error);
   Archive::Stored stored;

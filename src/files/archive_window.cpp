@@ -150,7 +150,8 @@ std::string whenText(const ArchiveListEntry& d) {
 // Each listing has its number: verdicts that arrive for an older one are dropped.
 unsigned long listingNumber = 0;
 
-// The verdicts of the loggers listed, each by its logger's limit profile in force now, are
+// The verdicts of the loggers listed, each against the limits its download was judged against
+// when it was stored (the logger's profile in force now for one stored before they were kept), are
 // worked out on the archive's thread (each reads a whole download) and filled in as they
 // arrive: a long list never holds up the window.
 void askVerdicts() {
@@ -160,13 +161,12 @@ void askVerdicts() {
   for (std::size_t i = 0; i < state.loggers.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     const std::string uuid = state.loggers[i].uuid;
-    const std::string id = state.loggers[i].loggerId;
     runOnArchiveThread(settings, [=](Archive* archive, const std::string&) -> ArchiveReply {
       std::optional<Verdict> verdict;
       std::string error;
       if (archive != nullptr)
         if (const std::optional<ArchivedDownload> d = archive->primary()->loadByUuid(uuid, error))
-          verdict = evaluateTrip(d->records.view(), loadLimitProfile(id), activation).overall;
+          verdict = evaluateTrip(d->records.view(), judgingLimits(*d).profile, activation).overall;
       return [=] {
         if (listing != listingNumber || idArchive <= 0) return;
         const char* text = verdict ? verdictText(*verdict) : "?";
@@ -218,9 +218,15 @@ void showDownloads(int row, long long keep = 0) {
     newestFirst(state.downloads);
     const std::vector<ArchiveEvent> events = error.empty() ? db->events(error) : std::vector<ArchiveEvent>{};
     for (const ArchiveListEntry& d : state.downloads) {
+      // The sign-offs that go with the verdict shown, after what is said of their limits.
+      const JudgingLimits judged = judgingLimits(d);
+      std::vector<std::string> otherDates;
+      const std::vector<ArchiveSignOff> under = signOffsUnder(signOffsOf(events, d), judged, otherDates);
       std::string signOffs;
-      for (const ArchiveSignOff& s : signOffsOf(events, d))
-        signOffs += (signOffs.empty() ? "" : "; ") + signOffText(s);
+      if (!under.empty() || !otherDates.empty())
+        for (const std::string& note : judgingLimitsNotes(judged, otherDates))
+          signOffs += (signOffs.empty() ? "" : "; ") + note;
+      for (const ArchiveSignOff& s : under) signOffs += (signOffs.empty() ? "" : "; ") + signOffText(s);
       rows.push_back({std::to_string(d.number), whenText(d), d.osUser, d.host, recordsText(d),
                       archiveOutcomeText(d.outcome), d.recordsDigest.substr(0, 16), signOffs});
     }
@@ -520,7 +526,7 @@ bool openArchivedDownload(ArchiveDb& db, long long number, std::string& error) {
     return false;
   }
   // What is shown is what was downloaded, or nothing.
-  if (recordsDigest(d->records.view()) != d->recordsDigest) {
+  if (!recordsDigestMatches(d->records.view(), d->recordsDigest)) {
     error = fillIn(
         moreText("ArchiveDigestMismatch", "the records of download {number} do not match their digest"),
         {{"number", std::to_string(number)}});

@@ -69,13 +69,14 @@ void readHeader(const DataFileText& file) {
 void readRecords(const DataFileText& file) {
   LoggedData& d = loggedData;
   d.loggedLength = 0;
+  int lines = 0;
   // The bar counts the record lines, no more than the store holds.
   const int recordLines = static_cast<int>(std::min<std::size_t>(file.lineCount > 6 ? file.lineCount - 6 : 0,
                                                                  static_cast<std::size_t>(d.capacity)));
   const bool large = recordLines >= kLargeFileRecords;
   for (const DataFileRecord& r : file.records) {
-    if (d.loggedLength >= d.capacity) break;
-    if (large && d.loggedLength % kFileProgressStep == 0) showFileProgress(d.loggedLength, recordLines);
+    if (lines >= d.capacity) break;
+    if (large && lines % kFileProgressStep == 0) showFileProgress(lines, recordLines);
     const int p = r.position;
     if (p < 0 || p >= d.capacity) continue;
     d.rtcPtr[p] = r.clock;
@@ -86,8 +87,11 @@ void readRecords(const DataFileText& file) {
     // The extremes are single precision: a larger number is held as the largest float.
     auto single = [](double x) { return static_cast<float>(std::clamp<double>(x, -FLT_MAX, FLT_MAX)); };
     GetLogMaxMinVal(single(v.tem), single(v.tem2), single(v.rh));
-    ++d.loggedLength;
+    ++lines;
   }
+  // Records stand where their numbers say: a number the file skips leaves a position without a
+  // record, and the records after it are all held.
+  d.loggedLength = std::min(dataFilePositions(file).extent, static_cast<int>(d.capacity));
   if (large) showFileProgress(recordLines, recordLines);  // the views are drawn next
 }
 
@@ -131,6 +135,12 @@ int loadDataText(std::string_view content, const std::string& path) {
   showLoadedRecords();
   hideProgress();
   sendUserMessage(msg4);
+  const std::vector<int> repeated = dataFilePositions(file).repeated;
+  if (!repeated.empty())
+    sendWarnMessage(fillIn(
+        moreText("FileRepeatedNumbers",
+                 "Record numbers that occur more than once: {numbers}; the last line of each is shown."),
+        {{"numbers", repeatedNumbersText(repeated)}}));
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus,
              std::string(moreText("FileNameShown", "File name:")) + " " + FileNamePrintOut(path));
   // Whether these are the records of an archived download, said when the archive answers.

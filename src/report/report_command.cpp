@@ -26,13 +26,15 @@ std::string replaced(std::string text, const std::string& name, const std::strin
 }
 
 // The records of a data file as the monitor's store holds them: each at the position its
-// record number names, as many as the file has record lines.
+// record number names, up to the highest number read (a number the file skips is a position
+// without a record).
 struct LoadedRecords : RecordSet {
-  int lines = 0;  // record lines taken; the store has room for the model's capacity
+  int lines = 0;   // record lines taken; the store has room for the model's capacity
+  int extent = 0;  // positions up to the last record
 
   RecordsView view() const {
     RecordsView v = RecordSet::view();
-    v.count = lines;
+    v.count = extent;
     return v;
   }
 };
@@ -60,6 +62,7 @@ LoadedRecords loadRecords(const DataFileText& file) {
     for (int c = 0; c < 3; ++c)
       if (present[c]) r.channels[c][at] = values[c];
     ++r.lines;
+    r.extent = std::max(r.extent, p + 1);
   }
   return r;
 }
@@ -222,6 +225,12 @@ ReportOutcome runReport(const ReportOptions& options) {
     return outcome;
   }
   const LoadedRecords records = loadRecords(file);
+  if (const std::vector<int> repeated = dataFilePositions(file).repeated; !repeated.empty())
+    outcome.warning = replaced(replaced(moreText("ReportRepeatedNumbers",
+                                                 "{file}: record numbers that occur more than once: "
+                                                 "{numbers}; the last line of each is taken"),
+                                        "file", data),
+                               "numbers", repeatedNumbersText(repeated));
   LimitProfile profile;
   if (std::string error = commandLineProfile(records.id, options.limits, options.allowances, profile);
       !error.empty()) {

@@ -42,6 +42,7 @@ enum class ReportExit : int {
 struct ReportOutcome {
   ReportExit exit = ReportExit::written;
   std::string message;  // one line: what was written, or what failed
+  std::string warning;  // one line said before it, or "": record numbers the data file repeats
   std::string outPath;  // the report written ("" when none)
   Verdict verdict = Verdict::noData;
 };

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     return static_cast<int>(ReportExit::notWritten);
   }
   const ReportOutcome outcome = runReport(parsed.options);
+  if (!outcome.warning.empty()) std::cerr << "velmo-report: " << outcome.warning << "\n";
   if (outcome.exit == ReportExit::written || outcome.exit == ReportExit::verdictFail)
     std::cerr << outcome.message << "\n";
   else

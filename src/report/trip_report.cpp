@@ -18,6 +18,7 @@
 #include "core/datetime.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
+#include "platform/clock/clock.h"
 
 namespace {
 
@@ -221,8 +222,10 @@ void fillTables(const TripReportInput& in, Layout& l) {
              tx("ReportColStart", "Start"),       tx("ReportColEnd", "End"),
              tx("ReportColDuration", "Duration"), tx("ReportColPeak", "Peak"),
              tx("ReportColPeakAt", "Peak at"),    tx("ReportColCounts", "Beyond delay")};
+  // A position without a record (a skipped record number) is given the time it would have had.
   auto clockAt = [&](int index) {
-    return index >= 0 && index < r.count ? clockText(r.clocks[index], l.seconds) : QStringLiteral("–");
+    return index >= 0 && index < r.count ? clockText(clockAtPosition(r, index), l.seconds)
+                                         : QStringLiteral("–");
   };
   for (const Excursion& x : e.excursions) {
     const ChannelLimits& lim = e.profile.channels[static_cast<int>(x.channel)];
@@ -240,8 +243,9 @@ void fillTables(const TripReportInput& in, Layout& l) {
   gaps.head = {tx("ReportColChannel", "Channel"), tx("ReportColFrom", "From"), tx("ReportColTo", "To"),
                tx("ReportColRecords", "Records"), tx("ReportColError", "Error code")};
   for (const Gap& g : e.gaps) {
-    gaps.rows.push_back({channelName(g.channel), clockAt(g.first), clockAt(g.last),
-                         QString::number(g.last - g.first + 1), QString::asprintf("E%02d", g.errorCode)});
+    gaps.rows.push_back(
+        {channelName(g.channel), clockAt(g.first), clockAt(g.last), QString::number(g.last - g.first + 1),
+         g.missing ? tx("ReportNoRecord", "no record") : QString::asprintf("E%02d", g.errorCode)});
     gaps.marks.push_back(lookOf(g.channel).colour);
   }
   for (Table* t : {&l.profile, &l.summary, &l.tables[0], &l.tables[1]}) t->arrange(l.width);
@@ -259,9 +263,10 @@ void fillHeader(const TripReportInput& in, Layout& l) {
   l.header.push_back({item("ReportLogger", "Logger:", u8(r.id)), item("ReportModel", "Model:", model)});
   const bool any = r.count > 0;
   l.header.push_back(
-      {item("ReportFirst", "First record:", any ? u8(isoWithOffset(r.clocks[0])) : QStringLiteral("–")),
+      {item("ReportFirst",
+            "First record:", any ? u8(isoWithOffset(clockAtPosition(r, 0))) : QStringLiteral("–")),
        item("ReportLast",
-            "Last record:", any ? u8(isoWithOffset(r.clocks[r.count - 1])) : QStringLiteral("–"))});
+            "Last record:", any ? u8(isoWithOffset(clockAtPosition(r, r.count - 1))) : QStringLiteral("–"))});
   l.header.push_back({item("ReportInterval", "Interval:", u8(sampleRateText(r.sampleRate))),
                       item("ReportRecords", "Records:", QString::number(r.count))});
   const double activation = in.mktActivation;
@@ -321,8 +326,8 @@ void fillChart(const TripReportInput& in, Layout& l) {
   }
   axisRange(tLow, tHigh, g.temperatureLow, g.temperatureHigh);
   if (humidity) axisRange(hLow, hHigh, g.humidityLow, g.humidityHigh);
-  g.firstClock = r.count > 0 ? r.clocks[0] : 0;
-  g.lastClock = r.count > 0 ? r.clocks[r.count - 1] : 0;
+  g.firstClock = r.count > 0 ? clockAtPosition(r, 0) : 0;
+  g.lastClock = r.count > 0 ? clockAtPosition(r, r.count - 1) : 0;
   if (g.lastClock <= g.firstClock)
     g.lastClock = g.firstClock + static_cast<std::uint32_t>(std::max(r.sampleRate, 60));
 
@@ -353,7 +358,9 @@ Layout makeLayout(const TripReportInput& in, const QPageLayout& page) {
   l.verdictTop = y;
   y += lineHeight(kVerdictFont());
   l.reasonsTop = y;
-  y += static_cast<double>(l.reasons.size() + in.signOffs.size()) * lineHeight(kBodyFont()) + pt(8);
+  y += static_cast<double>(l.reasons.size() + in.limitsNotes.size() + in.signOffs.size()) *
+           lineHeight(kBodyFont()) +
+       pt(8);
   l.summaryTop = y;
   y += lineHeight(kHeadingFont()) + l.summary.rowHeight * static_cast<double>(l.summary.rows.size() + 1) +
        pt(10);
@@ -593,6 +600,13 @@ void drawFooter(QPainter& p, const TripReportInput& in, const Layout& l, int pag
   drawText(p, f, l.width / 2, y, tx("ReportReviewDate", "Date") + blank);
 }
 
+// Whether the profile sets a limit on a channel the records have.
+bool anyLimits(const TripReportInput& in) {
+  for (LimitChannel c : presentChannels(in.records))
+    if (in.evaluation.profile.channels[static_cast<int>(c)].any()) return true;
+  return false;
+}
+
 void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
   p.setPen(Qt::black);
   drawText(p, kTitleFont(), 0, 0, tx("ReportTitle", "Trip report"));
@@ -606,10 +620,13 @@ void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
   drawTable(p, l.profile, l.profileTop + lineHeight(kHeadingFont()), l.width);
 
   const Verdict verdict = in.evaluation.overall;
-  const QColor colour = verdict == Verdict::pass   ? QColor(0, 130, 0)
+  // Records judged against no limit at all did not pass anything: they are said to have none.
+  const bool unjudged = verdict == Verdict::pass && !anyLimits(in);
+  const QColor colour = unjudged                   ? QColor(90, 90, 90)
+                        : verdict == Verdict::pass ? QColor(0, 130, 0)
                         : verdict == Verdict::fail ? QColor(200, 0, 0)
                                                    : QColor(90, 90, 90);
-  const QString verdictWord = u8(verdictText(verdict));
+  const QString verdictWord = unjudged ? tx("VerdictNoLimits", "no limits set") : u8(verdictText(verdict));
   p.setPen(colour);
   drawText(p, kVerdictFont(), 0, l.verdictTop, verdictWord);
   if (in.endedEarly) {
@@ -625,11 +642,12 @@ void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
     drawText(p, kBodyFont(), 0, y, reason);
     y += lineHeight(kBodyFont());
   }
-  for (const std::string& signOff : in.signOffs) {
-    drawText(p, kBodyFont(), 0, y,
-             QFontMetricsF(kBodyFont()).elidedText(u8(signOff), Qt::ElideRight, l.width));
-    y += lineHeight(kBodyFont());
-  }
+  for (const std::vector<std::string>* lines : {&in.limitsNotes, &in.signOffs})
+    for (const std::string& line : *lines) {
+      drawText(p, kBodyFont(), 0, y,
+               QFontMetricsF(kBodyFont()).elidedText(u8(line), Qt::ElideRight, l.width));
+      y += lineHeight(kBodyFont());
+    }
   drawText(p, kHeadingFont(), 0, l.summaryTop, tx("ReportSummary", "Summary"));
   drawTable(p, l.summary, l.summaryTop + lineHeight(kHeadingFont()), l.width);
   drawChart(p, in, l);
@@ -707,8 +725,8 @@ void paintTripReport(const TripReportInput& input, QPagedPaintDevice& device) {
   const QString made = tx("ReportMade", "Report made") + QLatin1Char(' ') +
                        input.madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                        offsetText(input.madeAt);
-  const QString digest =
-      tx("ReportDigest", "SHA-256 of the records:") + QLatin1Char(' ') + u8(recordsDigest(input.records));
+  const QString digest = tx("ReportDigest", "SHA-256 v2 of the records:") + QLatin1Char(' ') +
+                         u8(recordsDigestHex(recordsDigest(input.records)));
   QPainter p(&device);
   const double scale = device.logicalDpiX() / 72.0 / P;
   for (int page = 0; page < l.pages; ++page) {
@@ -768,7 +786,9 @@ TripReportInput tripReportOn(const RecordsView& records, const LimitProfile& pro
   TripReportInput input;
   input.records = records;
   input.mktActivation = sLocal.mktActivation;
-  input.madeAt = QDateTime::currentDateTime();
+  const UtcInstant now = NowInstant();
+  input.madeAt =
+      QDateTime::fromSecsSinceEpoch(now.secondsSinceEpoch, Qt::OffsetFromUTC, now.utcOffsetSeconds);
   input.evaluation = evaluateTrip(records, profile, input.mktActivation);
   return input;
 }

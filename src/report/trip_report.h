@@ -34,6 +34,9 @@ struct TripReportInput {
   // The reviews and approvals the download has had, one line each, printed under the verdict
   // ("Approved by anna on 2026-12-16 08:14 UTC: comment").
   std::vector<std::string> signOffs;
+  // What is known of the limits the sign-offs were made under, one line each, printed before
+  // them ("the limits at download were not recorded").
+  std::vector<std::string> limitsNotes;
 };
 
 // A report on `records` judged against `profile`, with the MKT activation energy of local.ini,

@@ -29,13 +29,22 @@ struct Excursion {
   bool counts = false;  // longer than the delay
 };
 
-// A run of error records in one channel.
+// A run of error records in one channel, or of positions no record was stored in (a data file
+// whose record numbers jump): those are no readings and have no clock of their own.
 struct Gap {
   LimitChannel channel = LimitChannel::t1;
   int first = 0;
   int last = 0;
-  int errorCode = 0;  // the code of the first record of the run
+  int errorCode = 0;     // the code of the first record of the run
+  bool missing = false;  // positions without a record, not error records
 };
+
+// True when position `index` holds no record: nothing was stored in any channel the model has
+// (a record number the data file skipped).
+bool noRecordAt(const RecordsView& records, int index);
+// The clock of the record at `index`, or for a position without one, the clock it would have
+// had: the nearest record before it (else after it) and the interval.
+std::uint32_t clockAtPosition(const RecordsView& records, int index);
 
 enum class Verdict { pass, fail, noData };
 
@@ -72,11 +81,26 @@ const char* verdictText(Verdict verdict);
 // "3 h 15 min", "47 min" (hours only when there are any); words from the language file.
 std::string tripDurationText(long long seconds);
 
-// SHA-256 (lower-case hex) of the records: per record its date-time "YYYY-MM-DDTHH:MM:SS" of
-// the logger clock and the value of each channel the model has, as the data file writes it
+// The records' digest, SHA-256 in lower-case hex, in two versions. A stored digest names its
+// version: "v2:" and the hex for the second, the bare hex for the first (what the archive
+// stored before the second existed; it is still verified as it was made).
+//
+// Version 2 covers what the verdict depends on: the logger's identifier, the model index, the
+// unit letter (C or F), the interval and the first record's date-time, then every record as in
+// version 1. Version 1 covers the records only: per record its date-time "YYYY-MM-DDTHH:MM:SS"
+// of the logger clock and the value of each channel the model has, as the data file writes it
 // (one decimal with ".", or "E" and the code), "," between, "\n" after. The same records give
 // the same digest from a download, a data file or a CSV file.
+constexpr int kRecordsDigestVersion = 2;
+// The digest of this version, as it is stored: "v2:" and the hex.
 std::string recordsDigest(const RecordsView& records);
+// The first version's hex.
+std::string recordsDigestV1(const RecordsView& records);
+// The version a stored digest names (1 for the bare hex), and its hex.
+int recordsDigestVersion(const std::string& digest);
+std::string recordsDigestHex(const std::string& digest);
+// True when `digest` is the digest of `records` in the version it names.
+bool recordsDigestMatches(const RecordsView& records, const std::string& digest);
 
 // The two below live with the logger clock in core/datetime, where the CSV export uses them too.
 // The PC's UTC offset at a logger clock value taken as local time: "+01:00".

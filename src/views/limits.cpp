@@ -24,6 +24,7 @@
 #include "views/channels.h"
 #include "views/cursors.h"
 #include "views/main_chart.h"
+#include "views/statistics.h"
 
 namespace {
 
@@ -252,14 +253,21 @@ int cLimitsCloseCallBack(int, int, int event, void*, int, int) {
   return 0;
 }
 
+LimitsAppliedObserver limitsApplied;
+
 int cLimitsApplyCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   LimitProfile profile;
   if (!readProfileFields(profile)) return 0;
-  if (!setActiveLimitProfile(profile))
+  const LimitProfile before = activeLimitProfile();
+  if (!setActiveLimitProfile(profile)) {
     MessagePopup(moreText("LimitsTitle", "Limits"),
                  std::string(moreText("LimitsNotSaved", "The limits could not be saved in")) + " " +
                      limitProfilePath());
+    return 0;
+  }
+  if (limitsApplied && !state.loggerId.empty() && before != profile)
+    limitsApplied(state.loggerId, before, profile);
   return 0;
 }
 
@@ -307,6 +315,8 @@ void setShownRecordsNotVerified(const std::string& why) {
 
 const std::string& shownRecordsNotVerified() { return state.notVerified; }
 
+void setLimitsAppliedObserver(LimitsAppliedObserver observer) { limitsApplied = std::move(observer); }
+
 const LimitProfile& activeLimitProfile() {
   ensureProfile();
   return state.profile;
@@ -339,15 +349,22 @@ const char* limitChannelName(LimitChannel channel) {
 }
 
 std::string verdictLines(const TripEvaluation& e) {
-  std::string text = std::string(moreText("VerdictCaption", "Verdict:")) + " " + verdictText(e.overall);
+  // A channel without limits cannot fail: it is said to have none rather than to pass, and so
+  // is the whole when no channel has any.
+  bool anyLimits = false;
+  for (int c = 0; c < kLimitChannels; ++c) anyLimits |= e.channels[c].present && e.profile.channels[c].any();
+  const char* noLimits = moreText("VerdictNoLimits", "no limits set");
+  const char* overall = e.overall == Verdict::pass && !anyLimits ? noLimits : verdictText(e.overall);
+  std::string text = std::string(moreText("VerdictCaption", "Verdict:")) + " " + overall;
   if (state.endedEarly)
     text += std::string(" (") + moreText("VerdictEndedEarly", "the download ended early") + ")";
   if (!state.notVerified.empty()) text += "\n" + state.notVerified;
   for (int c = 0; c < kLimitChannels; ++c) {
     const ChannelSummary& s = e.channels[c];
     if (!s.present) continue;
-    text +=
-        "\n" + std::string(limitChannelName(static_cast<LimitChannel>(c))) + ": " + verdictText(s.verdict);
+    const bool limited = e.profile.channels[c].any();
+    text += "\n" + std::string(limitChannelName(static_cast<LimitChannel>(c))) + ": " +
+            (s.verdict == Verdict::pass && !limited ? noLimits : verdictText(s.verdict));
     for (std::size_t r = 0; r < s.reasons.size(); ++r) text += (r == 0 ? ": " : "; ") + s.reasons[r];
   }
   return text;
@@ -359,6 +376,7 @@ void refreshLimits() {
     fillLimitsWindow();
   }
   showStatisticsVerdict();
+  showStatisticsLimitTimes();
 }
 
 void showStatisticsVerdict() {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "archive/archive.h"
+#include "core/datetime.h"
 #include "download/download_fixture.h"
 #include "files/data_files.h"
 #include "model/device_table.h"
@@ -279,6 +280,28 @@ TEST_F(DownloadEndToEndTest, IdentifyWithSetClockPrintsTheMemoryLineAndSetsTheCl
   EXPECT_EQ(events[0].kind, ArchiveEventKind::clockSet);
   EXPECT_EQ(events[0].loggerId, "ROOM7");
   EXPECT_EQ(events[0].payload.rfind("clock=2026-12-14T09:05:03", 0), 0u) << events[0].payload;
+}
+
+// An old firmware's records of the last days of 2029, read early in 2030: the simulator and the
+// downloader share the one clock, and every record keeps its date.
+TEST_F(DownloadEndToEndTest, OldFirmwareRecordsFromTheBlockBeforeKeepTheirDates) {
+  folder.clock->set({2030, 1, 2, 9, 0, 0});
+  startSimulator({"--model", "5341", "--version", "2.1", "--records", "40", "--rate", "3600", "--first-time",
+                  "2029-12-30 22:00:00"});
+  const std::string path = folder.file("across.txt");
+  const DownloadReport report = download({"--out", path});
+  ASSERT_EQ(report.exit, DownloadExit::ok) << report.message;
+  const StoredRecords downloaded = StoredRecords::take(report.records.view());
+  ASSERT_EQ(downloaded.times.size(), 40u);
+  std::uint32_t first = 0;
+  ASSERT_EQ(civil2CRtc(2029, 12, 30, 22, 0, 0, &first), 0);
+  for (std::size_t i = 0; i < downloaded.times.size(); ++i)
+    ASSERT_EQ(downloaded.times[i], first + 3600 * i) << "record " << i + 1;
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("    1  2029-12-30 22:00:00"), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find("   40  2030-01-01 13:00:00"), std::string::npos);
+  EXPECT_EQ(loadInMonitor(path), downloaded);
 }
 
 TEST_F(DownloadEndToEndTest, APcClockOutsideTheLoggersDatesIsNotSent) {

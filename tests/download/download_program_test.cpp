@@ -12,6 +12,7 @@
 #include "download/download_fixture.h"
 #include "download/download_texts.h"
 #include "i18n/local_settings.h"
+#include "platform/clock/clock.h"
 #include "platform/ini/ini.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
@@ -36,6 +37,9 @@ long long archivedNumber(const std::string& messages) {
 class DownloadProgramTest : public DownloadTest {
  protected:
   using Started = StartedProgram;
+
+  // The programs this starts read the system's clock: the simulator reads the same one.
+  void SetUp() override { SetClockProvider(nullptr); }
 
   // Starts the program with no display of any kind in its environment; `environment` adds to
   // it. Its output goes to files named after `name`.

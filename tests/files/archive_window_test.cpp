@@ -100,8 +100,10 @@ class ArchiveWindow : public Printing {
 
   // A download of `id` stored at `utc` on a PC an hour east of UTC; record i is `first` + i
   // tenths, one a minute.
+  // `withLimits` false: stored as before the archive kept the limits judged against.
   static ArchivedDownload store(const std::string& id, const std::string& utc, int count = 3,
-                                double first = 5.0, int rate = 60, const char* model = "5341") {
+                                double first = 5.0, bool withLimits = true, int rate = 60,
+                                const char* model = "5341") {
     RecordSet records;
     records.model = 1;
     records.id = id;
@@ -117,6 +119,7 @@ class ArchiveWindow : public Printing {
     d.utcOffsetSeconds = 3600;
     d.osUser = "anna";
     d.host = "qa-pc";
+    if (!withLimits) d.limits.reset();
     std::string error;
     EXPECT_TRUE(archive()->storeDownload(d, false, error)) << error;
     return d;
@@ -148,6 +151,12 @@ class ArchiveWindow : public Printing {
     FireCtrlEvent(idArchive, control, EVENT_VAL_CHANGED);
   }
   static std::string message() { return text(idArchive, kMessage); }
+  // The trip report of the download chosen, exported as the user exports it, as text.
+  std::string reportOf(const std::string& pdf) {
+    folder.dialogs->answerFile(pdf);
+    press(kExportReport);
+    return run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  }
 };
 
 TEST(ArchiveWindowDates, TheSinceDateIsLocalMidnightAndStoredTimesShowAsThePcShowedThem) {
@@ -322,7 +331,7 @@ TEST_F(ArchiveWindow, OpenShowsTheDownloadAsALoadedFileIsShown) {
 
 TEST_F(ArchiveWindow, AnOpenedDownloadKeepsItsLoggerForSaveReportAndTheCheck) {
   const TimeZoneScope zone("UTC0");
-  const ArchivedDownload d = store("ROOM5", "2026-12-01T08:14:00Z", 5, 6.0, 120, "5342");
+  const ArchivedDownload d = store("ROOM5", "2026-12-01T08:14:00Z", 5, 6.0, true, 120, "5342");
   openWindow();
   press(kOpen);
   ASSERT_EQ(loggedData.loggedLength, 5);
@@ -355,7 +364,11 @@ TEST_F(ArchiveWindow, AnOpenedDownloadKeepsItsLoggerForSaveReportAndTheCheck) {
   EXPECT_EQ(shownRecordsLogger(), "ROOM5");
   EXPECT_EQ(text(idMonitor, mainctl::kStatusLine),
             "The file's records match the download of ROOM5 on 2026-12-01 08:14 UTC by anna.");
-  EXPECT_EQ(recordsDigest(storedRecords()), d.recordsDigest);
+  // The records shown, under the logger they are shown for (as the report takes them), are
+  // the download's.
+  RecordsView shown = storedRecords();
+  shown.id = shownRecordsLogger().c_str();
+  EXPECT_EQ(recordsDigest(shown), d.recordsDigest);
 }
 
 TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) {
@@ -391,7 +404,7 @@ TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) 
   for (const char* value : {"7.0", "7.1", "7.2", "7.3"}) EXPECT_NE(csv.find(value), std::string::npos) << csv;
   const std::string report = run("pdftotext -layout '" + folder.file("room6.pdf") + "' - 2>/dev/null");
   EXPECT_NE(report.find("ROOM6"), std::string::npos) << report;
-  EXPECT_NE(report.find("PASS"), std::string::npos) << report;
+  EXPECT_NE(report.find("no limits set"), std::string::npos) << report;
   EXPECT_NE(report.find("archived download " + std::to_string(d.number)), std::string::npos) << report;
 
   // An existing file is replaced only when the user says so.
@@ -513,7 +526,8 @@ TEST_F(ArchiveWindow, ASignOffIsAnEventOfTheChainShownInTheListAndOnTheReport) {
               c.kind == kApproved ? ArchiveEventKind::signedApproved : ArchiveEventKind::signedReviewed);
     EXPECT_EQ(e.digest, d.recordsDigest);
     EXPECT_EQ(e.loggerId, "ROOM7");
-    EXPECT_EQ(e.payload, "download " + d.uuid + "\n" + c.comment);
+    // It names the limits its verdict was judged against: those stored with the download.
+    EXPECT_EQ(e.payload, "download " + d.uuid + "; limits of 2026-12-01: unit=C\n" + c.comment);
     EXPECT_EQ(signOffs.back().comment, c.comment);
     // Shown in the list, on the row of that download (still chosen), not on the other one.
     const std::string shown = cellOf(kDownloads, 8, 2);
@@ -533,6 +547,60 @@ TEST_F(ArchiveWindow, ASignOffIsAnEventOfTheChainShownInTheListAndOnTheReport) {
   EXPECT_NE(report.find("Reviewed by"), std::string::npos) << report;
   EXPECT_NE(report.find("UTC: Looked at the chart."), std::string::npos) << report;
   EXPECT_NE(report.find("Approved by"), std::string::npos) << report;
+}
+
+// A FAIL reviewed and approved stays that FAIL with its sign-offs, whatever is edited in
+// VelmoLimits.ini afterwards; a download stored before its limits were kept is judged against
+// the limits in force, says so, and drops the sign-offs made under other limits.
+TEST_F(ArchiveWindow, ASignedVerdictStaysAsSignedWhenTheLimitsAreEditedAfterwards) {
+  LimitProfile limits;
+  limits.channels[0].high = 8.0;
+  ASSERT_TRUE(saveLimitProfile("ROOM8", limits));
+  ASSERT_TRUE(saveLimitProfile("ROOM9", limits));
+  store("ROOM9", "2026-12-01T08:14:00Z", 4, 9.0, false);  // 9.0 to 9.3
+  const ArchivedDownload judged = store("ROOM8", "2026-12-02T08:14:00Z", 4, 9.0);
+  EXPECT_EQ(judged.limits.value_or(""), "unit=C; t1_high=8; t1_delay=0");
+  openWindow();
+  auto signBoth = [&](int row) {
+    choose(kLoggers, row);
+    for (int kind : {kReviewed, kApproved}) {
+      ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, kind), 0);
+      type(kComment, kind == kApproved ? "Released" : "Looked at");
+      folder.dialogs->answerConfirm(1);
+      press(kSignOff);
+    }
+  };
+  signBoth(1);  // ROOM8, the newest
+  signBoth(2);  // ROOM9, signed under the limits in force today: high 8
+
+  limits.channels[0].high = 10.0;
+  ASSERT_TRUE(saveLimitProfile("ROOM8", limits));
+  ASSERT_TRUE(saveLimitProfile("ROOM9", limits));
+  openWindow();
+  finishArchiveWork();
+  EXPECT_EQ(cellOf(kLoggers, 6, 1), "FAIL") << "ROOM8 against the limits it was stored with";
+  EXPECT_EQ(cellOf(kLoggers, 6, 2), "PASS") << "ROOM9 against today's";
+
+  choose(kLoggers, 1);
+  const std::string room8 = reportOf(folder.file("room8.pdf"));
+  EXPECT_NE(room8.find("FAIL"), std::string::npos) << room8;
+  EXPECT_EQ(room8.find("PASS"), std::string::npos) << room8;
+  EXPECT_NE(room8.find("8.0 °C"), std::string::npos) << room8;
+  EXPECT_NE(room8.find("UTC: Looked at"), std::string::npos) << room8;
+  EXPECT_NE(room8.find("UTC: Released"), std::string::npos) << room8;
+  EXPECT_EQ(room8.find("not recorded"), std::string::npos) << room8;
+  EXPECT_NE(cellOf(kDownloads, 8, 1).find("UTC: Released"), std::string::npos) << cellOf(kDownloads, 8, 1);
+
+  choose(kLoggers, 2);
+  const std::string room9 = reportOf(folder.file("room9.pdf"));
+  EXPECT_NE(room9.find("PASS"), std::string::npos) << room9;
+  EXPECT_NE(room9.find("the limits at download were not recorded"), std::string::npos) << room9;
+  EXPECT_NE(room9.find("; signed against those of "), std::string::npos) << room9;
+  EXPECT_EQ(room9.find("Released"), std::string::npos) << "signed under other limits: " << room9;
+  EXPECT_EQ(room9.find("Looked at"), std::string::npos) << room9;
+  EXPECT_EQ(cellOf(kDownloads, 8, 1).find("Released"), std::string::npos) << cellOf(kDownloads, 8, 1);
+  std::string error;
+  EXPECT_TRUE(archive()->verify(error).ok) << error;
 }
 
 }  // namespace

@@ -133,3 +133,49 @@ TEST_F(ReportProgramTest, HelpListsEveryOptionAndExitStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// Record numbers that do not run 1, 2, 3: each record stands where its number says, a number
+// the file skips is no reading (never one at 2000-01-01) but a gap, every record after a jump
+// is judged, and a repeated number is named.
+TEST_F(ReportProgramTest, RecordNumbersThatSkipOrRepeatAreNeitherInventedNorDropped) {
+  const struct {
+    const char* name;
+    std::vector<int> numbers;
+    std::vector<double> values;
+    int status;
+    bool gap;              // the report lists positions without a record
+    const char* repeated;  // the numbers named on standard error, or nullptr
+  } cases[] = {
+      {"starts at 2", {2, 3, 4}, {5.0, 5.0, 5.0}, 0, true, nullptr},
+      {"repeats 3", {1, 2, 3, 3, 4}, {5.0, 5.0, 9.9, 5.0, 5.0}, 0, false, "3"},
+      {"jumps to 10", {1, 2, 3, 10, 11, 12}, {5.0, 5.0, 5.0, 9.5, 9.5, 9.5}, 7, true, nullptr},
+  };
+  std::uint32_t first = 0;
+  civil2CRtc(2027, 1, 2, 8, 0, 0, &first);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = dataFileHeader(5, "2027-01-02", "ROOM7", 600, static_cast<int>(c.numbers.size()), 'C');
+    for (std::size_t i = 0; i < c.numbers.size(); ++i)
+      text += recordLineHead(c.numbers[i], first + static_cast<std::uint32_t>(c.numbers[i] - 1) * 600u) +
+              BuildFileValStr(c.values[i]) + "\r\n";
+    folder.write("numbers.txt", text);
+    const ProgramRun r = run({"numbers.txt", "--out", "numbers.pdf", "--limit", "t1=2..8"});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err.find("record numbers that occur more than once") != std::string::npos,
+              c.repeated != nullptr)
+        << r.err;
+    if (c.repeated != nullptr) {
+      EXPECT_NE(r.err.find(std::string("more than once: ") + c.repeated + ";"), std::string::npos) << r.err;
+    }
+    std::string all;
+    for (const auto& page : pdfPages(folder.file("numbers.pdf"), folder.path))
+      for (const std::string& line : page) all += line + "\n";
+    EXPECT_EQ(all.find("2000-01-01"), std::string::npos) << all;
+    EXPECT_EQ(all.find("no record") != std::string::npos, c.gap) << all;
+    EXPECT_EQ(all.find("0.0 at"), std::string::npos) << all;
+  }
+}
+
+}  // namespace

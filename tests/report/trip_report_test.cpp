@@ -103,7 +103,7 @@ TEST_F(TripReportTest, PageOneSaysWhatTheReviewerFilesAndTheTablesFollow) {
       "T2 " + minuteText(c[14]) + " " + minuteText(c[15]) + " 2 E03",
       "ROOM7-20260301.txt page " + std::to_string(count) + " of " + std::to_string(count),
       "Report made 2026-03-02 09:30:00" + offsetOf(in.madeAt),
-      "SHA-256 of the records: " + recordsDigest(in.records),
+      "SHA-256 v2 of the records: " + recordsDigestHex(recordsDigest(in.records)),
       "Reviewed by ________________________ Date ________________________",
   };
   expected.insert(expected.end(), tail.begin(), tail.end());
@@ -136,7 +136,7 @@ TEST_F(TripReportTest, ALongExcursionTableContinuesOnTheNextPagesWithItsHeadsAnd
       expected = {"Excursions (continued)", "Channel Limit Start End Duration Peak Peak at Beyond delay"};
     expected.insert(expected.end(),
                     {"ROOM7-20260301.txt page " + std::to_string(p + 1) + " of " + std::to_string(count),
-                     "SHA-256 of the records: " + recordsDigest(in.records),
+                     "SHA-256 v2 of the records: " + recordsDigestHex(recordsDigest(in.records)),
                      "Reviewed by ________________________ Date ________________________"});
     expectLinesInOrder(lines, expected);
     for (const std::string& line : lines) rows += line.rfind("T1 above 8.0 °C ", 0) == 0 ? 1 : 0;
@@ -148,9 +148,11 @@ TEST_F(TripReportTest, ALongExcursionTableContinuesOnTheNextPagesWithItsHeadsAnd
                                                                minuteText(trip.clocks[15]) + " 2 E03"});
 }
 
-TEST_F(TripReportTest, TheVerdictSaysNoDataOrPassAndADownloadThatEndedEarlyOrRecordsNotVerified) {
+TEST_F(TripReportTest, TheVerdictSaysNoDataPassOrNoLimitsAndADownloadThatEndedEarlyOrRecordsNotVerified) {
   const std::string differs =
       "Not verified: the file's records differ from the archived download 4 of ROOM9.";
+  LimitProfile lenient;  // T1 up to 20: the trip stays inside
+  lenient.channels[0].high = 20.0;
   const struct {
     const char* name;
     bool empty;
@@ -159,9 +161,10 @@ TEST_F(TripReportTest, TheVerdictSaysNoDataOrPassAndADownloadThatEndedEarlyOrRec
     LimitProfile profile;
     const char* verdictLine;
   } cases[] = {
-      {"pass", false, false, "", LimitProfile{}, "PASS"},
-      {"pass, ended early", false, true, "", LimitProfile{}, "PASS download ended early"},
-      {"pass, not verified", false, false, differs, LimitProfile{}, "PASS"},
+      {"no limits at all", false, false, "", LimitProfile{}, "no limits set"},
+      {"pass", false, false, "", lenient, "PASS"},
+      {"pass, ended early", false, true, "", lenient, "PASS download ended early"},
+      {"pass, not verified", false, false, differs, lenient, "PASS"},
       {"no records", true, false, "", smallTripProfile(), "NO DATA"},
   };
   for (const auto& c : cases) {

@@ -49,7 +49,8 @@ class LimitsWindow : public ViewsPanel {
 
 TEST_F(LimitsWindow, AppliedLimitsAreJudgedDrawnAndKeptForTheLogger) {
   openFor("ROOM1");
-  EXPECT_EQ(text(idLimits, kVerdict).rfind("Verdict: PASS", 0), 0u) << "no limits: nothing can fail";
+  EXPECT_EQ(text(idLimits, kVerdict), "Verdict: no limits set\nTemperature: no limits set")
+      << "no limits: nothing was judged";
   EXPECT_EQ(excursionRows(), 0);
   const int plotsWithoutLimits = chartPlots();
 
