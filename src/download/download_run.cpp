@@ -509,7 +509,7 @@ void Run::writeTripReport(DownloadReport& report) {
   }
   report.reportPath = o_.reportPath;
   report.verdict = input.evaluation.overall;
-  std::string verdict = verdictText(report.verdict);
+  std::string verdict = verdictWords(input.evaluation);
   // A verdict over part of the records says so, and is no verdict on the trip.
   const bool partial = r.count() < facts_.expected;
   if (partial)

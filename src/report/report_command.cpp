@@ -350,7 +350,7 @@ ReportOutcome runReport(const ReportOptions& options) {
                                                       : ReportExit::written;
   outcome.message =
       replaced(replaced(moreText("ReportWritten", "Trip report written to {file}: {verdict}"), "file", out),
-               "verdict", verdictText(outcome.verdict));
+               "verdict", verdictWords(input.evaluation));
   return outcome;
 }
 

@@ -821,8 +821,11 @@ std::string suggestedReportName(const RecordsView& records) {
     cRtc2BRtc(clock, &y, &mo, &d, &h, &mi, &s);
     return QString::asprintf("%04d-%02d-%02d", y, mo, d).toStdString();
   };
-  if (records.count > 0)
-    name += "_" + date(records.clocks[0]) + "_" + date(records.clocks[records.count - 1]);
+  // The first and the last record the file holds: a position no record filled has no date.
+  int first = 0, last = records.count - 1;
+  while (first <= last && noRecordAt(records, first)) ++first;
+  while (last >= first && noRecordAt(records, last)) --last;
+  if (first <= last) name += "_" + date(records.clocks[first]) + "_" + date(records.clocks[last]);
   for (char& c : name) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) c = '_';

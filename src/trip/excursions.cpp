@@ -274,6 +274,15 @@ const char* verdictText(Verdict verdict) {
   return moreText("VerdictNoData", "NO DATA");
 }
 
+const char* verdictWords(const TripEvaluation& e) {
+  if (e.overall == Verdict::pass) {
+    bool any = false;
+    for (int c = 0; c < kLimitChannels; ++c) any |= e.channels[c].present && e.profile.channels[c].any();
+    if (!any) return moreText("VerdictNoLimits", "no limits set");
+  }
+  return verdictText(e.overall);
+}
+
 std::string tripDurationText(long long seconds) {
   if (seconds < 0) seconds = 0;
   const long long hours = seconds / 3600;

@@ -79,6 +79,9 @@ bool modelHasChannel(int model, LimitChannel channel);
 // "PASS", "FAIL", "NO DATA", "NO VERDICT" (language file keys VerdictPass, VerdictFail,
 // VerdictNoData, VerdictUnjudged).
 const char* verdictText(Verdict verdict);
+// The verdict of a trip in words: records judged against no limit at all passed nothing, and
+// are said to have "no limits set" (VerdictNoLimits) instead of PASS.
+const char* verdictWords(const TripEvaluation& evaluation);
 // "3 h 15 min", "47 min" (hours only when there are any); words from the language file.
 std::string tripDurationText(long long seconds);
 

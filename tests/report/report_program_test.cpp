@@ -82,6 +82,8 @@ TEST_F(ReportProgramTest, ExitStatusTellsWrittenFailingUsageUnreadableAndNotWrit
        0,
        "Trip report written to pass.pdf: PASS",
        "pass.pdf"},
+      // Judged against no limit at all: written, and said to have none rather than to pass.
+      {{"room7.txt", "--out", "none.pdf"}, 0, "Trip report written to none.pdf: no limits set", "none.pdf"},
       {{"room7.txt", "--out=fail.pdf", "--limit", "t1=2..8/30"},
        7,
        "Trip report written to fail.pdf: FAIL",

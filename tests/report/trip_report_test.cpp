@@ -309,6 +309,20 @@ TEST(SuggestedReportName, IsTheIdentifierAndTheFirstAndLastDatesWithoutCharacter
     trip.id = c.id;
     EXPECT_EQ(suggestedReportName(trip.view()), c.name) << c.id << " " << c.records;
   }
+  // A file whose record numbers start at 2 and skip the last positions' numbers: the dates are
+  // those of the records it holds, never 2000-01-01.
+  SmallTrip trip(300);
+  for (int i : {0, 298, 299}) {
+    trip.clocks[static_cast<std::size_t>(i)] = 0;
+    trip.t1[static_cast<std::size_t>(i)] = trip.t2[static_cast<std::size_t>(i)] =
+        trip.rh[static_cast<std::size_t>(i)] = kEmptyValue;
+  }
+  EXPECT_EQ(suggestedReportName(trip.view()), "ROOM7_2026-03-01_2026-03-03.pdf");
+  trip.clocks[298] = trip.clocks[297] + 600 * 200;  // the last record a day later
+  trip.t1[298] = 5.0;
+  trip.t2[298] = 4.0;
+  trip.rh[298] = 50.0;
+  EXPECT_EQ(suggestedReportName(trip.view()), "ROOM7_2026-03-01_2026-03-04.pdf");
 }
 
 }  // namespace
