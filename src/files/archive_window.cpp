@@ -164,14 +164,15 @@ void askVerdicts() {
     const int row = static_cast<int>(i) + 1;
     const std::string uuid = state.loggers[i].uuid;
     runOnArchiveThread(settings, [=](Archive* archive, const std::string&) -> ArchiveReply {
-      std::optional<Verdict> verdict;
+      std::optional<TripEvaluation> judged;
       std::string error;
       if (archive != nullptr)
         if (const std::optional<ArchivedDownload> d = archive->primary()->loadByUuid(uuid, error))
-          verdict = evaluateTrip(d->records.view(), judgingLimits(*d).profile, activation).overall;
+          judged = evaluateTrip(d->records.view(), judgingLimits(*d).profile, activation);
       return [=] {
         if (listing != listingNumber || idArchive <= 0) return;
-        const char* text = verdict ? verdictText(*verdict) : "?";
+        // Judged against no limit at all, a download passed nothing: it is said to have none.
+        const char* text = judged ? verdictWords(*judged) : "?";
         SetTableCellRangeVals(idArchive, kLoggers, kLoggerColumns, row, 1, &text);
       };
     });

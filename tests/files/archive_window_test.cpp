@@ -237,7 +237,9 @@ TEST_F(ArchiveWindow, LoggersAreListedNewestFirstAndFilteredByIdentifierAndDate)
   // The verdicts are worked out beside the window, which is listed at once; they follow.
   EXPECT_EQ(cellOf(kLoggers, 6, 1), "…");
   finishArchiveWork();
-  const std::vector<std::string> room1 = {"ROOM1", "5341", "2026-12-05 08:30", "4/4", "complete", "PASS"};
+  // ROOM1 has no limits at all: it passed nothing, and is said to have none.
+  const std::vector<std::string> room1 = {"ROOM1", "5341",     "2026-12-05 08:30",
+                                          "4/4",   "complete", "no limits set"};
   for (int c = 1; c <= kLoggerColumns; ++c) EXPECT_EQ(cellOf(kLoggers, c, 1), room1[c - 1]) << "column " << c;
   EXPECT_EQ(cellOf(kLoggers, 6, 2), "FAIL") << "ROOM2's own limits";
   // The newest logger's downloads are listed at once, newest first.
