@@ -79,11 +79,18 @@ int channelsOf(int type, int (&out)[3]) {
 std::string slotReadout(int slot) {
   GroupSlot& s = groupSlots[slot];
   const char* u = (s.unit == 'F' || s.unit == 'f') ? wDegree[1] : wDegree[0];
+  int channels[3];
+  const int n = channelsOf(loggerType(s.deviceId), channels);
+  // A position no record was stored in (a record number the file skipped) is no reading.
+  bool anyRecord = n == 0;
+  for (int i = 0; i < n; ++i) {
+    const ChannelPlot c = channelPlot(channels[i], s);
+    anyRecord |= c.values != nullptr && c.values[vCursorX] != kEmptyValue;
+  }
+  if (!anyRecord) return format("%c:", slotLetter(slot)) + moreText("TableNoRecord", "no record");
   char date[16] = {}, time[16] = {};
   cRtc2Rtc(s.rtcPtr[vCursorX], date, time);
   std::string text = format("%c:%s %s", slotLetter(slot), date, time);
-  int channels[3];
-  const int n = channelsOf(loggerType(s.deviceId), channels);
   for (int i = 0; i < n; ++i) {
     const ChannelPlot c = channelPlot(channels[i], s);
     if (c.values != nullptr) text += BuildValStr(c.values[vCursorX], channels[i] == 2 ? wRhUnit : u);

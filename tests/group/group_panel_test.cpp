@@ -192,6 +192,15 @@ TEST_F(GroupPanel, ReadoutsShowDashesBeyondASlotsLength) {
   moveCursor(49);
   EXPECT_EQ(text(groupctl::cursorOf(1)), "B:2024-01-31 12:49:00" + BuildValStr(rampValue(0, 49), wDegree[1]));
   EXPECT_EQ(text(groupctl::cursorOf(2)), "");
+
+  // A record number the file skipped is no reading: neither a value nor 2000-01-01.
+  std::string skipped = groupFileText("#1", 0, 1, rampValue);
+  skipped += "1 2024-01-31 12:00:00  21.0\r\n3 2024-01-31 12:02:00  23.0\r\n";
+  loadSlot(2, skipped);
+  moveCursor(1);
+  EXPECT_EQ(text(groupctl::cursorOf(2)), "C:no record");
+  moveCursor(2);
+  EXPECT_EQ(text(groupctl::cursorOf(2)), "C:2024-01-31 12:02:00" + BuildValStr(23.0, wDegree[0]));
 }
 
 TEST_F(GroupPanel, AColourChangeRedrawsTheSlotLoadedOrRecolouredLast) {
