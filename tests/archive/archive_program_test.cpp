@@ -177,7 +177,7 @@ TEST_F(ArchiveProgramTest, AFileThatIsNoArchiveCannotBeOpened) {
   EXPECT_EQ(run({"sync"}).status, 0);
 }
 
-// A local.ini that names a server libpq cannot find: the program lists the local archive and
+// A local.ini that names a service libpq does not know: the program lists the local archive and
 // says why, once.
 TEST_F(ArchiveProgramTest, WithoutItsServerTheLocalArchiveIsListedAndSaidSo) {
   const std::string program = folder.file("velmo-archive");
@@ -190,7 +190,7 @@ TEST_F(ArchiveProgramTest, WithoutItsServerTheLocalArchiveIsListedAndSaidSo) {
   addSanitizerOptions(environment);
   const ProgramResult r = runProgram({program, "list"}, folder.path, &environment);
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::string said = "velmo-archive: the server cannot be reached (";
+  const std::string said = "velmo-archive: the server's service is not known (";
   EXPECT_EQ(r.err.rfind(said, 0), 0u) << r.err;
   EXPECT_NE(r.err.find("velmo-unknown"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(said, 1), std::string::npos) << "said once: " << r.err;

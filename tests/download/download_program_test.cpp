@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "download/download_fixture.h"
 #include "download/download_texts.h"
@@ -232,12 +233,14 @@ TEST_F(DownloadProgramTest, TwoProgramsStoreIntoOnePostgresqlArchiveAtOnce) {
     EXPECT_EQ(*file, StoredRecords::take(whole->records.view())) << "the archive holds what the file holds";
   }
   EXPECT_NE(listed[0].recordsDigest, listed[1].recordsDigest);
-  // Nothing waits on this PC to be sent.
+  // This PC holds its own copy of both, and nothing waits on it to be sent.
   ASSERT_TRUE(folder.has("archive.sqlite")) << "the programs keep their local archive beside them";
   const std::unique_ptr<ArchiveDb> local = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
   ASSERT_TRUE(local) << error;
   EXPECT_TRUE(local->unsent(error).empty()) << error;
-  EXPECT_TRUE(local->list({}, error).empty()) << error;
+  std::set<std::string> kept;
+  for (const ArchiveListEntry& entry : local->list({}, error)) kept.insert(entry.uuid);
+  EXPECT_EQ(kept, (std::set<std::string>{listed[0].uuid, listed[1].uuid})) << error;
 }
 
 }  // namespace
