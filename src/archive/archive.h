@@ -143,7 +143,8 @@ class ArchiveDb {
 
   // Opens (creating the file and its folder) and brings the schema up to date.
   static std::unique_ptr<ArchiveDb> openSqlite(const std::string& path, std::string& error);
-  // Why a file cannot be read as an archive.
+  // Why a file cannot be read as an archive: there is none (no file, or an empty one), it is
+  // no archive of this program, or it cannot be read.
   enum class ReadFailure { none, missing, notArchive, other };
   // Opens an existing file only to read it: it is never written (no journal switch, no
   // migration, no -wal or -shm file where none was), so that a write-protected copy reads.

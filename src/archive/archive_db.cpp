@@ -257,7 +257,7 @@ std::unique_ptr<ArchiveDb> ArchiveDb::openSqliteToRead(const std::string& path, 
     return nullptr;
   }
   if (std::filesystem::file_size(path, why) == 0) {
-    failure = ReadFailure::notArchive;
+    failure = ReadFailure::missing;
     error = path + ": the file is empty, no archive";
     return nullptr;
   }
