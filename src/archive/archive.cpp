@@ -237,7 +237,7 @@ ArchiveSettings readArchiveSettings() {
 
 // ---- the configured archive --------------------------------------------------------------
 
-std::unique_ptr<Archive> Archive::open(const ArchiveSettings& settings, std::string& error) {
+std::unique_ptr<Archive> Archive::open(const ArchiveSettings& settings, std::string& error, Reach reach) {
   if (!settings.invalid.empty()) {
     error = settings.invalid;
     return nullptr;
@@ -245,7 +245,7 @@ std::unique_ptr<Archive> Archive::open(const ArchiveSettings& settings, std::str
   std::unique_ptr<Archive> archive(new Archive(settings));
   archive->local_ = ArchiveDb::openSqlite(settings.sqlitePath, error);
   if (!archive->local_) return nullptr;
-  if (archive->usesServer()) {
+  if (archive->usesServer() && reach == Reach::now) {
     // What an earlier run could not send goes now; a server that cannot be reached waits.
     std::string unreached;
     if (archive->reachServer(unreached)) archive->sentWhenOpened_ = archive->sync().sent;

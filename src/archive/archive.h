@@ -245,9 +245,12 @@ ArchiveSettings readArchiveSettings();
 // download.
 class Archive {
  public:
-  // Opens the local archive, and the server when one is configured. Null when the archive
-  // to store into cannot be opened (a server that cannot be reached is not an error).
-  static std::unique_ptr<Archive> open(const ArchiveSettings& settings, std::string& error);
+  // Opens the local archive, and (Reach::now) the server when one is configured, sending what
+  // waits; Reach::later leaves the server to the first send. Null when the archive to store
+  // into cannot be opened (a server that cannot be reached is not an error).
+  enum class Reach { now, later };
+  static std::unique_ptr<Archive> open(const ArchiveSettings& settings, std::string& error,
+                                       Reach reach = Reach::now);
 
   enum class Where { server, local, localUnsent };
   struct Stored {

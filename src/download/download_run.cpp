@@ -396,7 +396,8 @@ void Run::archiveClockSet(std::uint32_t clock) {
   ArchiveEvent event =
       newArchiveEvent(ArchiveEventKind::clockSet, records_.id, "clock=" + isoWithOffset(clock));
   std::string error;
-  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error);
+  // The server waits until the row is stored here.
+  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error, Archive::Reach::later);
   const Archive::Stored stored = archive ? archive->storeEvent(event) : Archive::Stored{false, {}, error};
   if (stored.ok) return;
   err_ << "velmo-download: "
@@ -415,7 +416,8 @@ void Run::archiveRecords(DownloadReport& report) {
   ArchivedDownload download =
       newArchivedDownload(std::move(records), r.modelCode, r.firmware, firstClock_, facts_.expected, outcome);
   std::string error;
-  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error);
+  // The server waits until the row is stored here (and the file written).
+  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error, Archive::Reach::later);
   Archive::Stored stored;
   if (archive) {
     stored = archive->storeDownload(download, Archive::Send::later);
