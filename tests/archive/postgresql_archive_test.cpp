@@ -245,6 +245,20 @@ TEST_F(PostgresqlArchiveTest, WhyASendFailedIsToldAsItIs) {
     ASSERT_EQ(raw.run("DROP TRIGGER refuse ON downloads"), "");
   }
   {
+    SCOPED_TRACE("the server's end of the connection dies in the middle of a send");
+    ASSERT_EQ(raw.run("CREATE FUNCTION die() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM "
+                      "pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$"),
+              "");
+    ASSERT_EQ(raw.run("CREATE TRIGGER die BEFORE INSERT ON records FOR EACH ROW EXECUTE FUNCTION die()"), "");
+    const Archive::Synced synced = archive->sync();
+    EXPECT_FALSE(synced.reached);
+    EXPECT_EQ(static_cast<int>(synced.failure), static_cast<int>(Archive::Failure::unreached));
+    EXPECT_EQ(synced.left, 1);
+    EXPECT_GT(synced.error.size(), 10u) << synced.error;
+    EXPECT_EQ(archive->serverError(), synced.error);
+    ASSERT_EQ(raw.run("DROP TRIGGER die ON records"), "");
+  }
+  {
     SCOPED_TRACE("the local archive cannot mark a row sent");
     RawSqlite local(settings.sqlitePath);
     ASSERT_TRUE(local.ok());
