@@ -32,6 +32,9 @@ foreach(program velmo-download velmo-report velmo-archive)
   endif()
 endforeach()
 
+# A sign-off asks the account's password of the system through the PAM service "velmo".
+install(FILES ${CMAKE_SOURCE_DIR}/resources/pam/velmo DESTINATION /etc/pam.d COMPONENT downloader)
+
 foreach(res ${VELMO_RESOURCE_FILES})
   if(res IN_LIST VELMO_DOWNLOAD_RESOURCE_FILES)
     set(component downloader)
@@ -98,4 +101,6 @@ set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_RECOMMENDS "fonts-dejavu-core, libqt6sql6-ps
 # translations; the Chinese captions need a font with Chinese characters.
 set(CPACK_DEBIAN_MONITOR_PACKAGE_RECOMMENDS
     "xdg-utils, fonts-dejavu-core, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk")
+# The PAM service file is the administrator's to change: dpkg keeps their version.
+set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_CONTROL_EXTRA "${CMAKE_SOURCE_DIR}/resources/debian/downloader/conffiles")
 include(CPack)

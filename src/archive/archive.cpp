@@ -1,14 +1,16 @@
 #include "archive/archive.h"
 
-#include <QDateTime>
+#include <QString>
 #include <QSysInfo>
 #include <array>
 #include <set>
 #include <utility>
 
 #include "archive/archive_schema.h"
+#include "archive/stored_limits.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
+#include "platform/clock/clock.h"
 #include "platform/ini/ini.h"
 #include "platform/paths/paths.h"
 #include "platform/text/text.h"
@@ -25,7 +27,7 @@ constexpr std::array<std::pair<ArchiveOutcome, const char*>, 3> kOutcomes = {{
     {ArchiveOutcome::endedEarly, "ended early"},
 }};
 
-constexpr std::array<std::pair<ArchiveEventKind, const char*>, 9> kEventKinds = {{
+constexpr std::array<std::pair<ArchiveEventKind, const char*>, 11> kEventKinds = {{
     {ArchiveEventKind::settingsSent, "settings sent"},
     {ArchiveEventKind::clockSet, "clock set"},
     {ArchiveEventKind::identifierWritten, "identifier written"},
@@ -35,6 +37,8 @@ constexpr std::array<std::pair<ArchiveEventKind, const char*>, 9> kEventKinds = 
     {ArchiveEventKind::reportWritten, "report written"},
     {ArchiveEventKind::signedReviewed, "signed reviewed"},
     {ArchiveEventKind::signedApproved, "signed approved"},
+    {ArchiveEventKind::signOffRefused, "sign-off refused"},
+    {ArchiveEventKind::limitsChanged, "limits changed"},
 }};
 
 constexpr const char* kArchiveFile = "archive.sqlite";
@@ -89,15 +93,16 @@ ArchivedDownload newArchivedDownload(RecordSet records, const std::string& model
   d.loggerId = records.id;
   d.modelCode = modelCode;
   d.firmware = firmware;
-  const QDateTime now = QDateTime::currentDateTime();
-  d.downloadedUtc = now.toUTC().toString("yyyy-MM-ddTHH:mm:ssZ").toStdString();
-  d.utcOffsetSeconds = now.offsetFromUtc();
+  const UtcInstant now = NowInstant();
+  d.downloadedUtc = UtcText(now);
+  d.utcOffsetSeconds = now.utcOffsetSeconds;
   d.osUser = GetCurrentUserName();
   d.host = hostName();
   d.programVersion = VELMO_VERSION;
   d.firstClock = firstClock;
   d.recordsAnnounced = recordsAnnounced;
   d.outcome = outcome;
+  d.limits = storedLimitsText(loadLimitProfile(d.loggerId));
   d.records = std::move(records);
   return d;
 }

@@ -17,6 +17,7 @@
 
 #include "core/records_view.h"
 
+class QString;
 class QVariant;
 
 enum class ArchiveOutcome { complete, stopped, endedEarly };
@@ -43,10 +44,14 @@ struct ArchivedDownload {
   ArchiveOutcome outcome = ArchiveOutcome::complete;
   std::string recordsDigest;  // recordsDigest() of the records; set when stored
   bool unsent = false;        // read back: in the local archive, not yet on the server
-  RecordSet records;          // as received; their interval, unit and model index are the download's
+  // The limit profile the download was judged against when it was stored (stored_limits.h);
+  // none for a download archived before the archive kept it.
+  std::optional<std::string> limits;
+  RecordSet records;  // as received; their interval, unit and model index are the download's
 };
 
-// A download of `records` now, by this user on this PC with this program.
+// A download of `records` now, by this user on this PC with this program, judged against the
+// logger's limit profile in force now (its saved one, else the default one).
 ArchivedDownload newArchivedDownload(RecordSet records, const std::string& modelCode,
                                      const std::string& firmware, std::uint32_t firstClock,
                                      int recordsAnnounced, ArchiveOutcome outcome);
@@ -66,6 +71,9 @@ ArchivedDownload newArchivedDownload(RecordSet records, const std::string& model
 //   clock set            clock=2027-01-02T03:04:05+01:00
 //   identifier written   old: id=ROOM1 | new: id=ROOM9; sleep=on
 //   calibration written  temperature=586,500,400,300,134   or   zero=-1.5; span=5
+//   limits changed       old: unit=C; t1_high=8; t1_delay=30 | new: unit=C; t1_high=10; t1_delay=30
+//     the logger's limit profile as the limits window's Apply saved it, before and after, in
+//     the form of stored_limits.h; the logger is the one whose profile it is.
 // The event's logger is the identifier the logger answered to when the command went out.
 enum class ArchiveEventKind {
   settingsSent,        // payload: the old and the new settings (see above)
@@ -77,6 +85,8 @@ enum class ArchiveEventKind {
   reportWritten,       // payload: the path; digest: the records digest of the report
   signedReviewed,      // payload: the comment; digest: what was reviewed
   signedApproved,      // payload: the comment; digest: what was approved
+  signOffRefused,      // payload: "download <uuid>", a line end, why; digest: what was to be signed
+  limitsChanged,       // payload: the old and the new limit profile (see above)
 };
 // "settings sent", "clock set", ...: as stored.
 const char* archiveEventKindName(ArchiveEventKind kind);
@@ -104,6 +114,7 @@ struct ArchiveFilter {
   std::string loggerId;          // "" for every logger
   std::string since;             // "2026-03-01" or a UTC date-time: stored at or after it ("" for all)
   bool latestPerLogger = false;  // only the last download of each logger
+  std::optional<std::uint32_t> firstClock;  // only downloads whose first record has this clock
 };
 
 // A download as list() gives it: everything but the records.
@@ -139,7 +150,7 @@ class ArchiveDb {
  public:
   enum class Kind { sqlite, postgresql };
   // The schema this program writes.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Opens (creating the file and its folder) and brings the schema up to date.
   static std::unique_ptr<ArchiveDb> openSqlite(const std::string& path, std::string& error);
@@ -217,9 +228,13 @@ class ArchiveDb {
   void rollback();
   std::optional<ArchivedDownload> loadWhere(const char* condition, const QVariant& value, std::string& error);
 
+  // The columns of a download as read: schema 1's rows hold no limits.
+  QString readColumns() const;
+
   Kind kind_;
   std::string connection_;
   bool heldAlready_ = false;
+  int readVersion_ = 0;  // the schema of an archive opened to read (0: brought up to date)
 };
 
 // [Archive] of local.ini.

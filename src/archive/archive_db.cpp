@@ -65,8 +65,8 @@ class ChainText {
 
 std::string downloadHash(const ArchivedDownload& d, const std::string& previous) {
   const RecordSet& r = d.records;
-  return ChainText()
-      .add(d.number)
+  ChainText text;
+  text.add(d.number)
       .add(d.uuid)
       .add(d.loggerId)
       .add(r.model)
@@ -84,8 +84,10 @@ std::string downloadHash(const ArchivedDownload& d, const std::string& previous)
       .add(r.values)
       .add(d.recordsReceived)
       .add(archiveOutcomeName(d.outcome))
-      .add(d.recordsDigest)
-      .hash(previous);
+      .add(d.recordsDigest);
+  // A row stored before the archive kept the limits has none, and hashes as it did then.
+  if (d.limits) text.add("limits").add(*d.limits);
+  return text.hash(previous);
 }
 
 std::string eventHash(const ArchiveEvent& e, const std::string& previous) {
@@ -138,7 +140,7 @@ class Statement {
 const char* kDownloadColumns =
     "seq, uuid, logger_id, model_index, model, firmware, downloaded_utc, utc_offset, os_user, host, "
     "program_version, first_clock, sample_interval, unit, announced, values_announced, received, outcome, "
-    "records_digest, prev_hash, row_hash";
+    "records_digest, prev_hash, row_hash, limits";
 const char* kEventColumns =
     "seq, uuid, kind, logger_id, os_user, host, event_utc, payload, digest, prev_hash, row_hash";
 
@@ -168,6 +170,7 @@ ArchivedDownload downloadOfRow(const QSqlQuery& r) {
   // its hash then fails, as it should.
   d.outcome = archiveOutcomeOf(s(r.value(17))).value_or(ArchiveOutcome::endedEarly);
   d.recordsDigest = s(r.value(18));
+  if (!r.value(21).isNull()) d.limits = s(r.value(21));
   return d;
 }
 
@@ -185,9 +188,10 @@ ArchiveEvent eventOfRow(const QSqlQuery& r) {
   return e;
 }
 
+// A record's value as the data file writes it (8.0, not the chart's 8.00001).
 QVariant channelValue(const std::vector<double>& channel, int i) {
   if (channel.empty()) return QVariant(QMetaType::fromType<double>());
-  return QVariant(channel[static_cast<std::size_t>(i)]);
+  return QVariant(exactStoredValue(channel[static_cast<std::size_t>(i)]));
 }
 
 const char* unsentCondition =
@@ -195,6 +199,13 @@ const char* unsentCondition =
     "= d.uuid)";
 
 }  // namespace
+
+QString ArchiveDb::readColumns() const {
+  QString columns = kDownloadColumns;
+  // Schema 1 kept no limits with its downloads: read as none.
+  if (readVersion_ == 1) columns.replace(", limits", ", NULL AS limits");
+  return columns;
+}
 
 // ---- opening ---------------------------------------------------------------------------
 
@@ -291,15 +302,18 @@ std::unique_ptr<ArchiveDb> ArchiveDb::openSqliteToRead(const std::string& path, 
   }
   std::string versionError;
   const int version = db->schemaVersion(versionError);
+  // Reading brings no schema up to date: an archive of the release before (schema 1, no
+  // limits kept with its downloads) is read as it is.
   if (version < 1 || version > kSchemaVersion) {
     failure = ReadFailure::notArchive;
-    error =
-        path + ": " +
-        (version < 0 ? versionError
-                     : "the archive's schema (version " + std::to_string(version) +
-                           ") is not the one this program reads (" + std::to_string(kSchemaVersion) + ")");
+    if (version < 1)
+      error = path + ": " + (versionError.empty() ? std::string("no archive of this program") : versionError);
+    else
+      error = path + ": the archive's schema (version " + std::to_string(version) +
+              ") is newer than this program's (" + std::to_string(kSchemaVersion) + ")";
     return nullptr;
   }
+  db->readVersion_ = version;
   failure = ReadFailure::none;
   return db;
 }
@@ -453,7 +467,10 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
   if (d.uuid.empty()) d.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   d.records.id = d.loggerId;
   d.recordsReceived = d.records.count();
-  d.recordsDigest = recordsDigest(d.records.view());
+  // A download sent on from the local archive keeps the digest it was stored with there (of
+  // the first version, when it was stored before the second existed): its sign-offs name it.
+  if (d.recordsDigest.empty() || !recordsDigestMatches(d.records.view(), d.recordsDigest))
+    d.recordsDigest = recordsDigest(d.records.view());
   heldAlready_ = false;
   if (!begin(error)) return false;
   auto fail = [&] {
@@ -476,7 +493,7 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
   const RecordSet& r = d.records;
   Statement row(connection_,
                 QString("INSERT INTO downloads (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                        "?, ?, ?, ?, ?, ?, ?)")
+                        "?, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(kDownloadColumns));
   row.bind(d.number)
       .bind(d.uuid)
@@ -498,7 +515,8 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
       .bind(std::string(archiveOutcomeName(d.outcome)))
       .bind(d.recordsDigest)
       .bind(previous)
-      .bind(downloadHash(d, previous));
+      .bind(downloadHash(d, previous))
+      .bind(d.limits ? QVariant(q(archiveStoredText(*d.limits))) : QVariant(QMetaType::fromType<QString>()));
   if (!row.run(error)) return fail();
 
   // The records, a block of them to each statement; the last block's statement is its own.
@@ -597,7 +615,7 @@ long long ArchiveDb::numberOf(const std::string& uuid, std::string& error) {
 
 std::vector<ArchiveListEntry> ArchiveDb::list(const ArchiveFilter& filter, std::string& error) {
   QString sql = QString("SELECT %1, CASE WHEN %2 THEN 1 ELSE 0 END FROM downloads d")
-                    .arg(QString(kDownloadColumns).replace("seq, ", "d.seq, ").replace(" uuid,", " d.uuid,"))
+                    .arg(readColumns().replace("seq, ", "d.seq, ").replace(" uuid,", " d.uuid,"))
                     .arg(unsentCondition);
   if (filter.latestPerLogger)
     sql +=
@@ -606,16 +624,18 @@ std::vector<ArchiveListEntry> ArchiveDb::list(const ArchiveFilter& filter, std::
   QStringList conditions;
   if (!filter.loggerId.empty()) conditions << "d.logger_id = ?";
   if (!filter.since.empty()) conditions << "d.downloaded_utc >= ?";
+  if (filter.firstClock) conditions << "d.first_clock = ?";
   if (!conditions.empty()) sql += " WHERE " + conditions.join(" AND ");
   sql += " ORDER BY d.seq";
   Statement select(connection_, sql);
   if (!filter.loggerId.empty()) select.bind(filter.loggerId);
   if (!filter.since.empty()) select.bind(filter.since);
+  if (filter.firstClock) select.bind(static_cast<long long>(*filter.firstClock));
   std::vector<ArchiveListEntry> rows;
   if (!select.run(error)) return rows;
   while (select.query().next()) {
     rows.push_back(downloadOfRow(select.query()));
-    rows.back().unsent = select.query().value(21).toInt() != 0;
+    rows.back().unsent = select.query().value(22).toInt() != 0;
   }
   return rows;
 }
@@ -630,8 +650,7 @@ std::vector<ArchiveEvent> ArchiveDb::events(std::string& error) {
 
 std::optional<ArchivedDownload> ArchiveDb::loadWhere(const char* condition, const QVariant& value,
                                                      std::string& error) {
-  Statement select(connection_,
-                   QString("SELECT %1 FROM downloads WHERE %2").arg(kDownloadColumns, condition));
+  Statement select(connection_, QString("SELECT %1 FROM downloads WHERE %2").arg(readColumns(), condition));
   if (!select.bind(value).run(error) || !select.query().next()) return std::nullopt;
   ArchivedDownload d = downloadOfRow(select.query());
   RecordSet& r = d.records;
@@ -715,7 +734,7 @@ bool holdsReplacementCharacter(const std::vector<std::string>& texts) {
 ArchiveCheck ArchiveDb::verify(std::string& error) {
   ArchiveCheck check;
   // Both tables in chain order, merged by number.
-  Statement downloads(connection_, QString("SELECT %1 FROM downloads ORDER BY seq").arg(kDownloadColumns));
+  Statement downloads(connection_, QString("SELECT %1 FROM downloads ORDER BY seq").arg(readColumns()));
   Statement events(connection_, QString("SELECT %1 FROM events ORDER BY seq").arg(kEventColumns));
   if (!downloads.run(error) || !events.run(error)) {
     check.ok = false;
@@ -771,7 +790,7 @@ ArchiveCheck ArchiveDb::verify(std::string& error) {
           else if (whole->records.count() != d.recordsReceived)
             what = "it holds " + std::to_string(whole->records.count()) + " records, not " +
                    std::to_string(d.recordsReceived);
-          else if (recordsDigest(whole->records.view()) != d.recordsDigest)
+          else if (!recordsDigestMatches(whole->records.view(), d.recordsDigest))
             what = "its records do not match their digest";
         }
       } else {

@@ -1,6 +1,6 @@
 #include "archive/archive_schema.h"
 
-#include <QDateTime>
+#include "platform/clock/clock.h"
 
 namespace {
 
@@ -87,15 +87,18 @@ std::vector<std::string> version1(bool sqlite) {
   return sql;
 }
 
+// Each download keeps the limit profile it was judged against (stored_limits.h); a download
+// stored before has none (NULL), which its row's hash leaves out as it always did.
+std::vector<std::string> version2(bool) { return {"ALTER TABLE downloads ADD COLUMN limits TEXT"}; }
+
 }  // namespace
 
 std::vector<std::string> archiveMigration(int version, bool sqlite) {
   switch (version) {
     case 1: return version1(sqlite);
+    case 2: return version2(sqlite);
     default: return {};
   }
 }
 
-std::string archiveUtcNow() {
-  return QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ssZ").toStdString();
-}
+std::string archiveUtcNow() { return UtcText(NowInstant()); }

@@ -6,10 +6,13 @@
 #include <ostream>
 
 #include "archive/archive.h"
+#include "archive/signing.h"
 #include "archive_cli/archive_export.h"
+#include "archive_cli/password_input.h"
 #include "core/command_help.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
+#include "platform/account/account.h"
 
 namespace {
 
@@ -38,6 +41,11 @@ constexpr HelpEntry kCommandHelp[] = {
      "walks the chain of hashes over every download and event, and checks each\ndownload's records against "
      "their digest; names every row that does not match,\nand their count. With a server: the local archive, "
      "the server, and that the\nserver holds every row the local archive has sent"},
+    {"sign N --meaning reviewed|approved [--comment TEXT] [--password-fd FD]", "ArchiveHelpSign",
+     "signs download N off as reviewed or approved, as the account this runs as;\nits password is asked on "
+     "the terminal without echo, or read from the\ndescriptor FD (its first line); an approval of a download "
+     "that did not\npass needs a comment; three refused passwords in a row stop the\naccount's signing for "
+     "five minutes"},
     {"sync", "ArchiveHelpSync",
      "sends to the PostgreSQL server what the local archive holds and the server\nnot yet, in order, each "
      "once"},
@@ -59,7 +67,12 @@ constexpr HelpEntry kExitHelp[] = {
      "archive only"},
     {"5", "ArchiveHelpExit5", "the export could not be written; nothing was written"},
     {"6", "ArchiveHelpExit6", "the archive holds no download of that number"},
-    {"7", "ArchiveHelpExit7",
+    {"7", "ArchiveHelpExit7", "sign: the password was refused, or the account's signing is stopped\nfor now"},
+    {"8", "ArchiveHelpExit8",
+     "sign: not allowed as asked (an approval without the comment it needs, a\nclock before the download), "
+     "or "
+     "the password cannot be checked"},
+    {"9", "ArchiveHelpExit9",
      "there is no archive at that path (no file, or an empty one); nothing was made"},
 };
 
@@ -109,9 +122,12 @@ std::optional<OpenedArchive> openArchive(const ArchiveOptions& o, std::ostream& 
   failure = ArchiveExit::cannotOpen;
   const ArchiveSettings settings = o.archivePath.empty() ? readArchiveSettings() : ArchiveSettings{};
   // Reading a file never writes it: --archive, and the local archive when it is the only one.
+  using Command = ArchiveOptions::Command;
+  const bool reads =
+      o.command == Command::list || o.command == Command::exportDownload || o.command == Command::verify;
   const bool readOnly =
-      !o.archivePath.empty() || (o.command != ArchiveOptions::Command::sync && settings.invalid.empty() &&
-                                 settings.database == ArchiveSettings::Database::sqlite);
+      reads && (!o.archivePath.empty() ||
+                (settings.invalid.empty() && settings.database == ArchiveSettings::Database::sqlite));
   if (readOnly) {
     opened.fileName = o.archivePath.empty() ? settings.sqlitePath : o.archivePath;
     ArchiveDb::ReadFailure why = ArchiveDb::ReadFailure::none;
@@ -123,6 +139,11 @@ std::optional<OpenedArchive> openArchive(const ArchiveOptions& o, std::ostream& 
       failure = ArchiveExit::missing;
       return std::nullopt;
     }
+  } else if (!o.archivePath.empty()) {
+    // A sign-off is stored into the file.
+    opened.fileName = o.archivePath;
+    opened.file = ArchiveDb::openSqlite(o.archivePath, error);
+    opened.db = opened.file.get();
   } else {
     opened.configured = Archive::open(settings, error);
     if (opened.configured) {
@@ -329,6 +350,83 @@ ArchiveExit sync(OpenedArchive& opened, std::ostream& out, std::ostream& err) {
   return ArchiveExit::ok;
 }
 
+ArchiveExit signDownload(const ArchiveOptions& o, OpenedArchive& opened, std::ostream& out,
+                         std::ostream& err) {
+  std::string error;
+  auto cannotRead = [&] {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
+        << "\n";
+    return ArchiveExit::cannotOpen;
+  };
+  const std::optional<ArchivedDownload> d = opened.db->load(o.number, error);
+  if (!d) {
+    if (!error.empty()) return cannotRead();
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveNoDownload", "the archive holds no download numbered {number}"),
+                    "number", std::to_string(o.number))
+        << "\n";
+    return ArchiveExit::noSuchDownload;
+  }
+  const std::vector<ArchiveEvent> events = opened.db->events(error);
+  if (!error.empty()) return cannotRead();
+
+  SigningRequest request;
+  request.approved = o.meaning == "approved";
+  request.comment = o.comment;
+  request.verdict = archivedTripReport(*d, events).evaluation.overall;
+  request.authority = systemSigningAuthority();
+  const std::string login = CurrentAccount().login;
+  const std::optional<std::string> password =
+      o.passwordFd >= 0 ? readPasswordLine(o.passwordFd)
+                        : askPasswordOnTerminal(replaced(
+                              moreText("SignPasswordPrompt", "Password for {user}: "), "user", login));
+  if (!password) {
+    err << "velmo-archive: "
+        << moreText("SignNoPassword",
+                    "no password could be read (no terminal to ask it on, or nothing on --password-fd)")
+        << "\n";
+    return ArchiveExit::usage;
+  }
+  request.password = *password;
+  const auto store = [&](ArchiveEvent& e, std::string& why) {
+    if (opened.configured != nullptr) {
+      const Archive::Stored stored = opened.configured->storeEvent(e);
+      why = stored.error;
+      return stored.ok;
+    }
+    return opened.db->storeEvent(e, false, why);
+  };
+  const SigningResult r = signOffDownload(*d, request, events, store);
+  std::fill(request.password.begin(), request.password.end(), '\0');
+  switch (r.outcome) {
+    case SigningOutcome::signedOff:
+      out << replaced(replaced(replaced(moreText("ArchiveSigned",
+                                                 "Download {number} is signed as {kind} by {user}."),
+                                        "number", std::to_string(o.number)),
+                               "kind",
+                               request.approved ? moreText("ArchiveSignApproved", "approved")
+                                                : moreText("ArchiveSignReviewed", "reviewed")),
+                      "user", r.event.osUser)
+          << "\n";
+      return ArchiveExit::ok;
+    case SigningOutcome::passwordRefused:
+    case SigningOutcome::lockedOut:
+      err << "velmo-archive: " << r.message << "\n";
+      return ArchiveExit::signRefused;
+    case SigningOutcome::commentNeeded:
+    case SigningOutcome::beforeDownload:
+    case SigningOutcome::notAuthorised:
+    case SigningOutcome::unavailable:
+      err << "velmo-archive: " << r.message << "\n";
+      return ArchiveExit::signNotAllowed;
+    case SigningOutcome::notStored:
+      err << "velmo-archive: " << r.message << "\n";
+      return ArchiveExit::cannotOpen;
+  }
+  return ArchiveExit::cannotOpen;
+}
+
 }  // namespace
 
 ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
@@ -377,6 +475,22 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
       only(Command::exportDownload);
       if (auto v = value()) o.outPath = *v;
       if (error.empty() && o.outPath.empty()) error = "--out takes a file name";
+    } else if (option == "--meaning") {
+      only(Command::sign);
+      if (auto v = value()) o.meaning = *v;
+      if (error.empty() && o.meaning != "reviewed" && o.meaning != "approved")
+        error = "--meaning takes reviewed or approved";
+    } else if (option == "--comment") {
+      only(Command::sign);
+      if (auto v = value()) o.comment = *v;
+    } else if (option == "--password-fd") {
+      only(Command::sign);
+      if (auto v = value()) {
+        const char* end = v->data() + v->size();
+        const auto [ptr, ec] = std::from_chars(v->data(), end, o.passwordFd);
+        if (ec != std::errc() || ptr != end || o.passwordFd < 0)
+          error = "--password-fd takes a descriptor number";
+      }
     } else if (option == "--csv") {
       only(Command::exportDownload);
       o.csv = true;
@@ -394,21 +508,31 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
         o.command = Command::verify;
       else if (option == "sync")
         o.command = Command::sync;
+      else if (option == "sign")
+        o.command = Command::sign;
       else
         error = "unknown command " + option + " (see --help)";
-    } else if (o.command == Command::exportDownload && o.number == 0) {
+    } else if ((o.command == Command::exportDownload || o.command == Command::sign) && o.number == 0) {
       const char* end = option.data() + option.size();
       const auto [ptr, ec] = std::from_chars(option.data(), end, o.number);
       if (ec != std::errc() || ptr != end || o.number <= 0) {
         o.number = 0;
-        error = "export takes a download number (see list): " + option;
+        error = std::string(o.command == Command::sign ? "sign" : "export") +
+                " takes a download number (see list): " + option;
       }
     } else {
       error = "unexpected " + option + " (see --help)";
     }
   }
   if (!error.empty() || o.help) return result;
-  if (o.command == Command::none) error = "a command is required: list, export, verify or sync (see --help)";
+  if (o.command == Command::none)
+    error = "a command is required: list, export, verify, sync or sign (see --help)";
+  if (o.command == Command::sign) {
+    if (o.number == 0)
+      error = "sign takes a download number (see list)";
+    else if (o.meaning.empty())
+      error = "sign needs --meaning reviewed or --meaning approved";
+  }
   if (o.command == Command::exportDownload) {
     if (o.number == 0)
       error = "export takes a download number (see list)";
@@ -458,6 +582,7 @@ ArchiveExit runArchiveCommand(const ArchiveOptions& o, std::ostream& out, std::o
     case ArchiveOptions::Command::exportDownload: return exportDownload(o, *opened->db, err);
     case ArchiveOptions::Command::verify: return verify(*opened, out, err);
     case ArchiveOptions::Command::sync: return sync(*opened, out, err);
+    case ArchiveOptions::Command::sign: return signDownload(o, *opened, out, err);
     case ArchiveOptions::Command::none: break;
   }
   return ArchiveExit::usage;

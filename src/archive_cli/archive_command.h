@@ -14,21 +14,27 @@ enum class ArchiveExit : int {
   unreached = 4,       // the server cannot be reached or refused: sync sent not everything, verify
                        // checked the local archive only
   notWritten = 5,      // export: the file could not be written
-  noSuchDownload = 6,  // export: the archive holds no download of that number
-  missing = 7,         // there is no archive at the path (no file, or an empty one)
+  noSuchDownload = 6,  // export, sign: the archive holds no download of that number
+  signRefused = 7,     // sign: the password was refused, or the account's signing is stopped for now
+  signNotAllowed = 8,  // sign: not allowed as asked (a comment missing, a clock before the download), or
+                       // the password cannot be checked
+  missing = 9,         // there is no archive at the path (no file, or an empty one)
 };
 
 struct ArchiveOptions {
-  enum class Command { none, list, exportDownload, verify, sync };
+  enum class Command { none, list, exportDownload, verify, sync, sign };
   Command command = Command::none;
   std::string archivePath;  // --archive: this SQLite file instead of the configured archive
   std::string loggerId;     // list --logger
   std::string since;        // list --since
   bool latest = false;      // list --latest
-  long long number = 0;     // export N
+  long long number = 0;     // export N, sign N
   std::string outPath;      // export --out
   bool csv = false;
   bool report = false;
+  std::string meaning;  // sign --meaning: "reviewed" or "approved"
+  std::string comment;  // sign --comment
+  int passwordFd = -1;  // sign --password-fd: the password's first line is read from it
   bool help = false;
 };
 

@@ -5,20 +5,21 @@
 #include "core/data_file_format.h"
 #include "core/more_texts.h"
 #include "platform/paths/paths.h"
-#include "report/report_command.h"
 #include "trip/excursions.h"
 #include "trip/trip_texts.h"
 
 TripReportInput archivedTripReport(const ArchivedDownload& d, const std::vector<ArchiveEvent>& events) {
-  LimitProfile profile;
-  commandLineProfile(d.loggerId, {}, {}, profile);
-  TripReportInput input = tripReportOn(d.records.view(), profile);
+  const JudgingLimits judged = judgingLimits(d);
+  TripReportInput input = tripReportOn(d.records.view(), judged.profile);
   input.dataName = trip_texts::fillIn(moreText("ArchiveReportName", "archived download {number}"),
                                       {{"number", std::to_string(d.number)}});
   input.modelName = d.modelCode;
   input.firmware = d.firmware;
   input.endedEarly = d.outcome == ArchiveOutcome::endedEarly;
-  for (const ArchiveSignOff& s : signOffsOf(events, d)) input.signOffs.push_back(signOffText(s));
+  std::vector<std::string> otherDates;
+  for (const ArchiveSignOff& s : signOffsUnder(signOffsOf(events, d), judged, otherDates))
+    input.signOffs.push_back(signOffText(s));
+  input.limitsNotes = judgingLimitsNotes(judged, otherDates);
   return input;
 }
 
@@ -27,7 +28,7 @@ ArchiveExportResult exportArchivedDownload(const ArchivedDownload& d, ArchiveExp
                                            std::string& error) {
   const RecordsView view = d.records.view();
   // What is written is what was downloaded, or nothing.
-  if (recordsDigest(view) != d.recordsDigest) return ArchiveExportResult::digestMismatch;
+  if (!recordsDigestMatches(view, d.recordsDigest)) return ArchiveExportResult::digestMismatch;
   switch (kind) {
     case ArchiveExportKind::tripReport:
       return writeTripReportPdf(archivedTripReport(d, events), path, error) ? ArchiveExportResult::written

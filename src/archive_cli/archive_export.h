@@ -17,8 +17,9 @@ enum class ArchiveExportResult {
 };
 
 // The trip report of `download` (read with its records, which the report's records view points
-// into): judged by the logger's saved limit profile (else the default one), with the download's
-// sign-offs found among `events`.
+// into): judged against the limits stored with it (judgingLimits), with the download's sign-offs
+// found among `events` that were made under those limits, and what the report must say of the
+// limits beside them.
 TripReportInput archivedTripReport(const ArchivedDownload& download, const std::vector<ArchiveEvent>& events);
 
 // Writes `download` (read with its records) to `path` as `kind`, whole or not at all. `events`

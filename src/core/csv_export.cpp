@@ -68,6 +68,7 @@ std::string recordsAsCsv(const RecordsView& d) {
   out.reserve(out.size() + static_cast<std::size_t>(count) * (60 + logger.size()));
   UtcOffsetTexts offsets;
   for (int i = 0; i < count; ++i) {
+    if (noRecordAt(d, i)) continue;  // a record number the data file skipped: no row
     out += logger + std::to_string(i + 1) + "," + isoDateTime(d.clocks[i]) + offsets.at(d.clocks[i]);
     std::string errors;
     for (const Column& c : columns) out += "," + (c.values != nullptr ? valueCell(c.values[i], errors) : "");

@@ -329,6 +329,26 @@ DataFileText parseDataFile(std::string_view text, int currentModel) {
   return file;
 }
 
+DataFilePositions dataFilePositions(const DataFileText& file) {
+  DataFilePositions p;
+  std::vector<unsigned char> seen;
+  for (const DataFileRecord& r : file.records) {
+    if (r.position < 0) continue;
+    const auto at = static_cast<std::size_t>(r.position);
+    if (at >= seen.size()) seen.resize(at + 1, 0);
+    if (seen[at] == 1) p.repeated.push_back(r.position + 1);
+    if (seen[at] < 2) ++seen[at];
+    p.extent = std::max(p.extent, r.position + 1);
+  }
+  return p;
+}
+
+std::string repeatedNumbersText(const std::vector<int>& repeated) {
+  std::string text;
+  for (int n : repeated) text += (text.empty() ? "" : ", ") + std::to_string(n);
+  return text;
+}
+
 std::string dataFileText(const RecordsView& v, const std::function<void(int, int)>& progress) {
   std::string out;
   out.reserve(64 + static_cast<std::size_t>(std::max(v.count, 0)) * 48);
@@ -337,6 +357,9 @@ std::string dataFileText(const RecordsView& v, const std::function<void(int, int
   const bool large = v.count >= kLargeFileRecords && progress;
   for (int i = 0; i < v.count; ++i) {
     if (large && i % kFileProgressStep == 0) progress(i, v.count);
+    // A position without a record (a number the loaded file skipped) is written as no line:
+    // the file read back puts each record where it was.
+    if (noRecordAt(v, i)) continue;
     out += recordLineHead(i + 1, v.clocks[i]);
     if (v.tem != nullptr) out += BuildFileValStr(v.tem[i]);
     if ((type == 2 || type == 3) && v.tem2 != nullptr) out += BuildFileValStr(v.tem2[i]);

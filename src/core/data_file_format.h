@@ -106,6 +106,19 @@ struct DataFileText {
 
 DataFileText parseDataFile(std::string_view text, int currentModel);
 
+// Where a file's records land: each at the position its number names, so the records span up
+// to the highest number read (`extent` positions); a number the file skips is a position
+// without a record. `repeated` lists the record numbers that occur more than once, in the
+// order they recur, each once.
+struct DataFilePositions {
+  int extent = 0;
+  std::vector<int> repeated;
+};
+DataFilePositions dataFilePositions(const DataFileText& file);
+
+// "3, 7" of the repeated numbers; "" when none repeats.
+std::string repeatedNumbersText(const std::vector<int>& repeated);
+
 // Files of this many records and more show their loading and saving on the progress bar, in
 // steps of this many records.
 constexpr int kLargeFileRecords = 2000;

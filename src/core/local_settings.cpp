@@ -2,13 +2,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "core/more_texts.h"
 #include "platform/ini/ini.h"
 #include "platform/paths/paths.h"
 #include "platform/text/text.h"
 
 LocalSettings sLocal{};
+namespace {
+std::string mktActivationText;  // "MKT Activation" as written, when it is no activation
+}  // namespace
 char localIniPath[260];
 char langFileName[20];
 char langFilePath[260];
@@ -55,13 +62,23 @@ void readTableProcess(IniText ini) {
     sLocal.defaultHigh = value;
   if (Ini_GetDouble(ini, sLocal.sectionName, "defaultLow", &value) == 1 && std::isfinite(value))
     sLocal.defaultLow = value;
-  // Only a positive decimal number is an activation; anything else gives the usual one.
-  const char* text = lookUp(ini, "MKT Activation");
+  // A missing or empty key gives the usual activation; anything else must be a decimal number
+  // in the range of real activation energies, else there is none and no mean kinetic
+  // temperature is given: a kJ/mol value typed for kelvin would make the MKT the mean.
+  std::string_view text = lookUp(ini, "MKT Activation") != nullptr ? lookUp(ini, "MKT Activation") : "";
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   double activation = 0.0;
-  sLocal.mktActivation =
-      text != nullptr && parseDecimal(text, activation) && std::isfinite(activation) && activation > 0.0
-          ? activation
-          : kDefaultMktActivation;
+  mktActivationText.clear();
+  if (text.empty()) {
+    sLocal.mktActivation = kDefaultMktActivation;
+  } else if (parseDecimal(text, activation) && activation >= kLowestMktActivation &&
+             activation <= kHighestMktActivation) {
+    sLocal.mktActivation = activation;
+  } else {
+    mktActivationText = text;
+    sLocal.mktActivation = std::numeric_limits<double>::quiet_NaN();
+  }
 }
 
 }  // namespace
@@ -118,7 +135,34 @@ void findLanguageFile() {
   }
 }
 
+std::string mktActivationProblem() {
+  if (mktActivationText.empty()) return {};
+  auto number = [](double v) { return format("%.0f", v); };
+  std::string text = std::string(moreText("MktActivationWrong",
+                                          "{file}, [TableProcess], MKT Activation: \"{text}\" is not an "
+                                          "activation energy over the gas constant from {low} K to {high} K "
+                                          "({low kJ} to {high kJ} kJ/mol)"));
+  double asKilojoules = 0.0;
+  const bool kilojoules = parseDecimal(mktActivationText, asKilojoules) &&
+                          asKilojoules * 1000.0 / kGasConstant >= kLowestMktActivation &&
+                          asKilojoules * 1000.0 / kGasConstant <= kHighestMktActivation;
+  if (kilojoules) text += moreText("MktActivationKilojoules", "; {text} kJ/mol is {kelvin} K");
+  const std::pair<const char*, std::string> values[] = {
+      {"{file}", localIniPath},
+      {"{text}", mktActivationText},
+      {"{low}", number(kLowestMktActivation)},
+      {"{high}", number(kHighestMktActivation)},
+      {"{low kJ}", number(kLowestMktActivation * kGasConstant / 1000.0)},
+      {"{high kJ}", number(kHighestMktActivation * kGasConstant / 1000.0)},
+      {"{kelvin}", number(asKilojoules * 1000.0 / kGasConstant)}};
+  for (const auto& [mark, value] : values)
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, std::strlen(mark), value);
+  return text;
+}
+
 void resetLocalSettings() {
+  mktActivationText.clear();
   sLocal = LocalSettings{};
   localIniPath[0] = '\0';
   langFileName[0] = '\0';

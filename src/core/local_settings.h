@@ -3,9 +3,16 @@
 // unit, the default alarm limits and the name of the language file.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 constexpr double kDefaultMktActivation = 10000.0;
+// The gas constant in J/(mol K), and the activations (energy over it, in kelvin) that are
+// taken: 20 to 300 kJ/mol spans the activation energies of the degradation of medicines and
+// foods (the usual 83.144 kJ/mol is 10000 K) and leaves out a kJ/mol value typed for kelvin.
+constexpr double kGasConstant = 8.314462618;
+constexpr double kLowestMktActivation = 20000.0 / kGasConstant;    // about 2405 K
+constexpr double kHighestMktActivation = 300000.0 / kGasConstant;  // about 36082 K
 
 struct LocalSettings {
   char retrievePath[260];   // "File Retrieve Path" of [General]; kept, read by nobody else
@@ -36,6 +43,11 @@ void localInit();
 // Reads "local.ini" into sLocal and langFileName. What cannot be read leaves the defaults and
 // is returned, one text for each failure, in the order met (none when everything was read).
 std::vector<const char*> readLocalSettings();
+// Why "MKT Activation" of [TableProcess] could not be read, naming file, section and key, ""
+// when it was read (or is missing or empty: the usual activation). When it could not be read
+// the activation is none (NaN): no mean kinetic temperature is given and a trip report is not
+// made.
+std::string mktActivationProblem();
 // Builds langFilePath from the name readLocalSettings() read: the user's copy of the language
 // file if there is one, else the shipped one.
 void findLanguageFile();

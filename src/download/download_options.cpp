@@ -129,6 +129,9 @@ ParsedDownloadOptions parseDownloadOptions(const std::vector<std::string>& args)
         "not apply";
   else if (o.reportPath.empty() && (!o.limits.empty() || !o.allowances.empty()))
     error = "--limit and --allowance are the limits of the trip report: they need --report";
+  else if (!o.reportPath.empty() && !o.outPath.empty() && sameFile(o.outPath, o.reportPath))
+    error = "--out and --report name one file: " + o.reportPath +
+            " would hold the report in place of the records";
   else
     error = limitOptionsError(o.limits, o.allowances);
   return result;
@@ -167,9 +170,10 @@ constexpr HelpEntry kOptionHelp[] = {
      "profile "
      "(or the default one), the statistics,\nthe chart, the excursions and the gaps"},
     {"--limit CH=LOW..HIGH[/DELAY]", "HelpLimit",
-     "the report's limits of channel t1, t2 or rh in place of the profile's,\neither side may be empty, with "
+     "the report's limits of channel t1, t2 or rh in place of the profile's,\neither side may be empty, in "
      "the "
-     "delay in minutes; repeatable,\ne.g. --limit t1=2..8/30"},
+     "unit of the records unless the range\nends in C or F (t1=36..46F), with the delay in minutes; "
+     "repeatable,\ne.g. --limit t1=2..8/30"},
     {"--allowance CH=MINUTES", "HelpAllowance",
      "the total time the report allows a channel beyond each limit;\nrepeatable"},
     {"--no-archive", "DownloadHelpNoArchive",
@@ -199,8 +203,8 @@ constexpr HelpEntry kExitHelp[] = {
     {"3", "HelpExit3", "no logger answered, or it did not complete its identification"},
     {"4", "HelpExit4",
      "the download ended early (the logger fell silent or the port went away); the\nrecords received are "
-     "written "
-     "and the message says how many"},
+     "written and the message says how many; with --report,\nalso a download stopped by --stop-after before "
+     "its last record, whatever\nthe verdict"},
     {"5", "HelpExit5",
      "the file could not be written; nothing was written (or, with --report,\nthe records are written but "
      "the "
@@ -210,7 +214,14 @@ constexpr HelpEntry kExitHelp[] = {
      "the dates the logger can hold (2000-01-01 00:00:00 to\n2068-01-19 03:14:07)"},
     {"7", "HelpExit7",
      "every record was downloaded, the records and the report are written, and\nthe report's verdict is FAIL "
-     "(a download that ended early keeps 4)"},
+     "(a download without every record keeps 4)"},
+    {"8", "HelpExit8",
+     "every record was downloaded, the records and the report are written, and\nthe report's verdict is NO "
+     "DATA: a channel with limits has no valid value, or\nno channel has one"},
+    {"9", "HelpExit9",
+     "with --report: the records are written, the report is not: its limit profile\n(VelmoLimits.ini, or "
+     "[Limits] of local.ini) or the MKT activation of local.ini\ncannot be read; the message names the file, "
+     "the section and the key"},
 };
 
 constexpr std::size_t kOptionColumn = 21;

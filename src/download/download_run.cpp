@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "archive/archive.h"
+#include "archive/stored_limits.h"
 #include "core/csv_export.h"
 #include "core/data_file_format.h"
 #include "core/datetime.h"
@@ -171,6 +172,7 @@ class Run final : public LinkObserver {
   int progressShown_ = -1;
   int tenthShown_ = 0;
   bool stopAsked_ = false;
+  std::string usageError_;  // the command line does not fit the logger identified
 };
 
 Run* Run::running_ = nullptr;
@@ -196,6 +198,9 @@ void Run::identified(const Identification& i) {
   // An unlisted logger is taken for the one-channel thermistor logger.
   const int listed = modelOfCode(records_.modelCode);
   records_.model = listed >= 0 ? listed : 1;
+  // Limits for a channel this logger lacks: the command line is wrong, and nothing is read.
+  if (!o_.reportPath.empty() && usageError_.empty())
+    usageError_ = limitChannelsError(records_.model, o_.limits, o_.allowances);
 }
 
 void Run::memoryStatus(const MemoryStatus& m) {
@@ -352,7 +357,14 @@ DownloadReport Run::download() {
   // Every tick without a record counts towards the end, so this ends; the bound covers a logger
   // that never stops sending.
   constexpr int kMostTicks = 1 << 20;
-  tickUntil([this] { return ended_; }, kMostTicks);
+  tickUntil([this] { return ended_ || !usageError_.empty(); }, kMostTicks);
+  if (!usageError_.empty()) {
+    DownloadReport report;
+    report.exit = DownloadExit::usage;
+    report.facts = facts_;
+    report.message = usageError_;
+    return report;
+  }
   showProgress(true);
   if (pacing_.progressInPlace && progressShown_ >= 0) err_ << "\n";
   facts_.received = records_.count();
@@ -415,6 +427,10 @@ void Run::archiveRecords(DownloadReport& report) {
                                                                            : ArchiveOutcome::complete;
   ArchivedDownload download =
       newArchivedDownload(std::move(records), r.modelCode, r.firmware, firstClock_, facts_.expected, outcome);
+  // The limits the trip report judges by, --limit and --allowance included, are kept with it.
+  LimitProfile profile;
+  commandLineProfile(r.id, o_.limits, o_.allowances, profile);
+  download.limits = storedLimitsText(profile);
   std::string error;
   // The server waits until the row is stored here (and the file written).
   std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error, Archive::Reach::later);
@@ -510,15 +526,24 @@ void Run::writeRecords(DownloadReport& report) {
 
 void Run::writeTripReport(DownloadReport& report) {
   const DownloadedRecords& r = records_;
-  LimitProfile profile;
-  // The options were checked with the command line; a profile is only looked up here.
-  commandLineProfile(r.id, o_.limits, o_.allowances, profile);
-  TripReportInput input = tripReportOn(r.view(), profile);
+  // The options were checked with the command line and against the logger's channels; the
+  // profile is only looked up here.
+  const CommandLineLimits limits = commandLineLimits(r.id, r.model, r.unit, o_.limits, o_.allowances);
+  // The records are written; a report of limits that cannot be read would be no verdict.
+  if (std::string problem = reportProfileProblem(limits.profile); !problem.empty()) {
+    report.exit = DownloadExit::noProfile;
+    report.message = downloadText("TripReportNoProfile", "%1: no trip report: %2; %3",
+                                  {o_.reportPath, problem, report.message});
+    return;
+  }
+  TripReportInput input = tripReportOn(r.view(), limits.profile);
+  input.profileUnit = limits.savedUnit;
   const std::size_t slash = report.outPath.find_last_of('/');
   input.dataName = slash == std::string::npos ? report.outPath : report.outPath.substr(slash + 1);
   input.modelName = r.modelCode;
   input.firmware = r.firmware;
   input.endedEarly = report.exit == DownloadExit::endedEarly;
+  input.recordsAnnounced = facts_.expected;
   std::string error;
   if (!writeTripReportPdf(input, o_.reportPath, error)) {
     report.exit = DownloadExit::writeFailed;
@@ -528,10 +553,23 @@ void Run::writeTripReport(DownloadReport& report) {
   }
   report.reportPath = o_.reportPath;
   report.verdict = input.evaluation.overall;
-  report.message = downloadText("TripReportWritten", "%1; trip report %2: %3",
-                                {report.message, o_.reportPath, verdictText(report.verdict)});
-  if (report.exit == DownloadExit::ok && report.verdict == Verdict::fail)
+  std::string verdict = verdictWords(input.evaluation);
+  // A verdict over part of the records says so, and is no verdict on the trip.
+  const bool partial = r.count() < facts_.expected;
+  if (partial)
+    verdict +=
+        " (" +
+        replacedText(moreText("ReportFirstRecords", "first {received} of {announced} records"), "received",
+                     std::to_string(r.count()), "announced", std::to_string(facts_.expected)) +
+        ")";
+  report.message =
+      downloadText("TripReportWritten", "%1; trip report %2: %3", {report.message, o_.reportPath, verdict});
+  if (partial)
+    report.exit = DownloadExit::endedEarly;
+  else if (report.exit == DownloadExit::ok && report.verdict == Verdict::fail)
     report.exit = DownloadExit::verdictFail;
+  else if (report.exit == DownloadExit::ok && report.verdict == Verdict::noData)
+    report.exit = DownloadExit::verdictNoData;
 }
 
 DownloadReport Run::execute() {

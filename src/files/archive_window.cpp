@@ -11,6 +11,7 @@
 #include "archive/archive.h"
 #include "archive/archive_thread.h"
 #include "archive/sign_offs.h"
+#include "archive/signing.h"
 #include "archive_cli/archive_export.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
@@ -23,6 +24,7 @@
 #include "model/unsaved_records.h"
 #include "panels/archive_panel.h"
 #include "panels/panel_handles.h"
+#include "platform/account/account.h"
 #include "platform/clock/clock.h"
 #include "platform/paths/paths.h"
 #include "platform/text/text.h"
@@ -120,13 +122,18 @@ const char* windowTitle() { return moreText("ArchiveTitle", "Archive"); }
 
 void say(const std::string& text) { SetCtrlVal(idArchive, kMessage, text); }
 
-// The archive is opened by the callback that needs it and closed when the callback returns: no
-// connection outlives the event that used it (nor the program's end).
+// The archive is opened by the command that needs it and closed when that command is done: no
+// connection outlives the event that used it (nor the program's end). A dialog the command
+// shows lets other events through while it is open; a use they take inside it ends without
+// closing the archive the command is still working with.
+int archiveUses = 0;
 struct ArchiveUse {
-  ArchiveUse() = default;
+  ArchiveUse() { ++archiveUses; }
   ArchiveUse(const ArchiveUse&) = delete;
   ArchiveUse& operator=(const ArchiveUse&) = delete;
-  ~ArchiveUse() { state.archive.reset(); }
+  ~ArchiveUse() {
+    if (--archiveUses == 0) state.archive.reset();
+  }
 };
 
 ArchiveDb* database(std::string& error) {
@@ -145,7 +152,8 @@ std::string whenText(const ArchiveListEntry& d) {
 // Each listing has its number: verdicts that arrive for an older one are dropped.
 unsigned long listingNumber = 0;
 
-// The verdicts of the loggers listed, each by its logger's limit profile in force now, are
+// The verdicts of the loggers listed, each against the limits its download was judged against
+// when it was stored (the logger's profile in force now for one stored before they were kept), are
 // worked out on the archive's thread (each reads a whole download) and filled in as they
 // arrive: a long list never holds up the window.
 void askVerdicts() {
@@ -155,13 +163,12 @@ void askVerdicts() {
   for (std::size_t i = 0; i < state.loggers.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     const std::string uuid = state.loggers[i].uuid;
-    const std::string id = state.loggers[i].loggerId;
     runOnArchiveThread(settings, [=](Archive* archive, const std::string&) -> ArchiveReply {
       std::optional<Verdict> verdict;
       std::string error;
       if (archive != nullptr)
         if (const std::optional<ArchivedDownload> d = archive->primary()->loadByUuid(uuid, error))
-          verdict = evaluateTrip(d->records.view(), loadLimitProfile(id), activation).overall;
+          verdict = evaluateTrip(d->records.view(), judgingLimits(*d).profile, activation).overall;
       return [=] {
         if (listing != listingNumber || idArchive <= 0) return;
         const char* text = verdict ? verdictText(*verdict) : "?";
@@ -213,9 +220,15 @@ void showDownloads(int row, long long keep = 0) {
     newestFirst(state.downloads);
     const std::vector<ArchiveEvent> events = error.empty() ? db->events(error) : std::vector<ArchiveEvent>{};
     for (const ArchiveListEntry& d : state.downloads) {
+      // The sign-offs that go with the verdict shown, after what is said of their limits.
+      const JudgingLimits judged = judgingLimits(d);
+      std::vector<std::string> otherDates;
+      const std::vector<ArchiveSignOff> under = signOffsUnder(signOffsOf(events, d), judged, otherDates);
       std::string signOffs;
-      for (const ArchiveSignOff& s : signOffsOf(events, d))
-        signOffs += (signOffs.empty() ? "" : "; ") + signOffText(s);
+      if (!under.empty() || !otherDates.empty())
+        for (const std::string& note : judgingLimitsNotes(judged, otherDates))
+          signOffs += (signOffs.empty() ? "" : "; ") + note;
+      for (const ArchiveSignOff& s : under) signOffs += (signOffs.empty() ? "" : "; ") + signOffText(s);
       rows.push_back({std::to_string(d.number), whenText(d), d.osUser, d.host, recordsText(d),
                       archiveOutcomeText(d.outcome), d.recordsDigest.substr(0, 16), signOffs});
     }
@@ -334,14 +347,15 @@ int cArchiveCloseCallBack(int, int, int event, void*, int, int) {
 }
 
 int cArchiveListCallBack(int, int, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
   const ArchiveUse use;
-  if (event == EVENT_COMMIT) listLoggers();
+  listLoggers();
   return 0;
 }
 
 int tArchiveLoggersCallBack(int, int, int event, void*, int, int) {
-  const ArchiveUse use;
   if (event != EVENT_VAL_CHANGED) return 0;
+  const ArchiveUse use;
   int column = 0, row = 0;
   GetActiveTableCell(idArchive, kLoggers, column, row);
   showDownloads(row);
@@ -349,18 +363,21 @@ int tArchiveLoggersCallBack(int, int, int event, void*, int, int) {
 }
 
 int cArchiveOpenCallBack(int, int, int event, void*, int, int) {
-  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
-  const ArchiveListEntry* d = chosenDownload();
-  if (d == nullptr || refusedWhileDownloading() || !keepOrDiscardUnsavedRecords()) return 0;
+  const ArchiveUse use;
+  const ArchiveListEntry* chosen = chosenDownload();
+  if (chosen == nullptr) return 0;
+  // The questions below let other events through, which may list the downloads again.
+  const ArchiveListEntry entry = *chosen;
+  if (refusedWhileDownloading() || !keepOrDiscardUnsavedRecords()) return 0;
   std::string error;
   ArchiveDb* db = database(error);
-  if (db == nullptr || !openArchivedDownload(*db, d->number, error)) {
+  if (db == nullptr || !openArchivedDownload(*db, entry.number, error)) {
     MessagePopup(windowTitle(), error);
     return 0;
   }
   say(fillIn(moreText("ArchiveOpened", "Download {number} of {id} is shown in the main window."),
-             {{"number", std::to_string(d->number)}, {"id", d->loggerId}}));
+             {{"number", std::to_string(entry.number)}, {"id", entry.loggerId}}));
   return 0;
 }
 
@@ -371,23 +388,26 @@ int tArchiveDownloadsCallBack(int panel, int control, int event, void* data, int
 }
 
 int cArchiveExportCallBack(int, int control, int event, void*, int, int) {
-  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
+  const ArchiveUse use;
   const ArchiveListEntry* chosen = chosenDownload();
   if (chosen == nullptr) return 0;
   const ArchiveListEntry entry = *chosen;
   std::string error;
   ArchiveDb* db = database(error);
+  const ArchiveExportKind kind = control == kExportCsv      ? ArchiveExportKind::csv
+                                 : control == kExportReport ? ArchiveExportKind::tripReport
+                                                            : ArchiveExportKind::dataFile;
   std::optional<ArchivedDownload> d;
   if (db != nullptr) d = db->load(entry.number, error);
-  if (!d) {
+  // A report without the sign-offs it should carry is not written.
+  std::vector<ArchiveEvent> events;
+  if (d && kind == ArchiveExportKind::tripReport) events = db->events(error);
+  if (!d || !error.empty()) {
     MessagePopup(windowTitle(), fillIn(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"),
                                        {{"error", error}}));
     return 0;
   }
-  const ArchiveExportKind kind = control == kExportCsv      ? ArchiveExportKind::csv
-                                 : control == kExportReport ? ArchiveExportKind::tripReport
-                                                            : ArchiveExportKind::dataFile;
   std::string name, filters;
   switch (kind) {
     case ArchiveExportKind::dataFile:
@@ -409,8 +429,6 @@ int cArchiveExportCallBack(int, int control, int event, void*, int, int) {
   if (!chooseDataFile(title, name, VAL_SAVE_BUTTON, path, filters)) return 0;
   if (FileExists(path) && ConfirmPopup(warn9, format("%s %s %s", warn21, path.c_str(), warn22)) != 1)
     return 0;
-  const std::vector<ArchiveEvent> events =
-      kind == ArchiveExportKind::tripReport ? db->events(error) : std::vector<ArchiveEvent>{};
   switch (exportArchivedDownload(*d, kind, events, path, error)) {
     case ArchiveExportResult::written: break;
     case ArchiveExportResult::digestMismatch:
@@ -440,8 +458,8 @@ int cArchiveExportCallBack(int, int control, int event, void*, int, int) {
 }
 
 int cArchiveSignOffCallBack(int, int, int event, void*, int, int) {
-  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
+  const ArchiveUse use;
   const ArchiveListEntry* chosen = chosenDownload();
   if (chosen == nullptr) return 0;
   const ArchiveListEntry entry = *chosen;
@@ -453,24 +471,57 @@ int cArchiveSignOffCallBack(int, int, int event, void*, int, int) {
   comment = std::string(trimmed(comment));
   const std::string kindText =
       approved ? moreText("ArchiveSignApproved", "approved") : moreText("ArchiveSignReviewed", "reviewed");
-  const std::string question =
+  const SigningAuthority authority = systemSigningAuthority();
+  std::string question =
       fillIn(moreText("ArchiveSignQuestion",
                       "Sign download {number} of {id} as {kind}? A sign-off cannot be changed afterwards."),
              {{"number", std::to_string(entry.number)}, {"id", entry.loggerId}, {"kind", kindText}});
+  if (!authority.set)
+    question +=
+        " " + fillIn(moreText("SignAnyoneMay", "No signing authority is set ({file}): anyone may sign."),
+                     {{"file", authority.source}});
   if (ConfirmPopup(windowTitle(), question) != 1) return 0;
   std::string error;
-  if (database(error) == nullptr) {
+  ArchiveDb* db = database(error);
+  if (db == nullptr) {
     MessagePopup(windowTitle(), error);
     return 0;
   }
-  ArchiveEvent signOff = newSignOffEvent(entry, approved, comment);
-  const Archive::Stored stored = state.archive->storeEvent(signOff);
-  if (!stored.ok) {
-    MessagePopup(windowTitle(),
-                 fillIn(moreText("ArchiveEventNotStored", "The archive could not note this: {error}"),
-                        {{"error", stored.error}}));
+  const std::optional<ArchivedDownload> whole = db->load(entry.number, error);
+  const std::vector<ArchiveEvent> events = whole ? db->events(error) : std::vector<ArchiveEvent>{};
+  if (!whole || !error.empty()) {
+    MessagePopup(windowTitle(), fillIn(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"),
+                                       {{"error", error}}));
     return 0;
   }
+  SigningRequest request;
+  request.approved = approved;
+  request.comment = comment;
+  request.authority = authority;
+  request.verdict =
+      evaluateTrip(whole->records.view(), judgingLimits(*whole).profile, sLocal.mktActivation).overall;
+  // The password of the account signing, asked at every sign-off.
+  const Account account = CurrentAccount();
+  const std::string who =
+      account.fullName.empty() ? account.login : account.fullName + " (" + account.login + ")";
+  if (PasswordPopup(
+          windowTitle(),
+          fillIn(moreText("ArchiveSignPassword", "Password of {user}, to sign download {number} as {kind}:"),
+                 {{"user", who}, {"number", std::to_string(entry.number)}, {"kind", kindText}}),
+          request.password) != 1)
+    return 0;
+  const SigningResult signing =
+      signOffDownload(*whole, request, events, [](ArchiveEvent& e, std::string& why) {
+        const Archive::Stored stored = state.archive->storeEvent(e);
+        why = stored.error;
+        return stored.ok;
+      });
+  std::fill(request.password.begin(), request.password.end(), '\0');
+  if (signing.outcome != SigningOutcome::signedOff) {
+    MessagePopup(windowTitle(), signing.message);
+    return 0;
+  }
+  const ArchiveEvent& signOff = signing.event;
   SetCtrlVal(idArchive, kComment, "");
   int column = 0, row = 0;
   GetActiveTableCell(idArchive, kLoggers, column, row);
@@ -510,7 +561,7 @@ bool openArchivedDownload(ArchiveDb& db, long long number, std::string& error) {
     return false;
   }
   // What is shown is what was downloaded, or nothing.
-  if (recordsDigest(d->records.view()) != d->recordsDigest) {
+  if (!recordsDigestMatches(d->records.view(), d->recordsDigest)) {
     error = fillIn(
         moreText("ArchiveDigestMismatch", "the records of download {number} do not match their digest"),
         {{"number", std::to_string(number)}});
@@ -522,8 +573,8 @@ bool openArchivedDownload(ArchiveDb& db, long long number, std::string& error) {
        {"id", d->loggerId},
        {"when", archiveLocalTime(d->downloadedUtc, d->utcOffsetSeconds)},
        {"records", std::to_string(d->records.count())}});
-  if (loadArchivedRecords(d->records, d->outcome == ArchiveOutcome::endedEarly, downloadName(number),
-                          shown) != 0) {
+  if (loadArchivedRecords(d->records, {d->modelCode, d->firmware}, d->outcome == ArchiveOutcome::endedEarly,
+                          downloadName(number), shown) != 0) {
     error = warn23;
     return false;
   }
@@ -531,8 +582,8 @@ bool openArchivedDownload(ArchiveDb& db, long long number, std::string& error) {
 }
 
 int cArchiveCallBack(int, int, int event, void*, int, int) {
-  const ArchiveUse use;
   if (event != EVENT_COMMIT) return 0;
+  const ArchiveUse use;
   localArchiveWindow();
   if (!state.placed && RecallPanelPlace(idArchive, velmoIniPath(), kResArchive) < 0)
     PlacePanelOver(idArchive, idMonitor);

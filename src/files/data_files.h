@@ -41,12 +41,20 @@ int readDataFile(const std::string& path);
 int loadDataText(std::string_view content, const std::string& path);
 
 struct RecordSet;
+// What the logger of an archived download reported of itself besides its identifier.
+struct ArchivedLogger {
+  std::string modelCode;
+  std::string firmware;
+};
 // Shows the records of an archived download as a loaded file's are shown (chart, table,
 // statistics, the verdict of its logger's limits); `name` ("archived download 42") stands where
-// a file's name would, and the status line says `shown`. Nothing is left to save. 0 on
+// a file's name would, and the status line says `shown`. Nothing is left to save. The records
+// keep their logger: a Save writes its identifier, the Report its model and firmware. 0 on
 // success; -2 when its model index is outside the model table (nothing changed).
-int loadArchivedRecords(const RecordSet& records, bool endedEarly, const std::string& name,
-                        const std::string& shown);
+int loadArchivedRecords(const RecordSet& records, const ArchivedLogger& logger, bool endedEarly,
+                        const std::string& name, const std::string& shown);
+// The logger of the archived download shown; null when the records shown are none.
+const ArchivedLogger* shownArchivedLogger();
 
 int cSaveFileCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int cRetrieveFileCallBack(int panel, int control, int event, void* callbackData, int eventData1,

@@ -16,6 +16,7 @@
 #include "model/device_model.h"
 #include "model/link_core.h"
 #include "model/logger_status.h"
+#include "model/program_state.h"
 #include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/status_line.h"
@@ -34,6 +35,16 @@
 #include "views/main_chart.h"
 
 namespace {
+
+// The logger of the archived download shown, while the records shown are its own.
+struct ShownArchived {
+  ArchivedLogger logger;
+  unsigned long shown = 0;  // the generation of the records shown it belongs to
+  bool valid = false;
+};
+ShownArchived shownArchived;
+void resetShownArchived() { shownArchived = ShownArchived{}; }
+const bool shownArchivedOwned = ownState(resetShownArchived);
 
 void resetChartScaling() {
   leftYScalMode = 255;
@@ -58,13 +69,14 @@ void readHeader(const DataFileText& file) {
 void readRecords(const DataFileText& file) {
   LoggedData& d = loggedData;
   d.loggedLength = 0;
+  int lines = 0;
   // The bar counts the record lines, no more than the store holds.
   const int recordLines = static_cast<int>(std::min<std::size_t>(file.lineCount > 6 ? file.lineCount - 6 : 0,
                                                                  static_cast<std::size_t>(d.capacity)));
   const bool large = recordLines >= kLargeFileRecords;
   for (const DataFileRecord& r : file.records) {
-    if (d.loggedLength >= d.capacity) break;
-    if (large && d.loggedLength % kFileProgressStep == 0) showFileProgress(d.loggedLength, recordLines);
+    if (lines >= d.capacity) break;
+    if (large && lines % kFileProgressStep == 0) showFileProgress(lines, recordLines);
     const int p = r.position;
     if (p < 0 || p >= d.capacity) continue;
     d.rtcPtr[p] = r.clock;
@@ -75,8 +87,11 @@ void readRecords(const DataFileText& file) {
     // The extremes are single precision: a larger number is held as the largest float.
     auto single = [](double x) { return static_cast<float>(std::clamp<double>(x, -FLT_MAX, FLT_MAX)); };
     GetLogMaxMinVal(single(v.tem), single(v.tem2), single(v.rh));
-    ++d.loggedLength;
+    ++lines;
   }
+  // Records stand where their numbers say: a number the file skips leaves a position without a
+  // record, and the records after it are all held.
+  d.loggedLength = std::min(dataFilePositions(file).extent, static_cast<int>(d.capacity));
   if (large) showFileProgress(recordLines, recordLines);  // the views are drawn next
 }
 
@@ -120,6 +135,12 @@ int loadDataText(std::string_view content, const std::string& path) {
   showLoadedRecords();
   hideProgress();
   sendUserMessage(msg4);
+  const std::vector<int> repeated = dataFilePositions(file).repeated;
+  if (!repeated.empty())
+    sendWarnMessage(fillIn(
+        moreText("FileRepeatedNumbers",
+                 "Record numbers that occur more than once: {numbers}; the last line of each is shown."),
+        {{"numbers", repeatedNumbersText(repeated)}}));
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus,
              std::string(moreText("FileNameShown", "File name:")) + " " + FileNamePrintOut(path));
   // Whether these are the records of an archived download, said when the archive answers.
@@ -132,8 +153,8 @@ int loadDataText(std::string_view content, const std::string& path) {
   return 0;
 }
 
-int loadArchivedRecords(const RecordSet& records, bool endedEarly, const std::string& name,
-                        const std::string& shown) {
+int loadArchivedRecords(const RecordSet& records, const ArchivedLogger& logger, bool endedEarly,
+                        const std::string& name, const std::string& shown) {
   if (!validModelIndex(records.model)) return -2;
   clearLoggedData();
   currDeviceId = records.model;
@@ -163,16 +184,23 @@ int loadArchivedRecords(const RecordSet& records, bool endedEarly, const std::st
   }
   d.loggedLength = count;
   setShownRecordsLogger(records.id, endedEarly, name);
+  shownArchived = {logger, shownRecordsGeneration(), true};
 
   showLoadedRecords();
   sendUserMessage(shown);
   SetCtrlVal(idMonitor, mainctl::kMemoryStatus, name);
-  replyFields.eId[0] = '\0';
+  // Unlike a loaded file's, the identifier stays: the records are a download of that logger,
+  // and a file saved of them names it, so that it is checked against the archive when loaded.
   // The records are those of the archive: nothing is left to save.
   monitorLink.assumeIdentified();
   linkState.gFlag &= static_cast<std::uint8_t>(~kFlagUnsaved);
   fileName = name;
   return 0;
+}
+
+const ArchivedLogger* shownArchivedLogger() {
+  return shownArchived.valid && shownArchived.shown == shownRecordsGeneration() ? &shownArchived.logger
+                                                                                : nullptr;
 }
 
 int cRetrieveFileCallBack(int, int, int event, void*, int, int) {

@@ -17,6 +17,7 @@
 #include "platform/ui/printing.h"
 #include "platform/ui/ui.h"
 #include "protocol/models.h"
+#include "report/report_command.h"
 #include "report/trip_report.h"
 #include "views/limits.h"
 
@@ -32,6 +33,11 @@ TripReportInput reportOfShownRecords(const std::string& id) {
   input.modelName =
       downloaded ? std::string(replyFields.eDeviceName) : std::string(modelRow(currDeviceId).codes[0]);
   input.firmware = downloaded ? format("%.2f", replyFields.eVersion) : std::string();
+  // An archived download names the model and firmware its logger reported.
+  if (const ArchivedLogger* archived = shownArchivedLogger()) {
+    input.modelName = archived->modelCode;
+    input.firmware = archived->firmware;
+  }
   input.endedEarly = shownRecordsEndedEarly();
   input.notVerified = shownRecordsNotVerified();
   return input;
@@ -44,6 +50,11 @@ int cReportCallBack(int, int, int event, void*, int, int) {
   const char* title = moreText("ReportTitle", "Trip report");
   if (loggedData.loggedLength <= 0) {
     MessagePopup(title, moreText("ReportNoRecords", "There are no records to report."));
+    return 0;
+  }
+  // No report of limits that cannot be read, nor with a wrong MKT activation.
+  if (const std::string problem = reportProfileProblem(activeLimitProfile()); !problem.empty()) {
+    MessagePopup(title, problem);
     return 0;
   }
   const std::string id = shownRecordsLogger();

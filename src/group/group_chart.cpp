@@ -1,5 +1,8 @@
 #include "group/group_chart.h"
 
+#include <cmath>
+#include <limits>
+
 #include "core/datetime.h"
 #include "core/more_texts.h"
 #include "group/group_slots.h"
@@ -96,7 +99,11 @@ bool bridgeErrorRecords(const double* values, int count, double* out) {
   bool any = false;
   for (int i = 0; i < count; ++i) {
     const double v = values[i];
-    if (v > kAbsentChannel) {
+    if (v == kEmptyValue) {
+      // A position no record was stored in: no reading, the line breaks there.
+      out[i] = std::numeric_limits<double>::quiet_NaN();
+      if (i == lead) ++lead;
+    } else if (v > kAbsentChannel) {
       out[i] = last;
       if (i == lead) ++lead;
     } else {
@@ -106,7 +113,8 @@ bool bridgeErrorRecords(const double* values, int count, double* out) {
     }
   }
   if (!any) return false;
-  for (int i = 0; i < lead; ++i) out[i] = out[lead];
+  for (int i = 0; i < lead; ++i)
+    if (values[i] != kEmptyValue) out[i] = out[lead];
   return true;
 }
 
@@ -144,8 +152,11 @@ void updateMChannelChart(int channel, int slot) {
   const double* window = tmpValArray + vChartOffset;
   *c.plot = PlotY(idMonitors, groupctl::kChart, window, n, VAL_CONNECTED_POINTS, VAL_SMALL_SOLID_SQUARE,
                   VAL_SOLID, s.color);
-  *c.label = PlotText(idMonitors, groupctl::kChart, 0, static_cast<float>(window[0]),
-                      format("%c:%s", slotLetter(slot), c.word), "NIMenu", s.color, VAL_TRANSPARENT);
+  int labelAt = 0;
+  while (labelAt < n - 1 && std::isnan(window[labelAt])) ++labelAt;
+  if (!std::isnan(window[labelAt]))
+    *c.label = PlotText(idMonitors, groupctl::kChart, labelAt, static_cast<float>(window[labelAt]),
+                        format("%c:%s", slotLetter(slot), c.word), "NIMenu", s.color, VAL_TRANSPARENT);
   if (*c.plot < 0) *c.plot = 0;
   if (*c.label < 0) *c.label = 0;
 }

@@ -1,5 +1,6 @@
 #include "group/group_load.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -112,13 +113,20 @@ GroupLoadResult fillGroupSlot(int slotIndex, GroupLineReader& reader) {
 
   groupSlotLayout(slot, static_cast<int>(model));
   slot.length = 0;
+  // Every position starts without a record: a number the file skips stays one, whatever an
+  // earlier file of the slot held there.
+  std::fill_n(slot.rtcPtr, slot.capacity, 0u);
+  for (double* values : {slot.temPtr, slot.tem2Ptr, slot.rhPtr})
+    if (values != nullptr) std::fill_n(values, slot.capacity, kEmptyValue);
   logNo = slotLetter(slotIndex);
   const int type = loggerType(slot.deviceId);
   if (type == 1 || type == 3) fRhLogger = true;
 
   bool more = head.size() > kHeaderLines;
   if (more) line = head[kHeaderLines];
-  while (more && slot.length < slot.capacity) {
+  int lines = 0;
+  std::vector<bool> seen(static_cast<std::size_t>(slot.capacity) + 1, false);
+  while (more && lines < slot.capacity) {
     const std::vector<std::string> w = splitWords(line);
     // As the main window reads a file: only a line without a value ends the records, and a
     // channel the line does not carry is absent (a promoted model's file has one value less).
@@ -133,7 +141,13 @@ GroupLoadResult fillGroupSlot(int slotIndex, GroupLineReader& reader) {
       slot.temPtr[p] = v.tem;
       if (slot.tem2Ptr != nullptr) slot.tem2Ptr[p] = v.tem2;
       if (slot.rhPtr != nullptr) slot.rhPtr[p] = v.rh;
-      ++slot.length;
+      ++lines;
+      // Records stand where their numbers say: the slot spans up to the highest number.
+      slot.length = std::max(slot.length, p + 1);
+      if (seen[static_cast<std::size_t>(number)] &&
+          std::find(result.repeated.begin(), result.repeated.end(), number) == result.repeated.end())
+        result.repeated.push_back(static_cast<int>(number));
+      seen[static_cast<std::size_t>(number)] = true;
       result.lastRecord = static_cast<int>(number);
     }
     more = reader.next(line);

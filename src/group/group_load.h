@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The lines of a data file, one at a time.
 class GroupLineReader {
@@ -23,8 +24,9 @@ std::unique_ptr<GroupLineReader> groupTextReader(std::string text, int failAfter
 // What a load did to its slot.
 struct GroupLoadResult {
   enum Status { loaded, unknownModel } status = loaded;
-  bool readError = false;  // reading ended at a read error; what came before stays
-  int lastRecord = 0;      // record number of the last line stored
+  bool readError = false;     // reading ended at a read error; what came before stays
+  int lastRecord = 0;         // record number of the last line stored
+  std::vector<int> repeated;  // record numbers that occur more than once (the last line is kept)
 };
 
 // Fills slot `slot` from `reader` (the first line first). A file of a model outside the model

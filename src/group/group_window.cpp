@@ -1,5 +1,7 @@
 #include "group/group_window.h"
 
+#include "core/data_file_format.h"
+#include "core/more_texts.h"
 #include "files/data_files.h"
 #include "group/chinese_labels.h"
 #include "group/group_chart.h"
@@ -8,6 +10,7 @@
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
 #include "model/file_name.h"
+#include "model/progress_bar.h"
 #include "panels/group_panel.h"
 #include "panels/panel_handles.h"
 #include "platform/paths/paths.h"
@@ -67,6 +70,13 @@ void loadGroupFile(int slot, const std::string& path) {
   if (r.readError)
     setStatus(
         format("%s %c: %4d %s. %s", wRetrieveFile, logNo, r.lastRecord, wPoints, language.readError.c_str()));
+  else if (!r.repeated.empty())
+    setStatus(format("%s %c: %s", msg4, logNo,
+                     fillIn(moreText("FileRepeatedNumbers",
+                                     "Record numbers that occur more than once: {numbers}; "
+                                     "the last line of each is shown."),
+                            {{"numbers", repeatedNumbersText(r.repeated)}})
+                         .c_str()));
   else
     setStatus(format("%s %c", msg4, logNo));
 }

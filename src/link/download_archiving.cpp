@@ -9,6 +9,7 @@
 #include "model/progress_bar.h"
 #include "model/records.h"
 #include "model/status_line.h"
+#include "model/unsaved_records.h"
 #include "platform/text/text.h"
 #include "protocol/models.h"
 
@@ -40,11 +41,16 @@ void archiveEndedDownload(DownloadOutcome outcome) {
   ArchivedDownload download =
       newArchivedDownload(RecordSet::copyOf(shown), r.eDeviceName, format("%.2f", r.eVersion),
                           shown.clocks[0], recordsInChannel(currDeviceId, r.eLength), stored);
-  runOnArchiveThread(readArchiveSettings(), [download = std::move(download)](
+  const unsigned long recordSet = recordSetNumber();
+  runOnArchiveThread(readArchiveSettings(), [download = std::move(download), recordSet](
                                                 Archive* archive, const std::string& openError) mutable {
-    const std::string trouble =
-        troubleOf(archive ? archive->storeDownload(download) : Archive::Stored{false, {}, openError});
-    if (trouble.empty()) return ArchiveReply{};
-    return ArchiveReply{[trouble] { sendWarnMessage(trouble); }};
+    const Archive::Stored stored =
+        archive ? archive->storeDownload(download) : Archive::Stored{false, {}, openError};
+    const std::string trouble = troubleOf(stored);
+    // Kept on this PC until the server answers is in the archive too.
+    return ArchiveReply{[trouble, recordSet, ok = stored.ok] {
+      if (ok) noteRecordsArchived(recordSet);
+      if (!trouble.empty()) sendWarnMessage(trouble);
+    }};
   });
 }

@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "link/config_events.h"
 #include "link/download_progress.h"
 
+#include "archive/stored_limits.h"
 #include "core/datetime.h"
 #include "model/link_core.h"
 #include "model/records.h"
@@ -18,6 +20,7 @@
 #include "platform/serial/rs232.h"
 #include "platform/text/text.h"
 #include "platform/ui/ui.h"
+#include "views/limits.h"
 #include "views/main_chart.h"
 
 namespace {
@@ -25,15 +28,17 @@ namespace {
 // arrived, which is drawn and kept as unsaved; the logger is searched for again.
 void portLost(int port, int error) {
   if (port != linkState.portNo) return;
-  downloadProgressEnd();
+  // Read before the link forgets the download it ran.
+  const DownloadOutcome outcome = outcomeIfCutOff();
   const bool downloading = monitorLink.portLost();
   const std::string why = format("COM%d: %s", port, GetRS232ErrorString(error).c_str());
   if (!downloading) {
+    downloadProgressEnd();
     sendWarnMessage(why);
     return;
   }
-  // What arrived is kept (and marked unsaved since its first record); the download ended early.
-  if (loggedData.loggedLength > 0) updateTemperatureChart();
+  // What arrived is kept and archived as any download's end is.
+  finishDownload(outcome);
   reportEarlyEnd(why);
 }
 }  // namespace
@@ -64,6 +69,14 @@ int timeTickCallBack(int, int, int event, void*, int, int) {
 }
 
 void registerLinkCallbacks() {
+  // A profile saved in the limits window is an event of the archive's chain, as what the logger
+  // took of its settings is.
+  setLimitsAppliedObserver(
+      [](const std::string& loggerId, const LimitProfile& before, const LimitProfile& after) {
+        noteArchiveEvent(
+            newArchiveEvent(ArchiveEventKind::limitsChanged, loggerId,
+                            "old: " + storedLimitsText(before) + " | new: " + storedLimitsText(after)));
+      });
   RegisterCallback("timeTickCallBack", timeTickCallBack);
   RegisterCallback("cStartCallBack", cStartCallBack);
   RegisterCallback("cEndCallBack", cEndCallBack);

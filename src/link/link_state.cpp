@@ -185,10 +185,9 @@ void reportEarlyEnd(const std::string& why) {
   MessagePopup(warn11, text);
 }
 
-void updateAllPoint(DownloadOutcome outcome) {
+void finishDownload(DownloadOutcome outcome) {
   downloadProgressEnd();
-  // The records are judged by their logger's limits; a download that did not bring every
-  // record announced says so beside the verdict.
+  // A download that did not bring every record announced says so beside the verdict.
   setShownRecordsLogger(replyFields.eId,
                         outcome == DownloadOutcome::endedEarly || outcome == DownloadOutcome::stopped);
   // Into the archive before anything else can lose the records.
@@ -198,6 +197,17 @@ void updateAllPoint(DownloadOutcome outcome) {
     updateTemperatureChart();
     linkState.gFlag |= kFlagUnsaved;
   }
+}
+
+DownloadOutcome outcomeIfCutOff() {
+  if (monitorLink.stopping()) return DownloadOutcome::stopped;
+  if (monitorLink.recordsStored() < recordsInValues(monitorLink.announcedValues()))
+    return DownloadOutcome::endedEarly;
+  return DownloadOutcome::complete;
+}
+
+void updateAllPoint(DownloadOutcome outcome) {
+  finishDownload(outcome);
   if (outcome == DownloadOutcome::noLogger) {
     // No records were announced, so none are missing: the logger never answered, or never
     // completed its identification.
@@ -213,9 +223,7 @@ void updateAllPoint(DownloadOutcome outcome) {
 
 void stopDownloadNow() {
   if (!monitorLink.abortDownload()) return;
-  downloadProgressEnd();
-  setShownRecordsLogger(replyFields.eId, true);
-  if (loggedData.loggedLength > 0) updateTemperatureChart();
+  finishDownload(DownloadOutcome::stopped);
   sendUserMessage(warn5);
 }
 

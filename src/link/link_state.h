@@ -12,6 +12,13 @@ void bindMonitorLink();
 void linkTick(int event);
 // Ends a download: redraws, marks the data unsaved, says how it ended.
 void updateAllPoint(DownloadOutcome outcome);
+// Every end of a download passes here, whatever ended it (the logger fell silent, Stop,
+// quitting, a port that went away): the records are judged by their logger's limits, archived
+// before anything else can lose them, drawn and kept as unsaved. The caller says how it ended.
+void finishDownload(DownloadOutcome outcome);
+// How the running download ends when it is cut off now: stopped when a stop was under way,
+// ended early when announced records are missing, else complete.
+DownloadOutcome outcomeIfCutOff();
 // Tells the user that a download ended before every announced record arrived, and how many
 // did; `why` names a cause (the port went away), empty for a logger that fell silent.
 void reportEarlyEnd(const std::string& why);

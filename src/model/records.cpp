@@ -24,7 +24,14 @@ void ValPtrInit(int modelIndex) {
   d.capacity = capacity;
 }
 
+namespace {
+unsigned long recordSets = 0;
+}  // namespace
+
+unsigned long recordSetNumber() { return recordSets; }
+
 void clearLoggedData() {
+  ++recordSets;
   LoggedData& d = loggedData;
   if (d.ldPtr == nullptr) return;
   std::memset(d.ldPtr, 0, kValueAreaOffset);

@@ -97,7 +97,10 @@ unsigned char* obtainRecordStore();
 void ValPtrInit(int modelIndex);
 
 // Every clock value 0 and every double of the value area the empty marker, whatever the layout.
+// Each clearing begins a new set of records.
 void clearLoggedData();
+// The number of the set of records in the store: it changes with every clearing.
+unsigned long recordSetNumber();
 
 // The records of the store with what the logger said of them, for the file writers.
 RecordsView storedRecords();

@@ -3,6 +3,7 @@
 #include "core/more_texts.h"
 #include "i18n/local_strings.h"
 #include "model/link_core.h"
+#include "model/program_state.h"
 #include "model/records.h"
 #include "platform/ui/dialogs.h"
 
@@ -10,6 +11,11 @@ namespace {
 
 RecordSaver recordSaver = nullptr;
 DownloadStopper downloadStopper = nullptr;
+
+// The set of records the archive has stored, 0 for none.
+unsigned long archivedSet = 0;
+void resetArchivedSet() { archivedSet = 0; }
+const bool archivedSetOwned = ownState(resetArchivedSet);
 
 constexpr int kSave = 1;
 constexpr int kDiscard = 2;
@@ -20,7 +26,17 @@ void setRecordSaver(RecordSaver saver) { recordSaver = saver; }
 
 void setDownloadStopper(DownloadStopper stopper) { downloadStopper = stopper; }
 
+void noteRecordsArchived(unsigned long recordSet) { archivedSet = recordSet; }
+
+bool recordsArchived() { return archivedSet != 0 && archivedSet == recordSetNumber(); }
+
 bool keepOrDiscardUnsavedRecords() {
+  if (recordsArchived())
+    return keepOrDiscardUnsavedRecords(
+        moreText("UnsavedArchivedRecords",
+                 "The downloaded records are in the archive, but in no data file yet. Save them to a data "
+                 "file first?"),
+        moreText("WithoutDataFile", "Without a data file"));
   return keepOrDiscardUnsavedRecords(
       moreText("UnsavedRecords", "Downloaded records are not saved yet and will be lost. Save them first?"),
       moreText("DiscardRecords", "Discard"));

@@ -14,10 +14,16 @@ using RecordSaver = bool (*)();
 void setRecordSaver(RecordSaver saver);
 
 // Asks when the records are marked unsaved; true when the caller may go on (nothing to save,
-// saved, or discarded), false when the user cancelled or the save did not happen.
+// saved, or discarded), false when the user cancelled or the save did not happen. Records the
+// archive holds are not lost without a file: for them the question offers a data file.
 bool keepOrDiscardUnsavedRecords();
 // The same with a question and a discard button of the caller's own.
 bool keepOrDiscardUnsavedRecords(const char* question, const char* discardButton);
+
+// The archive has stored the records of set `recordSet` (recordSetNumber() when their download
+// ended); it holds for as long as that set is in the store.
+void noteRecordsArchived(unsigned long recordSet);
+bool recordsArchived();
 
 // Before the records shown are cleared (a new download, the chart's clear): unsaved records get
 // the question above, which settles them; saved ones only the confirmation that they go. True

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "core/command_help.h"
@@ -26,13 +27,15 @@ std::string replaced(std::string text, const std::string& name, const std::strin
 }
 
 // The records of a data file as the monitor's store holds them: each at the position its
-// record number names, as many as the file has record lines.
+// record number names, up to the highest number read (a number the file skips is a position
+// without a record).
 struct LoadedRecords : RecordSet {
-  int lines = 0;  // record lines taken; the store has room for the model's capacity
+  int lines = 0;   // record lines taken; the store has room for the model's capacity
+  int extent = 0;  // positions up to the last record
 
   RecordsView view() const {
     RecordsView v = RecordSet::view();
-    v.count = lines;
+    v.count = extent;
     return v;
   }
 };
@@ -60,6 +63,7 @@ LoadedRecords loadRecords(const DataFileText& file) {
     for (int c = 0; c < 3; ++c)
       if (present[c]) r.channels[c][at] = values[c];
     ++r.lines;
+    r.extent = std::max(r.extent, p + 1);
   }
   return r;
 }
@@ -76,20 +80,27 @@ constexpr HelpEntry kOptionHelp[] = {
      "the PDF file to write (default: the identifier and the dates of the first\nand last record, in the "
      "current folder, e.g. ROOM7_2026-03-01_2026-03-09.pdf)"},
     {"--limit CH=LOW..HIGH[/DELAY]", "ReportHelpLimit",
-     "the limits of channel t1, t2 or rh, either side may be empty, with\nthe delay in minutes a stretch "
-     "beyond a limit must last to count;\nreplaces that channel's limits of the logger's saved profile;\n"
-     "repeatable, e.g. --limit t1=2..8/30"},
+     "the limits of channel t1, t2 or rh, either side may be empty, in the\nunit of the records unless the "
+     "range ends in C or F (t1=36..46F), with\nthe delay in minutes a stretch beyond a limit must last to "
+     "count;\nreplaces that channel's limits of the logger's saved profile;\nrepeatable, e.g. --limit "
+     "t1=2..8/30"},
     {"--allowance CH=MINUTES", "ReportHelpAllowance",
      "the total time a channel may spend beyond each limit; repeatable"},
     {"--help, -h", "ReportHelpHelp", "show this text"},
 };
 
 constexpr HelpEntry kExitHelp[] = {
-    {"0", "ReportHelpExit0", "the report is written; the verdict is PASS or NO DATA"},
+    {"0", "ReportHelpExit0", "the report is written; the verdict is PASS"},
     {"1", "ReportHelpExit1", "the command line is wrong"},
-    {"2", "ReportHelpExit2", "the data file cannot be read, or is no data file"},
+    {"2", "ReportHelpExit2", "the data file cannot be read, is no data file, or holds no records"},
     {"5", "ReportHelpExit5", "the report could not be written; nothing was written"},
     {"7", "ReportHelpExit7", "the report is written; the verdict is FAIL"},
+    {"8", "ReportHelpExit8",
+     "the report is written; the verdict is NO DATA: a channel with limits has no\nvalid value, or no "
+     "channel has one"},
+    {"9", "ReportHelpExit9",
+     "the limit profile (VelmoLimits.ini, or [Limits] of local.ini) or the MKT\nactivation of local.ini "
+     "cannot be read; the message names the file, the\nsection and the key; nothing was written"},
 };
 
 // A text of the language file with "\n" marks as line ends, later lines indented.
@@ -116,6 +127,65 @@ std::string limitOptionsError(const std::vector<std::string>& limits,
   for (const std::string& text : allowances)
     if (std::string error = applyAllowanceOption(text, scratch); !error.empty()) return error;
   return {};
+}
+
+CommandLineLimits commandLineLimits(std::string_view loggerId, int model, char unit,
+                                    const std::vector<std::string>& limits,
+                                    const std::vector<std::string>& allowances) {
+  CommandLineLimits result;
+  const LimitProfile saved = loadLimitProfile(loggerId);
+  result.savedUnit = saved.unit;
+  result.profile = profileInUnit(saved, unit);
+  bool replaced[kLimitChannels] = {};
+  for (const std::string& text : limits) {
+    if (std::string error = applyLimitOption(text, result.profile, unit); !error.empty()) {
+      result.error = error;
+      return result;
+    }
+    replaced[static_cast<int>(*limitOptionChannel(text))] = true;
+  }
+  // The limits are converted only where a temperature's limits of the profile are kept.
+  const bool kept = (!replaced[0] && saved.channels[0].any()) || (!replaced[1] && saved.channels[1].any());
+  if (!kept) result.savedUnit = unit;
+  for (const std::string& text : allowances)
+    if (std::string error = applyAllowanceOption(text, result.profile); !error.empty()) {
+      result.error = error;
+      return result;
+    }
+  result.error = limitChannelsError(model, limits, allowances);
+  return result;
+}
+
+std::string limitChannelsError(int model, const std::vector<std::string>& limits,
+                               const std::vector<std::string>& allowances) {
+  // A channel the logger lacks would take its limits without a word: it is named instead.
+  auto lacking = [model](const char* option, const std::string& text) -> std::string {
+    const std::optional<LimitChannel> channel = limitOptionChannel(text);
+    if (!channel || modelHasChannel(model, *channel)) return {};
+    return std::string(option) + " " + text + ": " +
+           replaced(replaced(moreText("LimitChannelLacking",
+                                      "the logger's model {model} has no channel {channel}"),
+                             "model", modelNameOf(model)),
+                    "channel", text.substr(0, text.find('=')));
+  };
+  for (const std::string& text : limits)
+    if (std::string error = lacking("--limit", text); !error.empty()) return error;
+  for (const std::string& text : allowances)
+    if (std::string error = lacking("--allowance", text); !error.empty()) return error;
+  return {};
+}
+
+std::string reportProfileProblem(const LimitProfile& profile) {
+  return !profile.unreadable.empty() ? profile.unreadable : mktActivationProblem();
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
+  const fs::path first = fs::weakly_canonical(fs::absolute(a, error), error);
+  const fs::path second = fs::weakly_canonical(fs::absolute(b, error), error);
+  return !first.empty() && first == second;
 }
 
 std::string commandLineProfile(std::string_view loggerId, const std::vector<std::string>& limits,
@@ -207,6 +277,19 @@ ReportOutcome runReport(const ReportOptions& options) {
   ReportOutcome outcome;
   std::string text;
   const std::string& data = options.dataPath;
+  auto usage = [&outcome](std::string message) {
+    outcome.exit = ReportExit::usage;
+    outcome.message = std::move(message);
+    return outcome;
+  };
+  // A report written over its own data file would leave only the report.
+  auto overData = [&](const std::string& out) {
+    return replaced(
+        replaced(moreText("ReportOverData", "{out}: the report would replace its data file {file}"), "out",
+                 out),
+        "file", data);
+  };
+  if (!options.outPath.empty() && sameFile(data, options.outPath)) return usage(overData(options.outPath));
   if (!ReadWholeFile(data, text)) {
     outcome.exit = ReportExit::unreadable;
     outcome.message =
@@ -222,19 +305,35 @@ ReportOutcome runReport(const ReportOptions& options) {
     return outcome;
   }
   const LoadedRecords records = loadRecords(file);
-  LimitProfile profile;
-  if (std::string error = commandLineProfile(records.id, options.limits, options.allowances, profile);
-      !error.empty()) {
-    outcome.exit = ReportExit::usage;
-    outcome.message = error;
+  if (const std::vector<int> repeated = dataFilePositions(file).repeated; !repeated.empty())
+    outcome.warning = replaced(replaced(moreText("ReportRepeatedNumbers",
+                                                 "{file}: record numbers that occur more than once: "
+                                                 "{numbers}; the last line of each is taken"),
+                                        "file", data),
+                               "numbers", repeatedNumbersText(repeated));
+  if (records.lines == 0) {
+    outcome.exit = ReportExit::unreadable;
+    outcome.message =
+        replaced(moreText("ReportFileNoRecords", "{file}: the data file holds no records"), "file", data);
+    return outcome;
+  }
+  const CommandLineLimits limits =
+      commandLineLimits(records.id, records.model, records.unit, options.limits, options.allowances);
+  if (!limits.error.empty()) return usage(limits.error);
+  // No verdict from limits that could not be read, nor a report with a wrong MKT.
+  if (std::string problem = reportProfileProblem(limits.profile); !problem.empty()) {
+    outcome.exit = ReportExit::noProfile;
+    outcome.message = replaced(moreText("ReportNoProfile", "no trip report: {why}"), "why", problem);
     return outcome;
   }
 
-  TripReportInput input = tripReportOn(records.view(), profile);
+  TripReportInput input = tripReportOn(records.view(), limits.profile);
   input.dataName = baseName(data);
   input.modelName = modelNameOf(records.model);
+  input.profileUnit = limits.savedUnit;
 
   const std::string out = options.outPath.empty() ? suggestedReportName(input.records) : options.outPath;
+  if (sameFile(data, out)) return usage(overData(out));
   std::string error;
   if (!writeTripReportPdf(input, out, error)) {
     outcome.exit = ReportExit::notWritten;
@@ -246,10 +345,12 @@ ReportOutcome runReport(const ReportOptions& options) {
   }
   outcome.outPath = out;
   outcome.verdict = input.evaluation.overall;
-  outcome.exit = outcome.verdict == Verdict::fail ? ReportExit::verdictFail : ReportExit::written;
+  outcome.exit = outcome.verdict == Verdict::fail     ? ReportExit::verdictFail
+                 : outcome.verdict == Verdict::noData ? ReportExit::verdictNoData
+                                                      : ReportExit::written;
   outcome.message =
       replaced(replaced(moreText("ReportWritten", "Trip report written to {file}: {verdict}"), "file", out),
-               "verdict", verdictText(outcome.verdict));
+               "verdict", verdictWords(input.evaluation));
   return outcome;
 }
 

@@ -32,16 +32,19 @@ std::string reportHelpText();
 
 // What velmo-report's exit status tells a script.
 enum class ReportExit : int {
-  written = 0,      // the report is written; the verdict is PASS or NO DATA
-  usage = 1,        // the command line is wrong
-  unreadable = 2,   // the data file cannot be read, or is no data file
-  notWritten = 5,   // the report could not be written; nothing was written
-  verdictFail = 7,  // the report is written; the verdict is FAIL
+  written = 0,        // the report is written; the verdict is PASS
+  usage = 1,          // the command line is wrong
+  unreadable = 2,     // the data file cannot be read, is no data file, or holds no records
+  notWritten = 5,     // the report could not be written; nothing was written
+  verdictFail = 7,    // the report is written; the verdict is FAIL
+  verdictNoData = 8,  // the report is written; a channel with limits (or every one) has no value
+  noProfile = 9,      // the limit profile or the MKT activation cannot be read; nothing was written
 };
 
 struct ReportOutcome {
   ReportExit exit = ReportExit::written;
   std::string message;  // one line: what was written, or what failed
+  std::string warning;  // one line said before it, or "": record numbers the data file repeats
   std::string outPath;  // the report written ("" when none)
   Verdict verdict = Verdict::noData;
 };
@@ -54,6 +57,35 @@ ReportOutcome runReport(const ReportOptions& options);
 // is valid, else the message of the first wrong one.
 std::string commandLineProfile(std::string_view loggerId, const std::vector<std::string>& limits,
                                const std::vector<std::string>& allowances, LimitProfile& profile);
+
+// The limits a command line asks for over records of logger model `model` (its index) in
+// `unit`: the logger's saved profile (else the default one) in the records' unit, with each
+// --limit (its numbers in the records' unit unless the range names C or F) and then each
+// --allowance applied in order.
+struct CommandLineLimits {
+  LimitProfile profile;  // in the records' unit
+  // The unit of the saved (or default) profile's temperature limits that are kept; the
+  // records' unit when none is kept.
+  char savedUnit = 'C';
+  std::string error;  // the first wrong option, or one naming a channel the model lacks
+};
+CommandLineLimits commandLineLimits(std::string_view loggerId, int model, char unit,
+                                    const std::vector<std::string>& limits,
+                                    const std::vector<std::string>& allowances);
+
+// The first --limit or --allowance naming a channel that logger model `model` lacks, as a
+// message ("" when there is none).
+std::string limitChannelsError(int model, const std::vector<std::string>& limits,
+                               const std::vector<std::string>& allowances);
+
+// Why a trip report cannot be made of `profile`: it could not be read, or the MKT activation
+// of local.ini could not be ("" when both were read).
+std::string reportProfileProblem(const LimitProfile& profile);
+
+// Whether two paths name one file: the same file after following links (also through another
+// hard link), or, when either does not exist yet, the same path once made absolute and with
+// the links of its existing folders followed.
+bool sameFile(const std::string& a, const std::string& b);
 
 // The first wrong --limit or --allowance of a command line ("" when all are valid).
 std::string limitOptionsError(const std::vector<std::string>& limits,

@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     return static_cast<int>(ReportExit::notWritten);
   }
   const ReportOutcome outcome = runReport(parsed.options);
-  if (outcome.exit == ReportExit::written || outcome.exit == ReportExit::verdictFail)
+  if (!outcome.warning.empty()) std::cerr << "velmo-report: " << outcome.warning << "\n";
+  if (outcome.exit == ReportExit::written || outcome.exit == ReportExit::verdictFail ||
+      outcome.exit == ReportExit::verdictNoData)
     std::cerr << outcome.message << "\n";
   else
     std::cerr << "velmo-report: " << outcome.message << "\n";

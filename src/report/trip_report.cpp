@@ -18,6 +18,7 @@
 #include "core/datetime.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
+#include "platform/clock/clock.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ struct Layout {
   Table profile, summary;
   Table tables[2];  // excursions, gaps
   QStringList reasons;
+  QString unitNote;  // the unit the temperature limits are given in
   double headerTop = 0, profileTop = 0, verdictTop = 0, reasonsTop = 0, summaryTop = 0, chartTop = 0;
   double chartHeight = 0;
   TripChartGeometry chart;  // in layout units from the paint area's corner
@@ -211,18 +213,35 @@ void fillTables(const TripReportInput& in, Layout& l) {
                               u8(tripDurationText(s.secondsAbove)), u8(tripDurationText(s.secondsBelow)),
                               QString::number(s.excursions)});
     l.summary.marks.push_back(lookOf(c).colour);
+    // Each channel's own verdict, then why it failed.
+    l.reasons << channelName(c) + QStringLiteral(": ") + u8(verdictText(s.verdict));
     for (const std::string& reason : s.reasons)
       l.reasons << channelName(c) + QStringLiteral(": ") + u8(reason);
   }
   if (!in.notVerified.empty()) l.reasons.prepend(u8(in.notVerified));
+  const QString recordsUnit = unitText(LimitChannel::t1, r.unit);
+  const QString profileUnit = unitText(LimitChannel::t1, in.profileUnit);
+  l.unitNote =
+      recordsUnit == profileUnit
+          ? fill(tx("ReportLimitsUnit", "temperatures in {unit}, the unit of the records"),
+                 {{"unit", recordsUnit}})
+          : fill(
+                tx("ReportLimitsConverted",
+                   "temperatures in {unit}, the unit of the records, converted from the profile's {profile}"),
+                {{"unit", recordsUnit}, {"profile", profileUnit}});
 
   Table& ex = l.tables[0];
-  ex.head = {tx("ReportColChannel", "Channel"),   tx("ReportColLimit", "Limit"),
-             tx("ReportColStart", "Start"),       tx("ReportColEnd", "End"),
-             tx("ReportColDuration", "Duration"), tx("ReportColPeak", "Peak"),
-             tx("ReportColPeakAt", "Peak at"),    tx("ReportColCounts", "Beyond delay")};
+  // The records beyond the limit beside the duration they make (each counts its interval), so
+  // that a stretch from 11:40 to 12:00 of three records reads as the 30 minutes it is.
+  ex.head = {tx("ReportColChannel", "Channel"),    tx("ReportColLimit", "Limit"),
+             tx("ReportColStart", "Start"),        tx("ReportColEnd", "End"),
+             tx("ReportColRecords", "Records"),    tx("ReportColDuration", "Duration"),
+             tx("ReportColPeak", "Peak"),          tx("ReportColPeakAt", "Peak at"),
+             tx("ReportColCounts", "Beyond delay")};
+  // A position without a record (a skipped record number) is given the time it would have had.
   auto clockAt = [&](int index) {
-    return index >= 0 && index < r.count ? clockText(r.clocks[index], l.seconds) : QStringLiteral("–");
+    return index >= 0 && index < r.count ? clockText(clockAtPosition(r, index), l.seconds)
+                                         : QStringLiteral("–");
   };
   for (const Excursion& x : e.excursions) {
     const ChannelLimits& lim = e.profile.channels[static_cast<int>(x.channel)];
@@ -232,16 +251,18 @@ void fillTables(const TripReportInput& in, Layout& l) {
     ex.rows.push_back({channelName(x.channel),
                        x.high ? fill(tx("ReportAbove", "above {limit}"), {{"limit", limitValue}})
                               : fill(tx("ReportBelow", "below {limit}"), {{"limit", limitValue}}),
-                       clockAt(x.first), clockAt(x.last), u8(tripDurationText(x.seconds)), decimal(x.peak),
-                       clockAt(x.peakIndex), x.counts ? tx("ReportYes", "yes") : tx("ReportNo", "no")});
+                       clockAt(x.first), clockAt(x.last), QString::number(x.records),
+                       u8(tripDurationText(x.seconds)), decimal(x.peak), clockAt(x.peakIndex),
+                       x.counts ? tx("ReportYes", "yes") : tx("ReportNo", "no")});
     ex.marks.push_back(lookOf(x.channel).colour);
   }
   Table& gaps = l.tables[1];
   gaps.head = {tx("ReportColChannel", "Channel"), tx("ReportColFrom", "From"), tx("ReportColTo", "To"),
                tx("ReportColRecords", "Records"), tx("ReportColError", "Error code")};
   for (const Gap& g : e.gaps) {
-    gaps.rows.push_back({channelName(g.channel), clockAt(g.first), clockAt(g.last),
-                         QString::number(g.last - g.first + 1), QString::asprintf("E%02d", g.errorCode)});
+    gaps.rows.push_back(
+        {channelName(g.channel), clockAt(g.first), clockAt(g.last), QString::number(g.last - g.first + 1),
+         g.missing ? tx("ReportNoRecord", "no record") : QString::asprintf("E%02d", g.errorCode)});
     gaps.marks.push_back(lookOf(g.channel).colour);
   }
   for (Table* t : {&l.profile, &l.summary, &l.tables[0], &l.tables[1]}) t->arrange(l.width);
@@ -259,9 +280,10 @@ void fillHeader(const TripReportInput& in, Layout& l) {
   l.header.push_back({item("ReportLogger", "Logger:", u8(r.id)), item("ReportModel", "Model:", model)});
   const bool any = r.count > 0;
   l.header.push_back(
-      {item("ReportFirst", "First record:", any ? u8(isoWithOffset(r.clocks[0])) : QStringLiteral("–")),
+      {item("ReportFirst",
+            "First record:", any ? u8(isoWithOffset(clockAtPosition(r, 0))) : QStringLiteral("–")),
        item("ReportLast",
-            "Last record:", any ? u8(isoWithOffset(r.clocks[r.count - 1])) : QStringLiteral("–"))});
+            "Last record:", any ? u8(isoWithOffset(clockAtPosition(r, r.count - 1))) : QStringLiteral("–"))});
   l.header.push_back({item("ReportInterval", "Interval:", u8(sampleRateText(r.sampleRate))),
                       item("ReportRecords", "Records:", QString::number(r.count))});
   const double activation = in.mktActivation;
@@ -280,8 +302,8 @@ double niceStep(double span, int parts) {
   return 10.0 * magnitude;
 }
 
-// The axis range holding `low`..`high` with a margin, rounded to its steps.
-void axisRange(double low, double high, double& outLow, double& outHigh) {
+// The axis range holding `low`..`high` with a margin, rounded to its steps, and the step.
+void axisRange(double low, double high, double& outLow, double& outHigh, double& outStep) {
   if (!(low <= high)) {
     low = 0.0;
     high = 1.0;
@@ -293,6 +315,7 @@ void axisRange(double low, double high, double& outLow, double& outHigh) {
   const double step = niceStep(span, 5);
   outLow = std::floor(low / step) * step;
   outHigh = std::ceil(high / step) * step;
+  outStep = step;
 }
 
 void fillChart(const TripReportInput& in, Layout& l) {
@@ -319,10 +342,10 @@ void fillChart(const TripReportInput& in, Layout& l) {
         high = std::max(high, *limit);
       }
   }
-  axisRange(tLow, tHigh, g.temperatureLow, g.temperatureHigh);
-  if (humidity) axisRange(hLow, hHigh, g.humidityLow, g.humidityHigh);
-  g.firstClock = r.count > 0 ? r.clocks[0] : 0;
-  g.lastClock = r.count > 0 ? r.clocks[r.count - 1] : 0;
+  axisRange(tLow, tHigh, g.temperatureLow, g.temperatureHigh, g.temperatureStep);
+  if (humidity) axisRange(hLow, hHigh, g.humidityLow, g.humidityHigh, g.humidityStep);
+  g.firstClock = r.count > 0 ? clockAtPosition(r, 0) : 0;
+  g.lastClock = r.count > 0 ? clockAtPosition(r, r.count - 1) : 0;
   if (g.lastClock <= g.firstClock)
     g.lastClock = g.firstClock + static_cast<std::uint32_t>(std::max(r.sampleRate, 60));
 
@@ -342,6 +365,18 @@ Layout makeLayout(const TripReportInput& in, const QPageLayout& page) {
   l.footerTop = l.height - kFooterLines * lineHeight(kFooterFont()) - pt(6);
   l.channels = presentChannels(in.records);
   fillHeader(in, l);
+  // An item too wide for the left half (a long identifier) takes a line of its own, the item
+  // beside it the next one, rather than running over it.
+  std::vector<HeaderLine> header;
+  for (const HeaderLine& line : l.header) {
+    if (textWidth(kBodyFont(), line.left) > l.width / 2 - pt(8)) {
+      header.push_back({line.left, QString()});
+      header.push_back({QString(), line.right});
+    } else {
+      header.push_back(line);
+    }
+  }
+  l.header = std::move(header);
   fillTables(in, l);
 
   double y = lineHeight(kTitleFont()) + pt(4);
@@ -353,7 +388,9 @@ Layout makeLayout(const TripReportInput& in, const QPageLayout& page) {
   l.verdictTop = y;
   y += lineHeight(kVerdictFont());
   l.reasonsTop = y;
-  y += static_cast<double>(l.reasons.size() + in.signOffs.size()) * lineHeight(kBodyFont()) + pt(8);
+  y += static_cast<double>(l.reasons.size() + in.limitsNotes.size() + in.signOffs.size()) *
+           lineHeight(kBodyFont()) +
+       pt(8);
   l.summaryTop = y;
   y += lineHeight(kHeadingFont()) + l.summary.rowHeight * static_cast<double>(l.summary.rows.size() + 1) +
        pt(10);
@@ -484,10 +521,15 @@ void drawChart(QPainter& p, const TripReportInput& in, const Layout& l) {
 
   // Grid and value ticks.
   const QPen grid(QColor(215, 215, 215), pt(0.4));
-  const double tStep = niceStep(g.temperatureHigh - g.temperatureLow, 5);
-  const double hStep = humidity ? niceStep(g.humidityHigh - g.humidityLow, 5) : 1.0;
+  // The steps the ranges were rounded to: a tick of another step could lie beyond the frame's
+  // top, over the axis unit.
+  const double tStep = g.temperatureStep;
+  const double hStep = humidity ? g.humidityStep : 1.0;
+  const int tTicks = static_cast<int>(std::lround((g.temperatureHigh - g.temperatureLow) / tStep));
+  const int hTicks = humidity ? static_cast<int>(std::lround((g.humidityHigh - g.humidityLow) / hStep)) : 0;
   p.setPen(grid);
-  for (double v = g.temperatureLow; v <= g.temperatureHigh + tStep / 2; v += tStep) {
+  for (int k = 0; k <= tTicks; ++k) {
+    const double v = g.temperatureLow + k * tStep;
     const double y = g.yOf(LimitChannel::t1, v);
     p.drawLine(QPointF(f.left(), y), QPointF(f.right(), y));
   }
@@ -551,11 +593,14 @@ void drawChart(QPainter& p, const TripReportInput& in, const Layout& l) {
   };
   const int tDecimals = decimalsOf(tStep);
   const double half = lineHeight(small) / 2;
-  for (double v = g.temperatureLow; v <= g.temperatureHigh + tStep / 2; v += tStep)
+  for (int k = 0; k <= tTicks; ++k) {
+    const double v = g.temperatureLow + k * tStep;
     drawText(p, small, f.left() - pt(3), g.yOf(LimitChannel::t1, v) - half, decimal(v, tDecimals), true);
-  if (humidity)
-    for (double v = g.humidityLow; v <= g.humidityHigh + hStep / 2; v += hStep)
-      drawText(p, small, f.right() + pt(3), g.yOf(LimitChannel::rh, v) - half, decimal(v, decimalsOf(hStep)));
+  }
+  for (int k = 0; k <= hTicks; ++k) {
+    const double v = g.humidityLow + k * hStep;
+    drawText(p, small, f.right() + pt(3), g.yOf(LimitChannel::rh, v) - half, decimal(v, decimalsOf(hStep)));
+  }
   for (std::uint32_t t : ticks) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     cRtc2BRtc(t, &y, &mo, &d, &h, &mi, &s);
@@ -593,6 +638,13 @@ void drawFooter(QPainter& p, const TripReportInput& in, const Layout& l, int pag
   drawText(p, f, l.width / 2, y, tx("ReportReviewDate", "Date") + blank);
 }
 
+// Whether the profile sets a limit on a channel the records have.
+bool anyLimits(const TripReportInput& in) {
+  for (LimitChannel c : presentChannels(in.records))
+    if (in.evaluation.profile.channels[static_cast<int>(c)].any()) return true;
+  return false;
+}
+
 void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
   p.setPen(Qt::black);
   drawText(p, kTitleFont(), 0, 0, tx("ReportTitle", "Trip report"));
@@ -602,22 +654,35 @@ void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
     drawText(p, kBodyFont(), l.width / 2, y, line.right);
     y += lineHeight(kBodyFont());
   }
-  drawText(p, kHeadingFont(), 0, l.profileTop, tx("ReportProfile", "Limit profile"));
+  const QString profileHeading = tx("ReportProfile", "Limit profile");
+  drawText(p, kHeadingFont(), 0, l.profileTop, profileHeading);
+  drawText(p, kBodyFont(), textWidth(kHeadingFont(), profileHeading) + pt(8),
+           l.profileTop + QFontMetricsF(kHeadingFont()).ascent() - QFontMetricsF(kBodyFont()).ascent(),
+           l.unitNote);
   drawTable(p, l.profile, l.profileTop + lineHeight(kHeadingFont()), l.width);
 
   const Verdict verdict = in.evaluation.overall;
-  const QColor colour = verdict == Verdict::pass   ? QColor(0, 130, 0)
+  // Records judged against no limit at all did not pass anything: they are said to have none.
+  const bool unjudged = verdict == Verdict::pass && !anyLimits(in);
+  const QColor colour = unjudged                   ? QColor(90, 90, 90)
+                        : verdict == Verdict::pass ? QColor(0, 130, 0)
                         : verdict == Verdict::fail ? QColor(200, 0, 0)
                                                    : QColor(90, 90, 90);
-  const QString verdictWord = u8(verdictText(verdict));
+  const QString verdictWord = unjudged ? tx("VerdictNoLimits", "no limits set") : u8(verdictText(verdict));
   p.setPen(colour);
   drawText(p, kVerdictFont(), 0, l.verdictTop, verdictWord);
-  if (in.endedEarly) {
+  QStringList marks;
+  if (in.endedEarly) marks << tx("ReportEndedEarly", "download ended early");
+  if (in.recordsAnnounced > in.records.count)
+    marks << fill(tx("ReportFirstRecords", "first {received} of {announced} records"),
+                  {{"received", QString::number(in.records.count)},
+                   {"announced", QString::number(in.recordsAnnounced)}});
+  if (!marks.empty()) {
     const QFont early = reportFont(12, true);
     p.setPen(QColor(160, 80, 0));
     const double top = l.verdictTop + QFontMetricsF(kVerdictFont()).ascent() - QFontMetricsF(early).ascent();
     drawText(p, early, textWidth(kVerdictFont(), verdictWord) + pt(16), top,
-             tx("ReportEndedEarly", "download ended early"));
+             marks.join(QStringLiteral(", ")));
   }
   p.setPen(Qt::black);
   y = l.reasonsTop;
@@ -625,11 +690,12 @@ void drawPageOne(QPainter& p, const TripReportInput& in, const Layout& l) {
     drawText(p, kBodyFont(), 0, y, reason);
     y += lineHeight(kBodyFont());
   }
-  for (const std::string& signOff : in.signOffs) {
-    drawText(p, kBodyFont(), 0, y,
-             QFontMetricsF(kBodyFont()).elidedText(u8(signOff), Qt::ElideRight, l.width));
-    y += lineHeight(kBodyFont());
-  }
+  for (const std::vector<std::string>* lines : {&in.limitsNotes, &in.signOffs})
+    for (const std::string& line : *lines) {
+      drawText(p, kBodyFont(), 0, y,
+               QFontMetricsF(kBodyFont()).elidedText(u8(line), Qt::ElideRight, l.width));
+      y += lineHeight(kBodyFont());
+    }
   drawText(p, kHeadingFont(), 0, l.summaryTop, tx("ReportSummary", "Summary"));
   drawTable(p, l.summary, l.summaryTop + lineHeight(kHeadingFont()), l.width);
   drawChart(p, in, l);
@@ -707,8 +773,8 @@ void paintTripReport(const TripReportInput& input, QPagedPaintDevice& device) {
   const QString made = tx("ReportMade", "Report made") + QLatin1Char(' ') +
                        input.madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                        offsetText(input.madeAt);
-  const QString digest =
-      tx("ReportDigest", "SHA-256 of the records:") + QLatin1Char(' ') + u8(recordsDigest(input.records));
+  const QString digest = tx("ReportDigest", "SHA-256 v2 of the records:") + QLatin1Char(' ') +
+                         u8(recordsDigestHex(recordsDigest(input.records)));
   QPainter p(&device);
   const double scale = device.logicalDpiX() / 72.0 / P;
   for (int page = 0; page < l.pages; ++page) {
@@ -755,8 +821,11 @@ std::string suggestedReportName(const RecordsView& records) {
     cRtc2BRtc(clock, &y, &mo, &d, &h, &mi, &s);
     return QString::asprintf("%04d-%02d-%02d", y, mo, d).toStdString();
   };
-  if (records.count > 0)
-    name += "_" + date(records.clocks[0]) + "_" + date(records.clocks[records.count - 1]);
+  // The first and the last record the file holds: a position no record filled has no date.
+  int first = 0, last = records.count - 1;
+  while (first <= last && noRecordAt(records, first)) ++first;
+  while (last >= first && noRecordAt(records, last)) --last;
+  if (first <= last) name += "_" + date(records.clocks[first]) + "_" + date(records.clocks[last]);
   for (char& c : name) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) c = '_';
@@ -768,7 +837,10 @@ TripReportInput tripReportOn(const RecordsView& records, const LimitProfile& pro
   TripReportInput input;
   input.records = records;
   input.mktActivation = sLocal.mktActivation;
-  input.madeAt = QDateTime::currentDateTime();
+  const UtcInstant now = NowInstant();
+  input.madeAt =
+      QDateTime::fromSecsSinceEpoch(now.secondsSinceEpoch, Qt::OffsetFromUTC, now.utcOffsetSeconds);
+  input.profileUnit = profile.unit;
   input.evaluation = evaluateTrip(records, profile, input.mktActivation);
   return input;
 }

@@ -27,13 +27,22 @@ struct TripReportInput {
   std::string modelName;    // as the main window shows it
   std::string firmware;     // "" when unknown (a loaded file)
   bool endedEarly = false;  // said beside the verdict
+  // The records the logger announced (0: unknown); fewer records are said beside the verdict
+  // ("first 15 of 40 records").
+  int recordsAnnounced = 0;
   std::string notVerified;  // why the records are not those archived; said under the verdict
   double mktActivation = 10000.0;
+  // The unit the limit profile is written in (C or F); the report gives the limits in the
+  // records' unit and says so, and that they were converted when this differs.
+  char profileUnit = 'C';
   QDateTime madeAt;  // local time; its offset is printed
   TripEvaluation evaluation;
   // The reviews and approvals the download has had, one line each, printed under the verdict
   // ("Approved by anna on 2026-12-16 08:14 UTC: comment").
   std::vector<std::string> signOffs;
+  // What is known of the limits the sign-offs were made under, one line each, printed before
+  // them ("the limits at download were not recorded").
+  std::vector<std::string> limitsNotes;
 };
 
 // A report on `records` judged against `profile`, with the MKT activation energy of local.ini,
@@ -61,6 +70,7 @@ struct TripChartGeometry {
   QRectF frame;                                        // the plotting frame
   double temperatureLow = 0.0, temperatureHigh = 1.0;  // the left axis (records' unit)
   double humidityLow = 0.0, humidityHigh = 100.0;      // the right axis, when humidity is shown
+  double temperatureStep = 1.0, humidityStep = 10.0;   // between ticks; each range is whole steps
   std::uint32_t firstClock = 0, lastClock = 1;         // the time axis
   double xOf(std::uint32_t clock) const;
   double yOf(LimitChannel channel, double value) const;

@@ -46,11 +46,16 @@ class ChannelPass {
     high_.excursion.channel = low_.excursion.channel = channel;
     high_.excursion.high = true;
     low_.excursion.high = false;
+    // A value is compared in whole tenths with the limit in tenths; the margin takes up what
+    // the limit's binary form (46.4, a converted 35.6) is off its decimal, so that a value on
+    // a limit stays inside.
+    if (limits.high) highTenths_ = *limits.high * 10.0 + kLimitMargin;
+    if (limits.low) lowTenths_ = *limits.low * 10.0 - kLimitMargin;
   }
 
-  void value(int index, double v) {
-    if (limits_.high) follow(high_, index, v, v > *limits_.high);
-    if (limits_.low) follow(low_, index, v, v < *limits_.low);
+  void value(int index, std::int32_t tenths) {
+    if (limits_.high) follow(high_, index, tenths, tenths > highTenths_);
+    if (limits_.low) follow(low_, index, tenths, tenths < lowTenths_);
   }
 
   // The stretches of the channel in time order.
@@ -63,12 +68,13 @@ class ChannelPass {
   }
 
  private:
-  void follow(Stretch& s, int index, double v, bool beyond) {
+  void follow(Stretch& s, int index, std::int32_t tenths, bool beyond) {
     if (!beyond) {
       close(s);
       return;
     }
     Excursion& e = s.excursion;
+    const double v = tenthsValue(tenths);
     if (!s.open) {
       s.open = true;
       e.first = index;
@@ -93,8 +99,10 @@ class ChannelPass {
     found_.push_back(e);
   }
 
+  static constexpr double kLimitMargin = 1e-6;
   const ChannelLimits& limits_;
   int sampleRate_;
+  double highTenths_ = 0.0, lowTenths_ = 0.0;
   Stretch high_, low_;
   std::vector<Excursion> found_;
 };
@@ -129,12 +137,22 @@ void addReasons(ChannelSummary& summary, const std::vector<Excursion>& stretches
 
 }  // namespace
 
+bool modelHasChannel(int model, LimitChannel channel) {
+  const int type = loggerType(model);
+  switch (channel) {
+    case LimitChannel::t1: return true;
+    case LimitChannel::t2: return type == 2 || type == 3;
+    case LimitChannel::rh: return type == 1 || type == 3;
+  }
+  return false;
+}
+
 const double* channelOf(const RecordsView& records, LimitChannel channel) {
-  const int type = loggerType(records.model);
+  if (!modelHasChannel(records.model, channel)) return nullptr;
   switch (channel) {
     case LimitChannel::t1: return records.tem;
-    case LimitChannel::t2: return type == 2 || type == 3 ? records.tem2 : nullptr;
-    case LimitChannel::rh: return type == 1 || type == 3 ? records.rh : nullptr;
+    case LimitChannel::t2: return records.tem2;
+    case LimitChannel::rh: return records.rh;
   }
   return nullptr;
 }
@@ -145,7 +163,18 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
   result.profile = profileInUnit(profile, unit);
   const int count = records.clocks != nullptr ? std::max(records.count, 0) : 0;
   std::vector<double> valid;
-  bool anyData = false, anyFail = false;
+  // Positions no record was stored in: nothing in any channel the model has.
+  std::vector<bool> noRecord(static_cast<std::size_t>(count), true);
+  bool anyChannel = false;
+  for (int c = 0; c < kLimitChannels; ++c) {
+    const double* values = channelOf(records, static_cast<LimitChannel>(c));
+    if (values == nullptr) continue;
+    anyChannel = true;
+    for (int i = 0; i < count; ++i)
+      if (values[i] != kEmptyValue) noRecord[static_cast<std::size_t>(i)] = false;
+  }
+  if (!anyChannel) noRecord.assign(noRecord.size(), false);
+  bool anyData = false, anyFail = false, limitsWithoutData = false;
   for (int c = 0; c < kLimitChannels; ++c) {
     const auto channel = static_cast<LimitChannel>(c);
     const ChannelLimits& limits = result.profile.channels[c];
@@ -157,43 +186,62 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
     ChannelPass pass(channel, limits, records.sampleRate);
     const bool temperature = channel != LimitChannel::rh;
     valid.clear();
-    double sum = 0.0;
-    bool inGap = false;
+    long long sum = 0;  // tenths
+    std::int32_t min = 0, max = 0;
+    bool inGap = false, inMissing = false;
     for (int i = 0; i < count; ++i) {
-      const double v = values[i];
-      if (v > kAbsentChannel) {
+      if (noRecord[static_cast<std::size_t>(i)]) {
+        // A position no record was stored in: no reading, a gap of its own kind.
+        if (inMissing) {
+          result.gaps.back().last = i;
+        } else {
+          result.gaps.push_back({channel, i, i, 0, true});
+          inMissing = true;
+        }
+        inGap = false;
+        continue;
+      }
+      inMissing = false;
+      // The record's value as the data file writes it, never the chart's double.
+      const ExactValue x = exactValueOf(values[i]);
+      if (x.kind == ExactValue::Kind::error) {
         // An error record: a gap, and nothing for the stretches.
         if (inGap) {
           result.gaps.back().last = i;
         } else {
-          result.gaps.push_back({channel, i, i, errorCodeOf(v)});
+          result.gaps.push_back({channel, i, i, x.number});
           inGap = true;
         }
         continue;
       }
       inGap = false;
-      if (!(v < kAbsentChannel)) continue;  // the absent marker holds no value either
-      if (summary.values == 0 || v < summary.min) {
-        summary.min = v;
+      if (x.kind == ExactValue::Kind::none) continue;  // the absent marker holds no value either
+      const std::int32_t t = x.number;
+      if (summary.values == 0 || t < min) {
+        min = t;
         summary.minIndex = i;
       }
-      if (summary.values == 0 || v > summary.max) {
-        summary.max = v;
+      if (summary.values == 0 || t > max) {
+        max = t;
         summary.maxIndex = i;
       }
       ++summary.values;
-      sum += v;
-      if (temperature) valid.push_back(v);
-      pass.value(i, v);
+      sum += t;
+      if (temperature) valid.push_back(tenthsValue(t));
+      pass.value(i, t);
     }
+    summary.min = tenthsValue(min);
+    summary.max = tenthsValue(max);
     std::vector<Excursion> stretches = pass.finish();
     if (summary.values == 0) {
+      // Limits on a channel without a value judge nothing: the trip cannot pass on them.
       summary.verdict = Verdict::noData;
+      limitsWithoutData = limitsWithoutData || limits.any();
       result.excursions.insert(result.excursions.end(), stretches.begin(), stretches.end());
       continue;
     }
     anyData = true;
-    summary.mean = sum / summary.values;
+    summary.mean = static_cast<double>(sum) / 10.0 / summary.values;
     if (temperature)
       summary.hasMkt = MeanKineticTemperature(valid.data(), static_cast<int>(valid.size()), mktActivation,
                                               unit == 'F', summary.mkt);
@@ -207,7 +255,12 @@ TripEvaluation evaluateTrip(const RecordsView& records, const LimitProfile& prof
     anyFail = anyFail || summary.verdict == Verdict::fail;
     result.excursions.insert(result.excursions.end(), stretches.begin(), stretches.end());
   }
-  result.overall = anyFail ? Verdict::fail : anyData ? Verdict::pass : Verdict::noData;
+  result.overall = anyFail ? Verdict::fail : anyData && !limitsWithoutData ? Verdict::pass : Verdict::noData;
+  if (!profile.unreadable.empty()) {
+    result.overall = Verdict::unjudged;
+    for (ChannelSummary& summary : result.channels)
+      if (summary.present) summary.verdict = Verdict::unjudged;
+  }
   return result;
 }
 
@@ -215,9 +268,19 @@ const char* verdictText(Verdict verdict) {
   switch (verdict) {
     case Verdict::pass: return moreText("VerdictPass", "PASS");
     case Verdict::fail: return moreText("VerdictFail", "FAIL");
+    case Verdict::unjudged: return moreText("VerdictUnjudged", "NO VERDICT");
     case Verdict::noData: break;
   }
   return moreText("VerdictNoData", "NO DATA");
+}
+
+const char* verdictWords(const TripEvaluation& e) {
+  if (e.overall == Verdict::pass) {
+    bool any = false;
+    for (int c = 0; c < kLimitChannels; ++c) any |= e.channels[c].present && e.profile.channels[c].any();
+    if (!any) return moreText("VerdictNoLimits", "no limits set");
+  }
+  return verdictText(e.overall);
 }
 
 std::string tripDurationText(long long seconds) {
@@ -236,15 +299,23 @@ std::string tripDurationText(long long seconds) {
   return text;
 }
 
-std::string recordsDigest(const RecordsView& records) {
+namespace {
+
+// The lines of the records, as both versions take them; the second leaves out positions
+// without a record and names each record by its number.
+void appendRecordLines(const RecordsView& records, std::string& text, bool numbered) {
   const int count = records.clocks != nullptr ? std::max(records.count, 0) : 0;
   const double* channels[kLimitChannels];
   int present = 0;
   for (int c = 0; c < kLimitChannels; ++c)
     if (const double* values = channelOf(records, static_cast<LimitChannel>(c))) channels[present++] = values;
-  std::string text;
-  text.reserve(static_cast<std::size_t>(count) * (20 + 7 * present));
+  text.reserve(text.size() + static_cast<std::size_t>(count) * (20 + 7 * present));
   for (int i = 0; i < count; ++i) {
+    if (numbered) {
+      if (noRecordAt(records, i)) continue;
+      text += std::to_string(i + 1);
+      text += ' ';
+    }
     text += isoDateTime(records.clocks[i]);
     for (int c = 0; c < present; ++c) {
       // The data file's field without its padding; a negative zero is the CSV file's "0.0".
@@ -256,5 +327,38 @@ std::string recordsDigest(const RecordsView& records) {
     }
     text += '\n';
   }
+}
+
+constexpr const char* kVersion2Mark = "v2:";
+
+}  // namespace
+
+std::string recordsDigestV1(const RecordsView& records) {
+  std::string text;
+  appendRecordLines(records, text, false);
   return Sha256Hex(text);
+}
+
+std::string recordsDigest(const RecordsView& records) {
+  // The header fields, each named and the identifier with its length, so that no two sets of
+  // fields run into the same text.
+  const std::string id = records.id != nullptr ? records.id : "";
+  const int count = records.clocks != nullptr ? std::max(records.count, 0) : 0;
+  std::string text = "velmo records v2\nid=" + std::to_string(id.size()) + ":" + id +
+                     "\nmodel=" + std::to_string(records.model) + "\nunit=" + unitLetter(records.unit) +
+                     "\ninterval=" + std::to_string(records.sampleRate) +
+                     "\nfirst=" + (count > 0 ? isoDateTime(clockAtPosition(records, 0)) : std::string()) +
+                     "\n";
+  appendRecordLines(records, text, true);
+  return kVersion2Mark + Sha256Hex(text);
+}
+
+int recordsDigestVersion(const std::string& digest) { return digest.rfind(kVersion2Mark, 0) == 0 ? 2 : 1; }
+
+std::string recordsDigestHex(const std::string& digest) {
+  return recordsDigestVersion(digest) == 2 ? digest.substr(std::string_view(kVersion2Mark).size()) : digest;
+}
+
+bool recordsDigestMatches(const RecordsView& records, const std::string& digest) {
+  return (recordsDigestVersion(digest) == 2 ? recordsDigest(records) : recordsDigestV1(records)) == digest;
 }

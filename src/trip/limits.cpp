@@ -56,27 +56,6 @@ struct IniHandle {
 
 std::string key(int channel, const char* what) { return std::string(kChannelKeys[channel]) + "_" + what; }
 
-// The profile of a section. A limit that is missing, empty or no finite number is off; a delay
-// that is no whole number of minutes is none; so is an allowance, which then has no rule.
-LimitProfile readProfile(IniText ini, const std::string& section) {
-  LimitProfile profile;
-  const char* unit = nullptr;
-  if (Ini_GetPointerToRawString(ini, section, "UNIT", &unit) == 1 && unit != nullptr)
-    profile.unit = unitLetter(unit[0]);
-  for (int c = 0; c < kLimitChannels; ++c) {
-    ChannelLimits& limits = profile.channels[c];
-    double value = 0.0;
-    if (Ini_GetDouble(ini, section, key(c, "HIGH"), &value) == 1 && std::isfinite(value)) limits.high = value;
-    if (Ini_GetDouble(ini, section, key(c, "LOW"), &value) == 1 && std::isfinite(value)) limits.low = value;
-    int minutes = 0;
-    if (Ini_GetInt(ini, section, key(c, "DELAY"), &minutes) == 1 && minutes >= 0)
-      limits.delayMinutes = minutes;
-    if (Ini_GetInt(ini, section, key(c, "ALLOWANCE"), &minutes) == 1 && minutes >= 0)
-      limits.allowanceMinutes = minutes;
-  }
-  return profile;
-}
-
 // A whole number of minutes: decimal digits only, within an int.
 bool parseMinutes(std::string_view text, int& minutes) {
   if (text.empty()) return false;
@@ -90,6 +69,77 @@ bool parseLimit(std::string_view text, double& value) {
   const auto [end, error] =
       std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+std::string_view trimmedValue(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// The profile of a section of `file`, read as strictly as the command line: a missing or
+// empty key is off (a limit), 0 (a delay) or no rule (an allowance); anything else must be a
+// decimal number with "." (a limit) or a whole number of minutes. What cannot be read makes
+// the whole profile unreadable, with a message naming the file, the section and the key: a
+// limit that is quietly off would pass what it should fail.
+LimitProfile readProfile(IniText ini, const std::string& section, const std::string& file) {
+  LimitProfile profile;
+  std::string problem;
+  auto where = [&](const std::string& k) {
+    return fillIn(moreText("ProfileWhere", "{file}, [{section}], {key}"),
+                  {{"file", file}, {"section", section}, {"key", k}});
+  };
+  auto wrong = [&](const std::string& k, std::string_view text, const char* messageKey, const char* english) {
+    if (problem.empty())
+      problem = where(k) + ": " + fillIn(moreText(messageKey, english), {{"text", std::string(text)}});
+  };
+  auto value = [&](const std::string& k) -> std::string_view {
+    const char* text = nullptr;
+    if (Ini_GetPointerToRawString(ini, section, k, &text) != 1 || text == nullptr) return {};
+    return trimmedValue(text);
+  };
+  if (const std::string_view unit = value("UNIT"); !unit.empty()) {
+    if (unit == "C" || unit == "F" || unit == "c" || unit == "f")
+      profile.unit = unitLetter(unit[0]);
+    else
+      wrong("UNIT", unit, "ProfileUnitWrong", "\"{text}\" is not C or F");
+  }
+  for (int c = 0; c < kLimitChannels; ++c) {
+    ChannelLimits& limits = profile.channels[c];
+    for (const char* which : {"HIGH", "LOW"}) {
+      const std::string_view text = value(key(c, which));
+      double number = 0.0;
+      if (text.empty()) continue;
+      if (!parseLimit(text, number)) {
+        wrong(key(c, which), text, "ProfileNumberWrong", "\"{text}\" is not a decimal number (with \".\")");
+        continue;
+      }
+      (which[0] == 'H' ? limits.high : limits.low) = number;
+    }
+    if (const std::string_view text = value(key(c, "DELAY"));
+        !text.empty() && !parseMinutes(text, limits.delayMinutes))
+      wrong(key(c, "DELAY"), text, "ProfileMinutesWrong", "\"{text}\" is not a whole number of minutes");
+    if (const std::string_view text = value(key(c, "ALLOWANCE")); !text.empty()) {
+      int minutes = 0;
+      if (parseMinutes(text, minutes))
+        limits.allowanceMinutes = minutes;
+      else
+        wrong(key(c, "ALLOWANCE"), text, "ProfileMinutesWrong",
+              "\"{text}\" is not a whole number of minutes");
+    }
+    if (problem.empty() && limits.low && limits.high && *limits.low > *limits.high)
+      problem = where(key(c, "LOW")) + ": " +
+                fillIn(moreText("ProfileLowAboveHigh",
+                                "the low limit {low} is above the high limit {high} of {high key}"),
+                       {{"low", numberText(*limits.low)},
+                        {"high", numberText(*limits.high)},
+                        {"high key", key(c, "HIGH")}});
+  }
+  if (problem.empty()) return profile;
+  LimitProfile none;
+  none.unit = profile.unit;
+  none.unreadable = problem;
+  return none;
 }
 
 // The channel a name gives; false when it names none.
@@ -120,7 +170,15 @@ std::string optionError(const char* option, std::string_view text, const std::st
   return what.empty() ? what : std::string(option) + " " + std::string(text) + ": " + what;
 }
 
-std::string limitError(std::string_view text, ChannelLimits& limits) {
+// A temperature converted from unit `from` to unit `to` (C or F).
+double converted(double value, char from, char to) {
+  if (unitLetter(from) == unitLetter(to)) return value;
+  return rounded(unitLetter(to) == 'F' ? value * 9.0 / 5.0 + 32.0 : (value - 32.0) * 5.0 / 9.0);
+}
+
+// `numbers`: the unit of limits without a unit letter; `into`: the unit the profile holds.
+std::string limitError(std::string_view text, ChannelLimits& limits, LimitChannel channel, char numbers,
+                       char into) {
   std::string_view range = text;
   const std::size_t slash = text.find('/');
   if (slash != std::string_view::npos) {
@@ -129,6 +187,17 @@ std::string limitError(std::string_view text, ChannelLimits& limits) {
     if (!parseMinutes(delay, limits.delayMinutes))
       return fillIn(moreText("LimitDelayMinutes", "the delay \"{text}\" is not a whole number of minutes"),
                     {{"text", std::string(delay)}});
+  }
+  // The range may end in the unit of both its limits: "2..8C", "36..46F" (capitals only, so
+  // that "inf" stays a word that is no number).
+  char unit = numbers;
+  if (!range.empty() && (range.back() == 'C' || range.back() == 'F')) {
+    if (channel == LimitChannel::rh)
+      return fillIn(
+          moreText("LimitHumidityUnit", "humidity limits are in %RH, \"{text}\" names a temperature unit"),
+          {{"text", std::string(1, range.back())}});
+    unit = unitLetter(range.back());
+    range.remove_suffix(1);
   }
   const std::size_t dots = range.find("..");
   if (dots == std::string_view::npos)
@@ -152,6 +221,10 @@ std::string limitError(std::string_view text, ChannelLimits& limits) {
   if (limits.low && limits.high && *limits.low > *limits.high)
     return fillIn(moreText("LimitLowAboveHigh", "the low limit {low} is above the high limit {high}"),
                   {{"low", numberText(*limits.low)}, {"high", numberText(*limits.high)}});
+  if (channel != LimitChannel::rh) {
+    if (limits.low) limits.low = converted(*limits.low, unit, into);
+    if (limits.high) limits.high = converted(*limits.high, unit, into);
+  }
   return {};
 }
 
@@ -177,8 +250,9 @@ LimitProfile profileInUnit(const LimitProfile& profile, char unit) {
 
 LimitProfile defaultLimitProfile() {
   IniHandle ini;
-  if (ini.h == nullptr || Ini_ReadFromFile(ini.h, UserFileReadPath(kLocalIniName)) != 0) return {};
-  return readProfile(ini.h, kDefaultSection);
+  const std::string path = UserFileReadPath(kLocalIniName);
+  if (ini.h == nullptr || Ini_ReadFromFile(ini.h, path) != 0) return {};
+  return readProfile(ini.h, kDefaultSection, path);
 }
 
 std::string limitProfilePath() { return UserFileReadPath(kLimitsFile); }
@@ -191,7 +265,7 @@ LimitProfile loadLimitProfile(std::string_view loggerId, bool* saved) {
       Ini_ReadFromFile(ini.h, limitProfilePath()) != 0 || Ini_SectionExists(ini.h, section) != 1)
     return defaultLimitProfile();
   if (saved != nullptr) *saved = true;
-  return readProfile(ini.h, section);
+  return readProfile(ini.h, section, limitProfilePath());
 }
 
 bool saveLimitProfile(std::string_view loggerId, const LimitProfile& profile) {
@@ -214,13 +288,22 @@ bool saveLimitProfile(std::string_view loggerId, const LimitProfile& profile) {
   return !path.empty() && Ini_WriteToFile(ini.h, path) == 0;
 }
 
-std::string applyLimitOption(std::string_view text, LimitProfile& profile) {
+std::optional<LimitChannel> limitOptionChannel(std::string_view text) {
+  int channel = 0;
+  std::string_view value;
+  if (!splitOption(text, channel, value).empty()) return std::nullopt;
+  return static_cast<LimitChannel>(channel);
+}
+
+std::string applyLimitOption(std::string_view text, LimitProfile& profile, char unit) {
   int channel = 0;
   std::string_view value;
   std::string error = splitOption(text, channel, value);
   ChannelLimits limits;  // the channel's limits and delay replaced, its allowance kept
   limits.allowanceMinutes = profile.channels[channel].allowanceMinutes;
-  if (error.empty()) error = limitError(value, limits);
+  const char numbers = unit == 0 ? profile.unit : unit;
+  if (error.empty())
+    error = limitError(value, limits, static_cast<LimitChannel>(channel), numbers, profile.unit);
   if (error.empty()) profile.channels[channel] = limits;
   return optionError("--limit", text, error);
 }

@@ -5,7 +5,8 @@
 // CR LF); a logger without one gets the default profile of [Limits] in local.ini, and without
 // that, no limits at all.
 //
-// Keys of a section (the same in [Limits] of local.ini):
+// Keys of a section (the same in [Limits] of local.ini), read as strictly as the command line
+// (decimal numbers with ".", whole minutes that fit an int, low <= high, UNIT C or F):
 //   UNIT = C                     the temperature unit the limits are written in (C or F)
 //   T1_HIGH = 8.0   T1_LOW = 2.0 limits; a missing or empty key is off
 //   T1_DELAY = 30                minutes a stretch must exceed to count as an excursion
@@ -33,6 +34,9 @@ struct ChannelLimits {
 struct LimitProfile {
   char unit = 'C';  // the unit of the temperature limits; humidity is in %RH whatever it says
   std::array<ChannelLimits, kLimitChannels> channels{};
+  // Why the profile could not be read, naming file, section and key ("" when it was read); a
+  // profile that cannot be read has no limits and gives no verdict.
+  std::string unreadable;
   bool operator==(const LimitProfile&) const = default;
 };
 
@@ -50,10 +54,15 @@ bool saveLimitProfile(std::string_view loggerId, const LimitProfile& profile);
 std::string limitProfilePath();
 
 // The command-line forms, one channel each and repeatable:
-//   --limit t1=2..8/30   low..high, either side may be empty ("t1=..8"), optional /delay minutes
+//   --limit t1=2..8/30   low..high, either side may be empty ("t1=..8"), optional /delay minutes;
+//                        the range may end in the unit of its temperatures ("t1=36..46F")
 //   --allowance t1=60    minutes in total beyond a limit
 // Applied over `profile`: a channel named replaces that channel's limits (and delay) or its
-// allowance. An empty text when valid, otherwise what is wrong, naming the part
-// ("--limit t1=2..x: the high limit \"x\" is not a number").
-std::string applyLimitOption(std::string_view text, LimitProfile& profile);
+// allowance. Temperatures without a unit letter are in `unit` (the records'; 0: the
+// profile's), and are kept converted to the profile's unit. An empty text when valid,
+// otherwise what is wrong, naming the part ("--limit t1=2..x: the high limit \"x\" is not a
+// number").
+std::string applyLimitOption(std::string_view text, LimitProfile& profile, char unit = 0);
 std::string applyAllowanceOption(std::string_view text, LimitProfile& profile);
+// The channel an option's text names, none when it names none.
+std::optional<LimitChannel> limitOptionChannel(std::string_view text);

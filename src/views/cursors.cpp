@@ -13,6 +13,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/graph.h"
 #include "platform/ui/ui.h"
+#include "trip/excursions.h"
 #include "views/chart_rules.h"
 #include "views/data_table.h"
 
@@ -27,7 +28,9 @@ void showWindowEnd(int record, int control, const char* fmt) {
   // The clock of a position outside the store is never read.
   if (record < 0 || record >= kMaxRecords) return;
   LoggedData& d = loggedData;
-  cRtc2Rtc(d.rtcPtr[record], d.rtcDate, d.rtcTime);
+  // A position without a record (a skipped record number) shows the time it would have had.
+  const RecordsView shown = storedRecords();
+  cRtc2Rtc(record < shown.count ? clockAtPosition(shown, record) : d.rtcPtr[record], d.rtcDate, d.rtcTime);
   SetCtrlVal(idMonitor, control, format(fmt, d.rtcDate, d.rtcTime));
 }
 
@@ -37,8 +40,12 @@ int readCursor(int cursor, int readout) {
   const int record = cursorRecord(x, chartOffset);
   std::string text;
   if (record >= 0 && record < loggedData.loggedLength && record < loggedData.capacity) {
-    cRtc2Rtc(loggedData.rtcPtr[record], loggedData.rtcDate, loggedData.rtcTime);
-    text = BuildCursorValstr(loggerType(currDeviceId), record);
+    if (noRecordAt(storedRecords(), record)) {
+      text = moreText("TableNoRecord", "no record");
+    } else {
+      cRtc2Rtc(loggedData.rtcPtr[record], loggedData.rtcDate, loggedData.rtcTime);
+      text = BuildCursorValstr(loggerType(currDeviceId), record);
+    }
   }
   SetCtrlVal(idMonitor, readout, text);
   return record;

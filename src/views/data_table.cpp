@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/datetime.h"
+#include "core/more_texts.h"
 #include "i18n/local_strings.h"
 #include "i18n/local_windows.h"
 #include "model/device_table.h"
@@ -12,6 +13,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/table.h"
 #include "platform/ui/ui.h"
+#include "trip/excursions.h"
 #include "views/channels.h"
 #include "views/cursors.h"
 #include "views/table_rules.h"
@@ -79,6 +81,7 @@ void updateTable() {
   const int start = tablePageStart(cursor1X);
   const int held = std::min<int>(d.loggedLength, d.capacity);
   const int type = loggerType(currDeviceId);
+  const RecordsView shown = storedRecords();
   for (int i = 0; i < kTablePageRows; ++i) {
     const int record = start + i;
     tabIdx[i] = record + 1;
@@ -88,6 +91,13 @@ void updateTable() {
     pRh[i] = tabRh[i];
     if (record >= held) {
       pDate[i] = pTime[i] = nullptr;
+      continue;
+    }
+    if (noRecordAt(shown, record)) {
+      // A record number the file skipped: no reading, and no date of its own.
+      copyTextCut(tabDate[i], sizeof tabDate[i], moreText("TableNoRecord", "no record"));
+      pDate[i] = tabDate[i];
+      pTime[i] = nullptr;
       continue;
     }
     cRtc2Rtc(d.rtcPtr[record], tabDate[i], tabTime[i]);

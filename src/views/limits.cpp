@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "model/device_table.h"
 #include "model/main_panel.h"
 #include "model/records.h"
+#include "model/status_line.h"
 #include "panels/limits_panel.h"
 #include "panels/monitor_panel.h"
 #include "panels/panel_handles.h"
@@ -24,6 +26,7 @@
 #include "views/channels.h"
 #include "views/cursors.h"
 #include "views/main_chart.h"
+#include "views/statistics.h"
 
 namespace {
 
@@ -66,10 +69,11 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// A decimal number with "."; "nan" and "inf" are words, not limits.
 bool readNumber(std::string_view text, double& value) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty();
+  return r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty() && std::isfinite(value);
 }
 
 bool readMinutes(std::string_view text, int& value) {
@@ -106,6 +110,10 @@ void ensureProfile() {
       state.loggerId.empty() ? defaultLimitProfile() : loadLimitProfile(state.loggerId, &state.saved);
   if (state.loggerId.empty()) state.saved = false;
   state.loaded = true;
+  // Limits that cannot be read judge nothing: the status line says why, naming file and key.
+  const std::string problem =
+      !state.profile.unreadable.empty() ? state.profile.unreadable : mktActivationProblem();
+  if (!problem.empty()) sendWarnMessage(problem);
 }
 
 bool limitsWindowShown() {
@@ -252,14 +260,21 @@ int cLimitsCloseCallBack(int, int, int event, void*, int, int) {
   return 0;
 }
 
+LimitsAppliedObserver limitsApplied;
+
 int cLimitsApplyCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   LimitProfile profile;
   if (!readProfileFields(profile)) return 0;
-  if (!setActiveLimitProfile(profile))
+  const LimitProfile before = activeLimitProfile();
+  if (!setActiveLimitProfile(profile)) {
     MessagePopup(moreText("LimitsTitle", "Limits"),
                  std::string(moreText("LimitsNotSaved", "The limits could not be saved in")) + " " +
                      limitProfilePath());
+    return 0;
+  }
+  if (limitsApplied && !state.loggerId.empty() && before != profile)
+    limitsApplied(state.loggerId, before, profile);
   return 0;
 }
 
@@ -307,6 +322,8 @@ void setShownRecordsNotVerified(const std::string& why) {
 
 const std::string& shownRecordsNotVerified() { return state.notVerified; }
 
+void setLimitsAppliedObserver(LimitsAppliedObserver observer) { limitsApplied = std::move(observer); }
+
 const LimitProfile& activeLimitProfile() {
   ensureProfile();
   return state.profile;
@@ -339,15 +356,23 @@ const char* limitChannelName(LimitChannel channel) {
 }
 
 std::string verdictLines(const TripEvaluation& e) {
-  std::string text = std::string(moreText("VerdictCaption", "Verdict:")) + " " + verdictText(e.overall);
+  // A channel without limits cannot fail: it is said to have none rather than to pass, and so
+  // is the whole when no channel has any.
+  bool anyLimits = false;
+  for (int c = 0; c < kLimitChannels; ++c) anyLimits |= e.channels[c].present && e.profile.channels[c].any();
+  const char* noLimits = moreText("VerdictNoLimits", "no limits set");
+  const char* overall = e.overall == Verdict::pass && !anyLimits ? noLimits : verdictText(e.overall);
+  std::string text = std::string(moreText("VerdictCaption", "Verdict:")) + " " + overall;
+  if (e.overall == Verdict::unjudged) return text + "\n" + e.profile.unreadable;
   if (state.endedEarly)
     text += std::string(" (") + moreText("VerdictEndedEarly", "the download ended early") + ")";
   if (!state.notVerified.empty()) text += "\n" + state.notVerified;
   for (int c = 0; c < kLimitChannels; ++c) {
     const ChannelSummary& s = e.channels[c];
     if (!s.present) continue;
-    text +=
-        "\n" + std::string(limitChannelName(static_cast<LimitChannel>(c))) + ": " + verdictText(s.verdict);
+    const bool limited = e.profile.channels[c].any();
+    text += "\n" + std::string(limitChannelName(static_cast<LimitChannel>(c))) + ": " +
+            (s.verdict == Verdict::pass && !limited ? noLimits : verdictText(s.verdict));
     for (std::size_t r = 0; r < s.reasons.size(); ++r) text += (r == 0 ? ": " : "; ") + s.reasons[r];
   }
   return text;
@@ -359,6 +384,7 @@ void refreshLimits() {
     fillLimitsWindow();
   }
   showStatisticsVerdict();
+  showStatisticsLimitTimes();
 }
 
 void showStatisticsVerdict() {

@@ -2,6 +2,7 @@
 // The limit profile of the records shown, their verdict and excursions: the limits window, the
 // verdict line of the statistics window and the limit lines of the main chart.
 
+#include <functional>
 #include <string>
 
 #include "trip/excursions.h"
@@ -30,6 +31,12 @@ const LimitProfile& activeLimitProfile();
 // Replaces it (and saves it for the logger of the records shown when they name one). False
 // when it could not be saved; it is in force anyway.
 bool setActiveLimitProfile(const LimitProfile& profile);
+
+// Told of each profile the limits window's Apply saved for a logger, with the profile before
+// and after, when they differ (the monitor notes it in the archive).
+using LimitsAppliedObserver =
+    std::function<void(const std::string& loggerId, const LimitProfile& before, const LimitProfile& after)>;
+void setLimitsAppliedObserver(LimitsAppliedObserver observer);
 
 // The records shown against the profile in force, in the records' unit.
 TripEvaluation evaluateShownRecords();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,7 +77,13 @@ void updateChannelChart(int channel) {
   bool any = false;
   for (int i = 0; i < count; ++i) {
     const double v = c.values[i];
-    if (v > kAbsentChannel) {
+    if (v == kEmptyValue) {
+      // A position no record was stored in (a record number the file skipped) is no reading:
+      // the line breaks there.
+      tmpValArray[i] = std::numeric_limits<double>::quiet_NaN();
+      chartFlag[i] = 0;
+      if (i == lead) ++lead;
+    } else if (v > kAbsentChannel) {
       tmpValArray[i] = last;
       chartFlag[i] = 1;
       if (i == lead) ++lead;
@@ -88,7 +95,8 @@ void updateChannelChart(int channel) {
     }
   }
   if (!any) return;
-  for (int i = 0; i < lead; ++i) tmpValArray[i] = tmpValArray[lead];
+  for (int i = 0; i < lead; ++i)
+    if (c.values[i] != kEmptyValue) tmpValArray[i] = tmpValArray[lead];
   const int n = disLength();
   if (n <= 0) return;
   const double* window = tmpValArray + chartOffset;
@@ -97,8 +105,11 @@ void updateChannelChart(int channel) {
       PlotPoint(idMonitor, mainctl::kChart, i, window[i], VAL_SOLID_CIRCLE, kRed);
   PlotY(idMonitor, mainctl::kChart, window, n, VAL_CONNECTED_POINTS, VAL_SMALL_SOLID_SQUARE, VAL_SOLID,
         c.color);
-  PlotText(idMonitor, mainctl::kChart, 0, static_cast<float>(window[0]), c.word, "NIDialog", c.color,
-           VAL_TRANSPARENT);
+  int labelAt = 0;
+  while (labelAt < n - 1 && std::isnan(window[labelAt])) ++labelAt;
+  if (!std::isnan(window[labelAt]))
+    PlotText(idMonitor, mainctl::kChart, labelAt, static_cast<float>(window[labelAt]), c.word, "NIDialog",
+             c.color, VAL_TRANSPARENT);
   drawLimitLines(channel, n, c.color);
 }
 

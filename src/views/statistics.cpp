@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/more_texts.h"
 #include "i18n/local_settings.h"
@@ -75,28 +76,62 @@ void showMkt(int channel, int n, const RangeControls& c) {
   SetCtrlVal(idStatistic, c.mkt, shown ? format("%.2f %s", mkt, unitOf(channel)) : std::string());
 }
 
-// Time the records [from, to) of the channel spent above the table's high limit and below its
-// low limit, with the limits in the captions. The limits are those of the table's channel: no
-// time for another channel, nor without a known sample interval.
+// The limits the time lines count for a channel: the limit profile's when it sets any for the
+// channel (the limits the verdict beside them judges by), else the table's, for the table's
+// channel only. A side that is off counts nothing.
+struct CountedLimits {
+  bool counted = false;
+  std::optional<double> high, low;
+};
+
+CountedLimits countedLimits(int channel) {
+  CountedLimits l;
+  const ChannelLimits profile =
+      profileInUnit(activeLimitProfile(), fahrenheit() ? 'F' : 'C').channels[std::clamp(channel, 0, 2)];
+  if (profile.any()) {
+    l.counted = true;
+    l.high = profile.high;
+    l.low = profile.low;
+  } else if (channel == tabChannel) {
+    l.counted = true;
+    l.high = tabHi;
+    l.low = tabLo;
+  }
+  return l;
+}
+
+std::string limitCaption(const char* word, const std::optional<double>& limit) {
+  return limit ? format("%s %.1f", word, *limit) : format("%s %s", word, moreText("TimeLimitOff", "(off)"));
+}
+
+// Time the records [from, to) of the channel spent above the high limit and below the low one,
+// with the limits in the captions; no time without a known sample interval.
 void showLimitTimes(int channel, int from, int to, const RangeControls& c) {
-  SetCtrlAttribute(idStatistic, c.above, ATTR_LABEL_TEXT,
-                   format("%s %.1f", moreText("TimeAbove", "Above"), tabHi));
-  SetCtrlAttribute(idStatistic, c.below, ATTR_LABEL_TEXT,
-                   format("%s %.1f", moreText("TimeBelow", "Below"), tabLo));
+  const CountedLimits limits = countedLimits(channel);
+  const char* aboveWord = moreText("TimeAbove", "Above");
+  const char* belowWord = moreText("TimeBelow", "Below");
+  SetCtrlAttribute(
+      idStatistic, c.above, ATTR_LABEL_TEXT,
+      limits.counted ? limitCaption(aboveWord, limits.high) : format("%s %.1f", aboveWord, tabHi));
+  SetCtrlAttribute(
+      idStatistic, c.below, ATTR_LABEL_TEXT,
+      limits.counted ? limitCaption(belowWord, limits.low) : format("%s %.1f", belowWord, tabLo));
   const double* values = channelValues(channel);
   const int rate = replyFields.eSampleRate;
-  if (values == nullptr || rate <= 0 || channel != tabChannel) {
+  if (values == nullptr || rate <= 0 || !limits.counted) {
     SetCtrlVal(idStatistic, c.above, "");
     SetCtrlVal(idStatistic, c.below, "");
     return;
   }
   from = std::max(from, 0);
   to = std::min({to, static_cast<int>(loggedData.loggedLength), static_cast<int>(loggedData.capacity)});
-  const LimitTime t = timeOutsideLimits(values + from, std::max(to - from, 0), tabHi, tabLo, rate);
+  const LimitTime t = timeOutsideLimits(values + from, std::max(to - from, 0), limits.high.value_or(HUGE_VAL),
+                                        limits.low.value_or(-HUGE_VAL), rate);
   const char* hours = moreText("HourUnit", "h");
   const char* minutes = moreText("MinuteUnit", "min");
-  SetCtrlVal(idStatistic, c.above, durationText(t.aboveSeconds, hours, minutes));
-  SetCtrlVal(idStatistic, c.below, durationText(t.belowSeconds, hours, minutes));
+  SetCtrlVal(idStatistic, c.above,
+             limits.high ? durationText(t.aboveSeconds, hours, minutes) : std::string());
+  SetCtrlVal(idStatistic, c.below, limits.low ? durationText(t.belowSeconds, hours, minutes) : std::string());
 }
 
 void showCursorReadout(const RangeControls& c) {
@@ -170,6 +205,15 @@ void CursorChannelStatistic(int channel) {
   else
     summarise(channel, n, kCursor, cursorBins);
   showLimitTimes(channel, from, to, kCursor);
+}
+
+void showStatisticsLimitTimes() {
+  if (idStatistic <= 0) return;
+  int visible = 0;
+  if (GetPanelAttribute(idStatistic, ATTR_VISIBLE, visible) != 0 || visible == 0) return;
+  const int channel = selectedChannel();
+  showLimitTimes(channel, 0, loggedData.loggedLength, kWhole);
+  showLimitTimes(channel, std::min(cursor1X, cursor2X), std::max(cursor1X, cursor2X), kCursor);
 }
 
 void updateChannelStatistic(int channel) {

@@ -11,6 +11,9 @@ void WholeChannelStatistic(int channel);
 void CursorChannelStatistic(int channel);
 void updateChannelStatistic(int channel);
 void updatePanelStatistic();
+// Counts the time lines of the channel shown again, when the window is shown: the limit profile
+// they count by changed.
+void showStatisticsLimitTimes();
 // "<Statistic>: ID= <identifier>", or the data file's name when no logger is named.
 std::string whoAreYou();
 

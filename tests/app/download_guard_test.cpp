@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "archive/archive.h"
+#include "archive/archive_thread.h"
 #include "core/more_texts.h"
 #include "i18n/local_strings.h"
 #include "link/simulated_link_fixture.h"
@@ -25,6 +27,7 @@
 #include "platform/serial/rs232.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui.h"
+#include "trip/excursions.h"
 
 namespace {
 
@@ -60,6 +63,15 @@ class DownloadGuard : public SimulatedLinkTest {
   }
 
   std::vector<std::string> messages() const { return folder.dialogs->messageTexts(); }
+
+  // The downloads of the archive once the monitor has stored what it was asked to.
+  static std::vector<ArchiveListEntry> archived() {
+    finishArchiveWork();
+    std::string error;
+    const std::unique_ptr<ArchiveDb> db = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
+    EXPECT_TRUE(db) << error;
+    return db ? db->list({}, error) : std::vector<ArchiveListEntry>{};
+  }
 
   std::vector<std::string> commandsAfterD() const {
     const std::vector<std::string> seen = commandsSeen();
@@ -163,6 +175,7 @@ TEST_F(DownloadGuard, QuittingDuringADownloadAsksToStopAndSaveOrDiscard) {
     SCOPED_TRACE(std::string(c.closeBox ? "close box" : "Exit") + ", answer " + std::to_string(c.answer) +
                  (c.saveChosen ? " to a file" : ""));
     startMonitorWith({"--model", "5359", "--records", "2000", "--baud", "38400"});
+    const std::size_t archivedBefore = archived().size();
     downloadUnderWay();
     ResetQuitRequest();
     folder.remove("kept.txt");
@@ -183,6 +196,14 @@ TEST_F(DownloadGuard, QuittingDuringADownloadAsksToStopAndSaveOrDiscard) {
     if (c.fileWritten) {
       EXPECT_EQ(recordLines(folder.file("kept.txt")), loggedData.loggedLength);
       EXPECT_GE(loggedData.loggedLength, 20);
+    }
+    // A download stopped by quitting is archived as stopped, whatever becomes of its file.
+    const std::vector<ArchiveListEntry> stored = archived();
+    ASSERT_EQ(stored.size(), archivedBefore + (c.answer == kCancel ? 0 : 1));
+    if (c.answer != kCancel) {
+      EXPECT_EQ(stored.back().outcome, ArchiveOutcome::stopped);
+      EXPECT_EQ(stored.back().recordsReceived, loggedData.loggedLength);
+      EXPECT_EQ(stored.back().recordsDigest, recordsDigest(storedRecords()));
     }
     if (c.answer == kCancel) {
       EXPECT_TRUE(monitorLink.downloading()) << "the download goes on";
@@ -218,6 +239,53 @@ TEST_F(DownloadGuard, APortLostInTheMiddleEndsTheDownloadAsIncompleteKeepingTheR
   EXPECT_EQ(shown[0].rfind("COM1: ", 0), 0u) << shown[0];
   EXPECT_NE(shown[0].find(warn8), std::string::npos) << shown[0];
   EXPECT_NE(shown[0].find("100 of 2000 records arrived."), std::string::npos) << shown[0];
+  // Archived as a download that ended early, as the Stop button's is archived as stopped.
+  const std::vector<ArchiveListEntry> stored = archived();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].outcome, ArchiveOutcome::endedEarly);
+  EXPECT_EQ(stored[0].recordsReceived, 100);
+  EXPECT_EQ(stored[0].recordsAnnounced, 2000);
+  EXPECT_EQ(stored[0].recordsDigest, recordsDigest(storedRecords()));
+}
+
+TEST_F(DownloadGuard, ArchivedRecordsWithoutAFileAreOfferedOneAndNotSaidToBeLost) {
+  startMonitorWith({"--model", "5356", "--records", "50", "--baud", "1000000"});
+  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+  ASSERT_TRUE(tickUntil([] { return !monitorLink.downloading(); }, 3000));
+  ASSERT_EQ(loggedData.loggedLength, 50);
+  ASSERT_EQ(archived().size(), 1u);
+  ASSERT_TRUE(linkState.gFlag & kFlagUnsaved) << "in no data file yet";
+  folder.write(
+      "other.txt",
+      "   #1\r\nDate: 2026-12-14\r\nID= L1\r\nSample_Rate= 00:01:00\r\nTotal_Records= 1\r\nUnit: C\r\n"
+      "    1  2026-12-14 09:00:00  20.0\r\n");
+
+  const struct {
+    const char* path;
+    std::function<void()> take;
+  } paths[] = {
+      {"Exit", [] { FireCtrlEvent(idMonitor, mainctl::kExit, EVENT_COMMIT); }},
+      {"Open File", [] { FireCtrlEvent(idMonitor, mainctl::kRetrieveFile, EVENT_COMMIT); }},
+  };
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p.path);
+    folder.dialogs->records.clear();
+    folder.dialogs->choiceButtons.clear();
+    p.take();  // cancelled
+    ASSERT_EQ(folder.dialogs->choiceButtons.size(), 1u);
+    EXPECT_EQ(folder.dialogs->records[0].text,
+              "The downloaded records are in the archive, but in no data file yet. Save them to a data file "
+              "first?");
+    EXPECT_EQ(folder.dialogs->choiceButtons[0],
+              (std::vector<std::string>{wSaveFile, "Without a data file", cmdCancel}));
+    EXPECT_FALSE(QuitRequested());
+    EXPECT_EQ(loggedData.loggedLength, 50);
+  }
+  // Without a data file, the file chosen is loaded.
+  folder.dialogs->answerChoice(2);
+  folder.dialogs->answerFile(folder.file("other.txt"));
+  FireCtrlEvent(idMonitor, mainctl::kRetrieveFile, EVENT_COMMIT);
+  EXPECT_EQ(loggedData.loggedLength, 1);
 }
 
 }  // namespace

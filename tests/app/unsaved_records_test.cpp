@@ -175,6 +175,9 @@ TEST_F(UnsavedRecords, EveryPathThatDropsRecordsAsksFirst) {
     }
     if (!folder.dialogs->choiceButtons.empty()) {
       EXPECT_EQ(folder.dialogs->records[0].title, std::string(warn9));
+      // Records the archive does not hold are lost without a file.
+      EXPECT_EQ(folder.dialogs->records[0].text,
+                "Downloaded records are not saved yet and will be lost. Save them first?");
       EXPECT_EQ(folder.dialogs->choiceButtons[0].size(), 3u);
       EXPECT_EQ(folder.dialogs->choiceButtons[0][0], std::string(wSaveFile));
       EXPECT_EQ(folder.dialogs->choiceButtons[0][2], std::string(cmdCancel));

@@ -168,6 +168,41 @@ TEST_F(ArchiveProgramTest, TheTripReportOfADownloadCarriesItsSignOffsAndNoOther)
   EXPECT_EQ(text.find("Not this one"), std::string::npos) << text;
 }
 
+#ifdef VELMO_SOURCE_DIR
+// An archive the previous release wrote (tests/archive/fixtures: one download of ROOM3 with
+// T1 above 8 for 50 min, reviewed by anna and approved by ben, no limits kept with it) is
+// brought up to date, verifies, and its report shows its sign-offs beside the word that its
+// limits were not recorded.
+TEST_F(ArchiveProgramTest, AnArchiveOfThePreviousReleaseVerifiesAndShowsItsSignOffs) {
+  std::filesystem::copy_file(VELMO_SOURCE_DIR "/tests/archive/fixtures/release-5.0-archive.sqlite", path,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(path + "-wal");
+  std::filesystem::remove(path + "-shm");
+  ProgramResult r = run({"verify"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(" 3 rows"), std::string::npos) << r.out;
+  const std::string pdf = folder.file("old.pdf");
+  r = run({"export", "1", "--out", pdf, "--report"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const ProgramResult text = runProgram({"pdftotext", "-layout", pdf, "-"}, folder.path);
+  EXPECT_NE(text.out.find("ROOM3"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("the limits at download were not recorded"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Reviewed by anna on 2027-01-02 09:00 UTC: Chart looked at"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("Approved by ben on 2027-01-02 10:00 UTC: Released for shipping"),
+            std::string::npos)
+      << text.out;
+  std::string error;
+  auto db = ArchiveDb::openSqlite(path, error);
+  ASSERT_TRUE(db) << error;
+  EXPECT_EQ(db->schemaVersion(error), ArchiveDb::kSchemaVersion);
+  const std::optional<ArchivedDownload> old = db->load(1, error);
+  ASSERT_TRUE(old) << error;
+  EXPECT_FALSE(old->limits.has_value());
+  EXPECT_EQ(signOffsOf(db->events(error), *old).size(), 2u);
+}
+#endif
+
 TEST_F(ArchiveProgramTest, VerifyAndExportRefuseARowChangedByHand) {
   ProgramResult r = run({"verify"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -231,7 +266,7 @@ TEST_F(ArchiveProgramTest, NoArchiveAtThePathIsAnErrorAndNothingIsMade) {
     for (const char* command : {"verify", "list"}) {
       SCOPED_TRACE(std::string(c.what) + ", " + command);
       const ProgramResult r = run({command, "--archive", c.path}, false);
-      EXPECT_EQ(r.status, 7) << r.out << r.err;
+      EXPECT_EQ(r.status, 9) << r.out << r.err;
       EXPECT_EQ(r.out.find("the chain holds"), std::string::npos) << r.out;
       EXPECT_NE(r.err.find(c.path), std::string::npos) << r.err;
     }

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QDateTime>
 #include <fstream>
 
 #include "archive/archive_fixture.h"
 #include "archive/child_process.h"
+#include "platform/clock/clock.h"
 #include "trip/excursions.h"
 
 namespace {
@@ -40,6 +45,54 @@ class SqliteArchiveTest : public ::testing::Test {
   std::string path = folder.file("data/archive.sqlite");
   std::unique_ptr<ArchiveDb> db;
 };
+
+// Every time the archive records comes from the program's one clock, the time of the PC it ran
+// on, never from the system's clock behind its back.
+TEST_F(SqliteArchiveTest, TimesAreThoseOfTheProgramsClock) {
+  const struct {
+    LocalTime local;
+  } cases[] = {{{2026, 12, 14, 9, 5, 3}}, {{2041, 7, 1, 23, 30, 0}}, {{2000, 1, 1, 0, 0, 0}}};
+  for (const auto& c : cases) {
+    SetClockProvider(std::make_shared<FixedClock>(c.local));
+    const QDateTime local(QDate(c.local.year, c.local.month, c.local.day),
+                          QTime(c.local.hour, c.local.minute, c.local.second), Qt::LocalTime);
+    const std::string utc = local.toUTC().toString("yyyy-MM-ddTHH:mm:ssZ").toStdString();
+    SCOPED_TRACE(utc);
+    ArchivedDownload d = sampleDownload(3, 1);
+    EXPECT_EQ(d.downloadedUtc, utc);
+    EXPECT_EQ(d.utcOffsetSeconds, local.offsetFromUtc());
+    const long long number = store(d);
+    ArchiveEvent e = newArchiveEvent(ArchiveEventKind::fileSaved, "ROOM7", "/tmp/room7.txt");
+    EXPECT_EQ(e.eventUtc, utc);
+    store(e);
+    std::string error;
+    EXPECT_EQ(db->load(number, error)->downloadedUtc, utc) << error;
+  }
+  SetClockProvider(nullptr);
+}
+
+// Who stored a download or noted an event is the account the program runs as, whatever the
+// environment says.
+TEST_F(SqliteArchiveTest, TheUserIsTheAccountNotTheEnvironment) {
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  const std::string account = entry->pw_name;
+  const char* user = getenv("USER");
+  const std::string saved = user != nullptr ? user : "";
+  setenv("USER", "qa.lead", 1);
+  setenv("LOGNAME", "qa.lead", 1);
+  ArchivedDownload d = sampleDownload(3, 2);
+  const ArchiveEvent e = newArchiveEvent(ArchiveEventKind::fileSaved, "ROOM7", "/tmp/room7.txt");
+  if (user != nullptr)
+    setenv("USER", saved.c_str(), 1);
+  else
+    unsetenv("USER");
+  unsetenv("LOGNAME");
+  EXPECT_EQ(d.osUser, account);
+  EXPECT_EQ(e.osUser, account);
+  std::string error;
+  EXPECT_EQ(db->load(store(d), error)->osUser, account) << error;
+}
 
 TEST_F(SqliteArchiveTest, DownloadsAreReadBackWhole) {
   struct Case {
@@ -149,6 +202,10 @@ TEST_F(SqliteArchiveTest, VerifyNamesTheFirstRowChangedByHand) {
       // The row's own hash is over the true link: only the link itself shows the change.
       {"a stored link to the row before rewritten", "downloads_no_update",
        "UPDATE downloads SET prev_hash = row_hash WHERE seq = 2", 2, "downloads"},
+      {"the limits a download was judged against", "downloads_no_update",
+       "UPDATE downloads SET limits = 'unit=F' WHERE seq = 2", 2, "downloads"},
+      {"the limits taken away", "downloads_no_update", "UPDATE downloads SET limits = NULL WHERE seq = 4", 4,
+       "downloads"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -346,11 +403,14 @@ TEST_F(SqliteArchiveTest, ListsByLoggerDateAndLatest) {
   };
   const Case cases[] = {
       {"all", {}, {1, 2, 3}},
-      {"logger A", {"A", "", false}, {1, 3}},
-      {"the latest of each", {"", "", true}, {2, 3}},
-      {"since long ago", {"", "2000-01-01", false}, {1, 2, 3}},
-      {"since a day to come", {"", "2999-01-01", false}, {}},
-      {"an unknown logger", {"C", "", false}, {}},
+      {"logger A", {"A", "", false, {}}, {1, 3}},
+      {"the latest of each", {"", "", true, {}}, {2, 3}},
+      {"since long ago", {"", "2000-01-01", false, {}}, {1, 2, 3}},
+      {"since a day to come", {"", "2999-01-01", false, {}}, {}},
+      {"an unknown logger", {"C", "", false, {}}, {}},
+      // sampleDownload's first record is 820000000 + seed minutes.
+      {"by the first record", {"", "", false, 820000000u + 2u * 60u}, {2}},
+      {"no first record there", {"", "", false, 820000000u + 9u * 60u}, {}},
   };
   for (const Case& c : cases) {
     std::vector<long long> numbers;
@@ -454,6 +514,25 @@ TEST(SqliteArchiveSchemaTest, ProcessesMigratingAtOnceLeaveOneSchema) {
         1);
     EXPECT_EQ(raw.value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 12);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The archive keeps each value as the data file writes it: a decoded reading's small offset
+// (8.00001 for 8.0) is not stored, an error record keeps its code.
+TEST_F(SqliteArchiveTest, ValuesAreStoredAsTheirOneDecimalValues) {
+  ArchivedDownload d = sampleDownload(3, 5, "ROOM7", 5);
+  d.records.channels[0] = {8.0 + 0.00001, -0.3 + 0.00001, 10003.0};
+  const long long number = store(d);
+  RawSqlite raw(path);
+  ASSERT_TRUE(raw.ok());
+  const QString t1 = QString("SELECT t1 FROM records WHERE download_seq = %1 AND idx = %2").arg(number);
+  EXPECT_EQ(raw.value(t1.arg(0)).toDouble(), 8.0);
+  EXPECT_EQ(raw.value(t1.arg(1)).toDouble(), -0.3);
+  EXPECT_EQ(raw.value(t1.arg(2)).toDouble(), 10003.0);
+  EXPECT_TRUE(verify().ok);
 }
 
 }  // namespace

@@ -80,6 +80,30 @@ TEST_F(DownloadArchiveTest, EachDownloadThatReachedItsRecordsIsArchivedWhole) {
   }
 }
 
+// The download keeps the limits its trip report judged it against, those of the command line
+// included; without any, the logger's (here none).
+TEST_F(DownloadArchiveTest, TheLimitsTheReportJudgedByAreKeptWithTheDownload) {
+  const struct {
+    std::vector<std::string> options;
+    const char* limits;
+  } cases[] = {
+      {{}, "unit=C"},
+      {{"--report", "r.pdf", "--limit", "t1=2..8/30", "--allowance", "t1=60"},
+       "unit=C; t1_high=8; t1_low=2; t1_delay=30; t1_allowance=60"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limits);
+    startSimulator({"--model", "5304", "--id", "ROOM9", "--records", "20"});
+    std::vector<std::string> options = {"--out", folder.file("out.txt")};
+    for (const std::string& o : c.options) options.push_back(o == "r.pdf" ? folder.file(o) : o);
+    download(options);
+    sim.stop();
+    const std::vector<ArchiveListEntry> rows = archived();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().limits.value_or("(none)"), c.limits);
+  }
+}
+
 TEST_F(DownloadArchiveTest, AnArchiveThatCannotBeOpenedCostsNoFile) {
   // A folder where the archive file should be.
   std::filesystem::create_directories(folder.file("archive.sqlite"));

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "archive/archive.h"
+#include "core/datetime.h"
 #include "download/download_fixture.h"
 #include "files/data_files.h"
 #include "model/device_table.h"
@@ -118,13 +119,21 @@ TEST_F(DownloadEndToEndTest, TheTripReportFollowsTheDownloadAndKeepsItsStatus) {
     std::string report;
     DownloadExit exit;
     const char* verdictLine;  // nullptr: no report
+    std::vector<std::string> options = {};
   } cases[] = {
       {"complete", {}, "trip.pdf", DownloadExit::verdictFail, "FAIL"},
       {"ended early",
        {"--fault", "stop-early", "12"},
        "trip.pdf",
        DownloadExit::endedEarly,
-       "FAIL download ended early"},
+       "FAIL download ended early, first 12 of 30 records"},
+      // A stopped download is no trip's verdict either, whatever the verdict says.
+      {"stopped",
+       {},
+       "trip.pdf",
+       DownloadExit::endedEarly,
+       "FAIL first 15 of 30 records",
+       {"--stop-after", "15"}},
       {"report not written", {}, "no-such-folder/trip.pdf", DownloadExit::writeFailed, nullptr},
   };
   for (const auto& c : cases) {
@@ -137,8 +146,10 @@ TEST_F(DownloadEndToEndTest, TheTripReportFollowsTheDownloadAndKeepsItsStatus) {
     folder.remove("out.txt");
     folder.remove("trip.pdf");
     const std::string pdf = folder.file(c.report);
-    const DownloadReport report =
-        download({"--out", folder.file("out.txt"), "--report", pdf, "--limit", "t1=100..200"});
+    std::vector<std::string> options = {"--out",   folder.file("out.txt"), "--report", pdf,
+                                        "--limit", "t1=100..200"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    const DownloadReport report = download(options);
     EXPECT_EQ(report.exit, c.exit) << report.message;
     EXPECT_GT(recordLines(folder.file("out.txt")), 0);
     if (c.verdictLine == nullptr) {
@@ -153,6 +164,21 @@ TEST_F(DownloadEndToEndTest, TheTripReportFollowsTheDownloadAndKeepsItsStatus) {
     }
     sim.stop();
   }
+}
+
+// The records of a logger whose saved limits cannot be read are written, and its report is not:
+// no verdict from limits that cannot be read, with a status of its own.
+TEST_F(DownloadEndToEndTest, NoTripReportFromLimitsThatCannotBeRead) {
+  folder.write("VelmoLimits.ini", "[ROOM7]\r\nUNIT = K\r\nT1_HIGH = 8\r\n");
+  startSimulator({"--model", "5341", "--id", "ROOM7", "--records", "10"});
+  const DownloadReport report =
+      download({"--out", folder.file("out.txt"), "--report", folder.file("trip.pdf")});
+  EXPECT_EQ(report.exit, DownloadExit::noProfile) << report.message;
+  EXPECT_EQ(report.message, folder.file("trip.pdf") + ": no trip report: " + folder.file("VelmoLimits.ini") +
+                                ", [ROOM7], UNIT: \"K\" is not C or F; 10 records written to " +
+                                folder.file("out.txt"));
+  EXPECT_EQ(recordLines(folder.file("out.txt")), 10);
+  EXPECT_FALSE(folder.has("trip.pdf"));
 }
 
 TEST_F(DownloadEndToEndTest, APortThatCannotBeOpenedEndsWithItsOwnStatus) {
@@ -279,6 +305,28 @@ TEST_F(DownloadEndToEndTest, IdentifyWithSetClockPrintsTheMemoryLineAndSetsTheCl
   EXPECT_EQ(events[0].kind, ArchiveEventKind::clockSet);
   EXPECT_EQ(events[0].loggerId, "ROOM7");
   EXPECT_EQ(events[0].payload.rfind("clock=2026-12-14T09:05:03", 0), 0u) << events[0].payload;
+}
+
+// An old firmware's records of the last days of 2029, read early in 2030: the simulator and the
+// downloader share the one clock, and every record keeps its date.
+TEST_F(DownloadEndToEndTest, OldFirmwareRecordsFromTheBlockBeforeKeepTheirDates) {
+  folder.clock->set({2030, 1, 2, 9, 0, 0});
+  startSimulator({"--model", "5341", "--version", "2.1", "--records", "40", "--rate", "3600", "--first-time",
+                  "2029-12-30 22:00:00"});
+  const std::string path = folder.file("across.txt");
+  const DownloadReport report = download({"--out", path});
+  ASSERT_EQ(report.exit, DownloadExit::ok) << report.message;
+  const StoredRecords downloaded = StoredRecords::take(report.records.view());
+  ASSERT_EQ(downloaded.times.size(), 40u);
+  std::uint32_t first = 0;
+  ASSERT_EQ(civil2CRtc(2029, 12, 30, 22, 0, 0, &first), 0);
+  for (std::size_t i = 0; i < downloaded.times.size(); ++i)
+    ASSERT_EQ(downloaded.times[i], first + 3600 * i) << "record " << i + 1;
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("    1  2029-12-30 22:00:00"), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find("   40  2030-01-01 13:00:00"), std::string::npos);
+  EXPECT_EQ(loadInMonitor(path), downloaded);
 }
 
 TEST_F(DownloadEndToEndTest, APcClockOutsideTheLoggersDatesIsNotSent) {

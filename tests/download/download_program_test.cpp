@@ -17,6 +17,7 @@
 #include "download/download_fixture.h"
 #include "download/download_texts.h"
 #include "i18n/local_settings.h"
+#include "platform/clock/clock.h"
 #include "platform/ini/ini.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
@@ -41,6 +42,9 @@ long long archivedNumber(const std::string& messages) {
 class DownloadProgramTest : public DownloadTest {
  protected:
   using Started = StartedProgram;
+
+  // The programs this starts read the system's clock: the simulator reads the same one.
+  void SetUp() override { SetClockProvider(nullptr); }
 
   // Starts the program with no display of any kind in its environment; `environment` adds to
   // it. Its output goes to files named after `name`.
@@ -95,6 +99,70 @@ TEST_F(DownloadProgramTest, WritesTheTripReportAndItsVerdictSetsTheExitStatus) {
   }
 }
 
+// A report over records it cannot judge, or written over the records themselves, is refused
+// as a wrong command line before anything is written; records without one valid value give
+// NO DATA with a status of its own.
+TEST_F(DownloadProgramTest, TheReportRefusesWhatItCannotJudgeAndSaysNoDataWithItsOwnStatus) {
+  folder.write("dead.values", "E3\nE3\nE3\nE3\nE3\nE3\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> sim;
+    std::vector<std::string> options;  // after --port
+    int status;
+    const char* message;
+    bool recordsWritten;
+  } cases[] = {
+      {"one file",
+       {},
+       {"--out", "same.txt", "--report", "same.txt"},
+       1,
+       "--out and --report name one file",
+       false},
+      {"one file by another path",
+       {},
+       {"--out", "same.txt", "--report", "./same.txt"},
+       1,
+       "name one file",
+       false},
+      {"humidity on a temperature logger",
+       {},
+       {"--out", "same.txt", "--report", "r.pdf", "--limit", "rh=..60"},
+       1,
+       "velmo-download: --limit rh=..60: the logger's model 5341 has no channel rh",
+       false},
+      {"allowance on a channel the logger lacks",
+       {},
+       {"--out", "same.txt", "--report", "r.pdf", "--allowance", "t2=5"},
+       1,
+       "velmo-download: --allowance t2=5: the logger's model 5341 has no channel t2",
+       false},
+      {"every record an error",
+       {"--values", "dead.values"},
+       {"--out", "same.txt", "--report", "r.pdf", "--limit", "t1=2..8"},
+       8,
+       "6 records written to same.txt; trip report r.pdf: NO DATA",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> logger = {"--model", "5341", "--id", "ROOM7"};
+    if (c.sim.empty()) logger.insert(logger.end(), {"--records", "6"});
+    for (const std::string& option : c.sim)
+      logger.push_back(option == "dead.values" ? folder.file(option) : option);
+    startSimulator(logger);
+    std::vector<std::string> args = {"--port", link};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProgramResult r = runProgram(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(folder.has("same.txt"), c.recordsWritten);
+    EXPECT_EQ(folder.has("r.pdf"), c.recordsWritten);
+    folder.remove("same.txt");
+    folder.remove("r.pdf");
+    sim.stop();
+  }
+}
+
 TEST_F(DownloadProgramTest, ExitStatusAndOneLineOfEachFailure) {
   const ProgramResult usage = runProgram({"--port", "COM1", "--baud", "fast"});
   EXPECT_EQ(usage.status, 1);
@@ -140,7 +208,7 @@ TEST_F(DownloadProgramTest, HelpFollowsTheLanguageFileOfLocalIni) {
   for (const char* option : {"--port PORT", "--baud N", "--out FILE", "--csv", "--stop-after N", "--quiet",
                              "--identify", "--set-clock", "--report FILE"})
     EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
-  for (int code = 0; code <= 7; ++code)
+  for (int code = 0; code <= 9; ++code)
     EXPECT_NE(help.out.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
 
   // Each text of the help, its first line at least, as the Chinese file gives it.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,12 +16,19 @@
 #include "archive/archive.h"
 #include "archive/archive_thread.h"
 #include "archive/sign_offs.h"
+#include "archive/signing_authority.h"
 #include "core/data_file_format.h"
 #include "files/archive_window.h"
 #include "files/data_files.h"
 #include "files/print_fixture.h"
+#include "files/trip_report_command.h"
 #include "model/link_core.h"
 #include "panels/archive_panel.h"
+#include "platform/account/account.h"
+#include "platform/account/password_check.h"
+#include "platform/ui/dialogs.h"
+#include "support/program_run.h"
+#include "support/sanitizer_environment.h"
 #include "support/time_zone_scope.h"
 #include "trip/limits.h"
 #include "views/limits.h"
@@ -37,12 +46,76 @@ std::string readText(const std::string& path) {
   return text.str();
 }
 
+// Dialogs that let events reach the windows behind them while they are open, as a real modal
+// dialog's event loop does.
+class DialogsWithEvents : public ScriptedDialogs {
+ public:
+  std::function<void()> whileOpen;
+
+  void message(const std::string& title, const std::string& text) override {
+    deliver();
+    ScriptedDialogs::message(title, text);
+  }
+  int confirm(const std::string& title, const std::string& question) override {
+    deliver();
+    return ScriptedDialogs::confirm(title, question);
+  }
+  int selectFile(const FileSelectRequest& request, std::string& path) override {
+    deliver();
+    return ScriptedDialogs::selectFile(request, path);
+  }
+  int choose(const std::string& title, const std::string& question, const std::vector<std::string>& buttons,
+             int defaultButton) override {
+    deliver();
+    return ScriptedDialogs::choose(title, question, buttons, defaultButton);
+  }
+
+ private:
+  void deliver() {
+    if (whileOpen) whileOpen();
+  }
+};
+
+// What reaches the archive window while a dialog is open: the focus leaves the button pressed
+// and the tables, a click lands on them. None of it is a command.
+void eventsBehindTheDialog() {
+  using namespace archivectl;
+  for (int control : {kList, kLoggers, kDownloads, kOpen, kExportData, kExportCsv, kExportReport, kSignOff})
+    for (int event : {EVENT_LOST_FOCUS, EVENT_GOT_FOCUS, EVENT_LEFT_CLICK})
+      FireCtrlEvent(idArchive, control, event);
+  FireCtrlEvent(idMonitor, mainctl::kArchive, EVENT_LOST_FOCUS);
+}
+
 class ArchiveWindow : public Printing {
  protected:
   void SetUp() override {
     Printing::SetUp();
     registerArchiveWindowCallbacks();
     registerDataFileCallbacks();
+    registerTripReportCallbacks();
+    // The window's own flow: the system's check of a password is tested as an account of its
+    // own (velmo-archive sign); here one password is the signer's.
+    SetPasswordChecker([](const std::string&, const std::string& password) {
+      return password == kPassword ? PasswordCheck{PasswordVerdict::accepted, ""}
+                                   : PasswordCheck{PasswordVerdict::refused, "Authentication failure"};
+    });
+  }
+  void TearDown() override {
+    SetPasswordChecker(nullptr);
+    Printing::TearDown();
+  }
+
+  static constexpr const char* kPassword = "the signer's password";
+
+  // Signs the chosen download off as a user does: the question confirmed, the password typed.
+  static void signOff(int kind, const std::string& comment, const char* password = kPassword) {
+    ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, kind), 0);
+    ASSERT_EQ(SetCtrlVal(idArchive, kComment, comment), 0);
+    auto* scripted = dynamic_cast<ScriptedDialogs*>(&Dialogs());
+    ASSERT_NE(scripted, nullptr);
+    scripted->answerConfirm(1);
+    scripted->answerPassword(password);
+    FireCtrlEvent(idArchive, kSignOff, EVENT_COMMIT);
   }
 
   static std::unique_ptr<ArchiveDb> archive() {
@@ -54,23 +127,26 @@ class ArchiveWindow : public Printing {
 
   // A download of `id` stored at `utc` on a PC an hour east of UTC; record i is `first` + i
   // tenths, one a minute.
+  // `withLimits` false: stored as before the archive kept the limits judged against.
   static ArchivedDownload store(const std::string& id, const std::string& utc, int count = 3,
-                                double first = 5.0) {
+                                double first = 5.0, bool withLimits = true, int rate = 60,
+                                const char* model = "5341") {
     RecordSet records;
     records.model = 1;
     records.id = id;
-    records.sampleRate = 60;
+    records.sampleRate = rate;
     for (int i = 0; i < count; ++i) {
       records.clocks.push_back(firstClock() + 60u * static_cast<std::uint32_t>(i));
       records.channels[0].push_back(first + 0.1 * i);
     }
     records.values = count;
     ArchivedDownload d =
-        newArchivedDownload(records, "5341", "2.40", records.clocks[0], count, ArchiveOutcome::complete);
+        newArchivedDownload(records, model, "2.40", records.clocks[0], count, ArchiveOutcome::complete);
     d.downloadedUtc = utc;
     d.utcOffsetSeconds = 3600;
     d.osUser = "anna";
     d.host = "qa-pc";
+    if (!withLimits) d.limits.reset();
     std::string error;
     EXPECT_TRUE(archive()->storeDownload(d, false, error)) << error;
     return d;
@@ -102,6 +178,12 @@ class ArchiveWindow : public Printing {
     FireCtrlEvent(idArchive, control, EVENT_VAL_CHANGED);
   }
   static std::string message() { return text(idArchive, kMessage); }
+  // The trip report of the download chosen, exported as the user exports it, as text.
+  std::string reportOf(const std::string& pdf) {
+    folder.dialogs->answerFile(pdf);
+    press(kExportReport);
+    return run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  }
 };
 
 TEST(ArchiveWindowDates, TheSinceDateIsLocalMidnightAndStoredTimesShowAsThePcShowedThem) {
@@ -274,6 +356,48 @@ TEST_F(ArchiveWindow, OpenShowsTheDownloadAsALoadedFileIsShown) {
   EXPECT_FALSE(linkState.gFlag & kFlagUnsaved) << "the archive holds them: nothing to save";
 }
 
+TEST_F(ArchiveWindow, AnOpenedDownloadKeepsItsLoggerForSaveReportAndTheCheck) {
+  const TimeZoneScope zone("UTC0");
+  const ArchivedDownload d = store("ROOM5", "2026-12-01T08:14:00Z", 5, 6.0, true, 120, "5342");
+  openWindow();
+  press(kOpen);
+  ASSERT_EQ(loggedData.loggedLength, 5);
+
+  // Saved: the file names the logger, its model and its rate.
+  const std::string saved = folder.file("room5.txt");
+  folder.dialogs->answerFile(saved);
+  FireCtrlEvent(idMonitor, mainctl::kSaveFile, EVENT_COMMIT);
+  std::istringstream header(readText(saved));
+  std::vector<std::string> lines;
+  for (std::string line; lines.size() < 6 && std::getline(header, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "   #1\r");
+  EXPECT_EQ(lines[2], "ID= ROOM5\r");
+  EXPECT_EQ(lines[3], "Sample_Rate= 00:02:00\r");
+
+  // Reported: the logger, the model and firmware it reported, the interval.
+  const std::string pdf = folder.file("room5.pdf");
+  printer->answer(pdf);
+  FireCtrlEvent(idMonitor, mainctl::kReport, EVENT_COMMIT);
+  const std::string report = run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  EXPECT_NE(report.find("Logger: ROOM5"), std::string::npos) << report;
+  EXPECT_NE(report.find("Model: 5342, firmware 2.40"), std::string::npos) << report;
+  EXPECT_NE(report.find("Interval: 00:02:00"), std::string::npos) << report;
+
+  // Loaded back, the file is checked against the archive and found there.
+  folder.dialogs->answerFile(saved);
+  FireCtrlEvent(idMonitor, mainctl::kRetrieveFile, EVENT_COMMIT);
+  finishArchiveWork();
+  EXPECT_EQ(shownRecordsLogger(), "ROOM5");
+  EXPECT_EQ(text(idMonitor, mainctl::kStatusLine),
+            "The file's records match the download of ROOM5 on 2026-12-01 08:14 UTC by anna.");
+  // The records shown, under the logger they are shown for (as the report takes them), are
+  // the download's.
+  RecordsView shown = storedRecords();
+  shown.id = shownRecordsLogger().c_str();
+  EXPECT_EQ(recordsDigest(shown), d.recordsDigest);
+}
+
 TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) {
   const ArchivedDownload d = store("ROOM6", "2026-12-01T08:14:00Z", 4, 7.0);
   openWindow();
@@ -307,7 +431,7 @@ TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) 
   for (const char* value : {"7.0", "7.1", "7.2", "7.3"}) EXPECT_NE(csv.find(value), std::string::npos) << csv;
   const std::string report = run("pdftotext -layout '" + folder.file("room6.pdf") + "' - 2>/dev/null");
   EXPECT_NE(report.find("ROOM6"), std::string::npos) << report;
-  EXPECT_NE(report.find("PASS"), std::string::npos) << report;
+  EXPECT_NE(report.find("no limits set"), std::string::npos) << report;
   EXPECT_NE(report.find("archived download " + std::to_string(d.number)), std::string::npos) << report;
 
   // An existing file is replaced only when the user says so.
@@ -319,6 +443,155 @@ TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) 
   folder.dialogs->answerConfirm(1);
   press(kExportData);
   EXPECT_NE(readText(folder.file("room6.txt")), "kept");
+}
+
+// Every sign-off asks the signer's password; a refusal is noted in the chain and said, and three in
+// a row stop the account's signing, whatever is typed next.
+TEST_F(ArchiveWindow, ASignOffAsksThePasswordEachTimeAndThreeRefusalsStopSigning) {
+  const ArchivedDownload d = store("ROOM4", "2026-12-01T08:14:00Z", 4, 7.0);
+  openWindow();
+  const std::string me = CurrentAccount().login;
+  const auto passwordQuestions = [&] {
+    int n = 0;
+    for (const auto& r : folder.dialogs->records) n += r.kind == ScriptedDialogs::Kind::Password ? 1 : 0;
+    return n;
+  };
+  // Cancelled at the password: nothing is signed, nothing noted.
+  ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, kReviewed), 0);
+  folder.dialogs->answerConfirm(1);
+  press(kSignOff);
+  EXPECT_EQ(passwordQuestions(), 1);
+  EXPECT_NE(folder.dialogs->records.back().text.find(me), std::string::npos)
+      << folder.dialogs->records.back().text;
+  std::string error;
+  EXPECT_TRUE(archive()->events(error).empty()) << error;
+
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    signOff(kReviewed, "Looked at the chart.", "a wrong password");
+    EXPECT_EQ(passwordQuestions(), 1 + attempt);
+    ASSERT_FALSE(folder.dialogs->messageTexts().empty());
+    EXPECT_NE(folder.dialogs->messageTexts().back().find(attempt < 3 ? "nothing was signed"
+                                                                     : "signing is stopped for " + me),
+              std::string::npos)
+        << folder.dialogs->messageTexts().back();
+  }
+  signOff(kReviewed, "Looked at the chart.");
+  EXPECT_EQ(passwordQuestions(), 5);
+  EXPECT_NE(folder.dialogs->messageTexts().back().find("Signing is stopped for " + me), std::string::npos)
+      << folder.dialogs->messageTexts().back();
+  const std::vector<ArchiveEvent> events = archive()->events(error);
+  ASSERT_EQ(events.size(), 3u) << error;
+  for (const ArchiveEvent& e : events) {
+    EXPECT_EQ(e.kind, ArchiveEventKind::signOffRefused);
+    EXPECT_EQ(e.osUser, me);
+    EXPECT_EQ(e.digest, d.recordsDigest);
+  }
+  EXPECT_TRUE(signOffsOf(events, d).empty());
+
+  // Five minutes later the account signs again.
+  folder.clock->delay(5 * 60);
+  signOff(kReviewed, "Looked at the chart.");
+  EXPECT_EQ(signOffsOf(archive()->events(error), d).size(), 1u) << error;
+}
+
+// Without a signing authority the question says anyone may sign; with one that leaves this
+// account out, nothing is signed and the window says why.
+TEST_F(ArchiveWindow, TheSigningAuthorityOfTheSystemDecidesWhoMaySign) {
+  const ArchivedDownload d = store("ROOM3", "2026-12-01T08:14:00Z", 4, 7.0);
+  openWindow();
+  signOff(kReviewed, "Looked at the chart.");
+  const auto confirmed = [&] {
+    for (auto r = folder.dialogs->records.rbegin(); r != folder.dialogs->records.rend(); ++r)
+      if (r->kind == ScriptedDialogs::Kind::Confirm) return r->text;
+    return std::string();
+  };
+  EXPECT_NE(confirmed().find("No signing authority is set (/etc/velmo/archive.ini): anyone may sign."),
+            std::string::npos)
+      << confirmed();
+  std::string error;
+  EXPECT_EQ(signOffsOf(archive()->events(error), d).size(), 1u) << error;
+
+  folder.write("archive.ini", "[Signing]\nApprovers = velmo-no-such-group\n");
+  setSigningAuthorityFileForTests(folder.file("archive.ini"));
+  signOff(kApproved, "Released.");
+  setSigningAuthorityFileForTests("");
+  EXPECT_EQ(confirmed().find("anyone may sign"), std::string::npos) << confirmed();
+  ASSERT_FALSE(folder.dialogs->messageTexts().empty());
+  EXPECT_NE(folder.dialogs->messageTexts().back().find("only members of velmo-no-such-group may"),
+            std::string::npos)
+      << folder.dialogs->messageTexts().back();
+  EXPECT_EQ(signOffsOf(archive()->events(error), d).size(), 1u) << error;
+}
+
+TEST_F(ArchiveWindow, EveryExportWorksWhileEventsArriveDuringItsDialogs) {
+  const auto dialogs = std::make_shared<DialogsWithEvents>();
+  folder.dialogs = dialogs;
+  SetDialogProvider(dialogs);
+  const ArchivedDownload d = store("ROOM8", "2026-12-01T08:14:00Z", 4, 7.0);
+  openWindow();
+  dialogs->whileOpen = eventsBehindTheDialog;
+  // Signed off through the window, each question open while the events arrive.
+  for (const auto& [kind, comment] : {std::pair<int, const char*>{kReviewed, "Chart checked."},
+                                      std::pair<int, const char*>{kApproved, "Released."}})
+    signOff(kind, comment);
+  std::string error;
+  ASSERT_EQ(signOffsOf(archive()->events(error), d).size(), 2u) << error;
+
+  const struct {
+    int button;
+    const char* file;
+    ArchiveEventKind noted;
+  } cases[] = {
+      {kExportData, "room8.txt", ArchiveEventKind::fileSaved},
+      {kExportCsv, "room8.csv", ArchiveEventKind::fileSaved},
+      {kExportReport, "room8.pdf", ArchiveEventKind::reportWritten},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = folder.file(c.file);
+    dialogs->answerFile(path);
+    press(c.button);
+    EXPECT_EQ(message(), "Download " + std::to_string(d.number) + " written to " + path);
+    ASSERT_TRUE(folder.has(c.file));
+    // What was written is noted in the chain.
+    const std::vector<ArchiveEvent> events = archive()->events(error);
+    ASSERT_FALSE(events.empty()) << error;
+    EXPECT_EQ(events.back().kind, c.noted);
+    EXPECT_EQ(events.back().payload, path);
+    EXPECT_EQ(events.back().digest, d.recordsDigest);
+  }
+  dialogs->whileOpen = nullptr;
+  ASSERT_EQ(readDataFile(folder.file("room8.txt")), 0);
+  EXPECT_EQ(loggedData.loggedLength, 4);
+  EXPECT_NE(readText(folder.file("room8.csv")).find("7.3"), std::string::npos);
+
+  // The report is velmo-archive's export of the same download, its sign-offs included.
+  // The text of a report, without the time it was made.
+  const auto reportText = [](const std::string& pdf) {
+    std::istringstream in(run("pdftotext -layout '" + pdf + "' - 2>/dev/null"));
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Report made ", 0) != 0) kept += line + "\n";
+    return kept;
+  };
+  const std::string window = reportText(folder.file("room8.pdf"));
+  for (const char* line : {"Reviewed by ", "UTC: Chart checked.", "Approved by ", "UTC: Released."})
+    EXPECT_NE(window.find(line), std::string::npos) << line << "\n" << window;
+#ifdef VELMO_ARCHIVE_PROGRAM
+  // A copy beside the test's resources reads the same local.ini and limits.
+  const std::string program = folder.file("velmo-archive");
+  std::filesystem::copy_file(VELMO_ARCHIVE_PROGRAM, program);
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + folder.path,
+                                          "XDG_DATA_HOME=" + folder.file("data"),
+                                          "QT_QPA_PLATFORM=offscreen"};
+  addSanitizerOptions(environment);
+  const ProgramRun r = runProgram({program, "export", std::to_string(d.number), "--report", "--out",
+                                   folder.file("cli.pdf"), "--archive", readArchiveSettings().sqlitePath},
+                                  folder.path, &environment);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(window, reportText(folder.file("cli.pdf")));
+#endif
 }
 
 TEST_F(ArchiveWindow, ASignOffIsAnEventOfTheChainShownInTheListAndOnTheReport) {
@@ -341,10 +614,13 @@ TEST_F(ArchiveWindow, ASignOffIsAnEventOfTheChainShownInTheListAndOnTheReport) {
   std::size_t stored = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comment);
-    ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, c.kind), 0);
-    type(kComment, c.comment);
-    if (c.confirmed) folder.dialogs->answerConfirm(1);
-    press(kSignOff);
+    if (c.confirmed) {
+      signOff(c.kind, c.comment);
+    } else {
+      ASSERT_EQ(SetCtrlVal(idArchive, kSignKind, c.kind), 0);
+      type(kComment, c.comment);
+      press(kSignOff);
+    }
     const std::vector<ArchiveEvent> events = archive()->events(error);
     const std::vector<ArchiveSignOff> signOffs = signOffsOf(events, d);
     stored += c.confirmed ? 1 : 0;
@@ -355,11 +631,15 @@ TEST_F(ArchiveWindow, ASignOffIsAnEventOfTheChainShownInTheListAndOnTheReport) {
               c.kind == kApproved ? ArchiveEventKind::signedApproved : ArchiveEventKind::signedReviewed);
     EXPECT_EQ(e.digest, d.recordsDigest);
     EXPECT_EQ(e.loggerId, "ROOM7");
-    EXPECT_EQ(e.payload, "download " + d.uuid + "\n" + c.comment);
+    // It names its signer's full name and the limits its verdict was judged against: those
+    // stored with the download.
+    const std::string name = CurrentAccount().fullName;
+    EXPECT_EQ(e.payload, "download " + d.uuid + (name.empty() ? "" : "; signer " + name) +
+                             "; limits of 2026-12-01: unit=C\n" + c.comment);
     EXPECT_EQ(signOffs.back().comment, c.comment);
     // Shown in the list, on the row of that download (still chosen), not on the other one.
     const std::string shown = cellOf(kDownloads, 8, 2);
-    const std::string expected = c.line + e.osUser + " on ";
+    const std::string expected = c.line + (name.empty() ? e.osUser : name + " (" + e.osUser + ")") + " on ";
     EXPECT_NE(shown.find(expected), std::string::npos) << shown;
     EXPECT_NE(shown.find(" UTC: " + std::string(c.comment)), std::string::npos) << shown;
     EXPECT_EQ(cellOf(kDownloads, 8, 1), "") << "the other download of the same records is not signed";
@@ -375,6 +655,55 @@ TEST_F(ArchiveWindow, ASignOffIsAnEventOfTheChainShownInTheListAndOnTheReport) {
   EXPECT_NE(report.find("Reviewed by"), std::string::npos) << report;
   EXPECT_NE(report.find("UTC: Looked at the chart."), std::string::npos) << report;
   EXPECT_NE(report.find("Approved by"), std::string::npos) << report;
+}
+
+// A FAIL reviewed and approved stays that FAIL with its sign-offs, whatever is edited in
+// VelmoLimits.ini afterwards; a download stored before its limits were kept is judged against
+// the limits in force, says so, and drops the sign-offs made under other limits.
+TEST_F(ArchiveWindow, ASignedVerdictStaysAsSignedWhenTheLimitsAreEditedAfterwards) {
+  LimitProfile limits;
+  limits.channels[0].high = 8.0;
+  ASSERT_TRUE(saveLimitProfile("ROOM8", limits));
+  ASSERT_TRUE(saveLimitProfile("ROOM9", limits));
+  store("ROOM9", "2026-12-01T08:14:00Z", 4, 9.0, false);  // 9.0 to 9.3
+  const ArchivedDownload judged = store("ROOM8", "2026-12-02T08:14:00Z", 4, 9.0);
+  EXPECT_EQ(judged.limits.value_or(""), "unit=C; t1_high=8; t1_delay=0");
+  openWindow();
+  auto signBoth = [&](int row) {
+    choose(kLoggers, row);
+    for (int kind : {kReviewed, kApproved}) signOff(kind, kind == kApproved ? "Released" : "Looked at");
+  };
+  signBoth(1);  // ROOM8, the newest
+  signBoth(2);  // ROOM9, signed under the limits in force today: high 8
+
+  limits.channels[0].high = 10.0;
+  ASSERT_TRUE(saveLimitProfile("ROOM8", limits));
+  ASSERT_TRUE(saveLimitProfile("ROOM9", limits));
+  openWindow();
+  finishArchiveWork();
+  EXPECT_EQ(cellOf(kLoggers, 6, 1), "FAIL") << "ROOM8 against the limits it was stored with";
+  EXPECT_EQ(cellOf(kLoggers, 6, 2), "PASS") << "ROOM9 against today's";
+
+  choose(kLoggers, 1);
+  const std::string room8 = reportOf(folder.file("room8.pdf"));
+  EXPECT_NE(room8.find("FAIL"), std::string::npos) << room8;
+  EXPECT_EQ(room8.find("PASS"), std::string::npos) << room8;
+  EXPECT_NE(room8.find("8.0 °C"), std::string::npos) << room8;
+  EXPECT_NE(room8.find("UTC: Looked at"), std::string::npos) << room8;
+  EXPECT_NE(room8.find("UTC: Released"), std::string::npos) << room8;
+  EXPECT_EQ(room8.find("not recorded"), std::string::npos) << room8;
+  EXPECT_NE(cellOf(kDownloads, 8, 1).find("UTC: Released"), std::string::npos) << cellOf(kDownloads, 8, 1);
+
+  choose(kLoggers, 2);
+  const std::string room9 = reportOf(folder.file("room9.pdf"));
+  EXPECT_NE(room9.find("PASS"), std::string::npos) << room9;
+  EXPECT_NE(room9.find("the limits at download were not recorded"), std::string::npos) << room9;
+  EXPECT_NE(room9.find("; signed against those of "), std::string::npos) << room9;
+  EXPECT_EQ(room9.find("Released"), std::string::npos) << "signed under other limits: " << room9;
+  EXPECT_EQ(room9.find("Looked at"), std::string::npos) << room9;
+  EXPECT_EQ(cellOf(kDownloads, 8, 1).find("Released"), std::string::npos) << cellOf(kDownloads, 8, 1);
+  std::string error;
+  EXPECT_TRUE(archive()->verify(error).ok) << error;
 }
 
 }  // namespace

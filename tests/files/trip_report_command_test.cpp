@@ -59,6 +59,21 @@ TEST_F(TripReportCommand, ALoadedFileIsReportedWithItsLoggersLimits) {
   EXPECT_EQ(events[1].loggerId, "ROOM9");
 }
 
+// Limits that cannot be read give no report: the user is told which file, section and key.
+TEST_F(TripReportCommand, NoReportFromLimitsThatCannotBeRead) {
+  folder.write("VelmoLimits.ini", "[ROOM9]\r\nT1_HIGH = 8\r\nT1_DELAY = 30 min\r\n");
+  folder.write("room9.txt",
+               "   #1\r\nDate: 2024-01-31\r\nID= ROOM9\r\nSample_Rate= 00:01:00\r\nTotal_Records= 1\r\nUnit: "
+               "C\r\n    1  2024-01-31 12:00:00    9.5\r\n");
+  ASSERT_EQ(readDataFile(folder.file("room9.txt")), 0);
+  folder.dialogs->records.clear();
+  FireCtrlEvent(idMonitor, mainctl::kReport, EVENT_COMMIT);
+  EXPECT_TRUE(printer->titles.empty()) << "no printer is asked for";
+  EXPECT_EQ(folder.dialogs->messageTexts(),
+            std::vector<std::string>{limitProfilePath() +
+                                     ", [ROOM9], T1_DELAY: \"30 min\" is not a whole number of minutes"});
+}
+
 TEST_F(TripReportCommand, NoRecordsNoReportAndNothingChosenNothingSaid) {
   FireCtrlEvent(idMonitor, mainctl::kReport, EVENT_COMMIT);
   EXPECT_EQ(folder.dialogs->messageTexts(), std::vector<std::string>{"There are no records to report."});

@@ -219,6 +219,7 @@ class TracedMonitor {
       case ScriptedDialogs::Kind::Message: return "message";
       case ScriptedDialogs::Kind::Confirm: return "confirm";
       case ScriptedDialogs::Kind::Prompt: return "prompt";
+      case ScriptedDialogs::Kind::Password: return "password";
       case ScriptedDialogs::Kind::FileSelect: return "file";
       case ScriptedDialogs::Kind::Color: return "color";
       case ScriptedDialogs::Kind::Choice: return "choice";

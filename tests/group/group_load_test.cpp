@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 
+#include "group/group_chart.h"
 #include "group/group_files.h"
 #include "group/group_load.h"
 #include "group/group_slots.h"
@@ -170,8 +173,9 @@ TEST_F(GroupLoad, RecordsGoToThePositionTheirNumberNames) {
   text += "2 2024-01-31 12:01:00  22.0  32.0\r\n";
   const GroupLoadResult r = load(5, text);
   const GroupSlot& s = groupSlots[5];
-  EXPECT_EQ(s.length, 4);
+  EXPECT_EQ(s.length, 5) << "up to the highest number";
   EXPECT_EQ(r.lastRecord, 2);
+  EXPECT_TRUE(r.repeated.empty());
   for (int number : {1, 2, 3, 5}) {
     SCOPED_TRACE(number);
     const int p = number - 1;
@@ -179,7 +183,24 @@ TEST_F(GroupLoad, RecordsGoToThePositionTheirNumberNames) {
     EXPECT_DOUBLE_EQ(s.tem2Ptr[p], 30.0 + number);
     EXPECT_EQ(s.rtcPtr[p] - s.rtcPtr[0], 60u * static_cast<unsigned>(p));
   }
-  EXPECT_DOUBLE_EQ(s.temPtr[3], 0.0) << "no line named record 4";
+  // No line named record 4: no record there, and no line is drawn through it.
+  EXPECT_EQ(s.temPtr[3], kEmptyValue);
+  EXPECT_EQ(s.rtcPtr[3], 0u);
+  double drawn[5];
+  ASSERT_TRUE(bridgeErrorRecords(s.temPtr, 5, drawn));
+  EXPECT_TRUE(std::isnan(drawn[3]));
+  EXPECT_EQ(drawn[4], 25.0);
+
+  // A number named twice: the later line stands, and the number is named. A position the
+  // earlier file of the slot filled is empty again.
+  std::string again = groupFileText("#9", 0, 2, rampValue);
+  again += "2 2024-01-31 12:01:00  22.0  32.0\r\n";
+  again += "2 2024-01-31 12:01:00  22.5  32.5\r\n";
+  const GroupLoadResult twice = load(5, again);
+  EXPECT_EQ(twice.repeated, std::vector<int>{2});
+  EXPECT_EQ(s.length, 2);
+  EXPECT_EQ(s.temPtr[1], 22.5);
+  EXPECT_EQ(s.temPtr[0], kEmptyValue);
 }
 
 TEST_F(GroupLoad, AFileOfAPromotedModelLoadsWithTheChannelsItsLinesCarry) {

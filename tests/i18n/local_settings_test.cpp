@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -79,14 +80,17 @@ TEST_F(LocalSettingsTest, InfiniteLimitsLeaveTheirFields) {
 
 struct ActivationCase {
   const char* value;  // nullptr: no key
-  double expected;
+  double expected;    // NaN: none, and the problem is told
 };
 
-TEST_F(LocalSettingsTest, MktActivationIsAPositiveFiniteDecimalElseTheDefault) {
+// A missing or empty key is the usual activation; anything else must be a decimal number in
+// the range of real activation energies, else there is none and the problem names the key.
+TEST_F(LocalSettingsTest, MktActivationIsADecimalInTheRangeOfRealActivationsElseNone) {
+  const double none = std::nan("");
   const ActivationCase cases[] = {
-      {nullptr, 10000.0},  {"9500", 9500.0},   {"10000.5", 10000.5}, {"8.3e3", 8300.0},
-      {"0", 10000.0},      {"-9000", 10000.0}, {"Inf", 10000.0},     {"nan", 10000.0},
-      {"0x2710", 10000.0}, {"9,5", 10000.0},   {"", 10000.0},
+      {nullptr, 10000.0}, {"", 10000.0},    {"9500", 9500.0}, {"10000.5", 10000.5}, {"8.3e3", 8300.0},
+      {"0", none},        {"-9000", none},  {"Inf", none},    {"nan", none},        {"0x2710", none},
+      {"9,5", none},      {"83.144", none}, {"2000", none},   {"40000", none},
   };
   for (const ActivationCase& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(none)");
@@ -98,11 +102,23 @@ TEST_F(LocalSettingsTest, MktActivationIsAPositiveFiniteDecimalElseTheDefault) {
                 {"[General]", "Language File = English.lng", "[TableProcess]", "defaultHigh = 30"});
     sLocal.mktActivation = 1234.0;  // a value left from an earlier reading does not survive
     localized();
-    EXPECT_DOUBLE_EQ(sLocal.mktActivation, c.expected);
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(sLocal.mktActivation)) << sLocal.mktActivation;
+      EXPECT_EQ(
+          mktActivationProblem().rfind(std::string(localIniPath) + ", [TableProcess], MKT Activation: \"" +
+                                           c.value + "\" is not an activation energy",
+                                       0),
+          0u)
+          << mktActivationProblem();
+    } else {
+      EXPECT_DOUBLE_EQ(sLocal.mktActivation, c.expected);
+      EXPECT_EQ(mktActivationProblem(), "");
+    }
     EXPECT_TRUE(dialogs->records.empty());
   }
   resetLocalSettings();
   EXPECT_DOUBLE_EQ(sLocal.mktActivation, 10000.0);
+  EXPECT_EQ(mktActivationProblem(), "");
 }
 
 TEST_F(LocalSettingsTest, NoLocalIniShowsError601AndTheMainPassThenError610) {

@@ -311,6 +311,25 @@ TEST_F(RtcTest, BlockBordersBelongToTheNewBlock) {
   // One second before the border, the same value still belongs to the 2024 block.
   setNow({2026, 12, 31, 23, 59, 59});
   EXPECT_EQ(log2Pc(0, replyFields.eVersion), cRtc_Limit[8]);
+
+  // Records of the last days of a block, read early in the next one: each keeps its date, and
+  // the first of the new block is read as new.
+  const struct {
+    Civil now, record;
+  } across[] = {
+      {{2030, 1, 2, 9, 0, 0}, {2029, 12, 30, 22, 0, 0}},
+      {{2030, 1, 2, 9, 0, 0}, {2029, 12, 31, 23, 59, 59}},
+      {{2030, 1, 2, 9, 0, 0}, {2030, 1, 1, 0, 0, 0}},
+      {{2030, 1, 2, 9, 0, 0}, {2030, 1, 2, 9, 0, 0}},
+      {{2030, 1, 1, 0, 0, 5}, {2029, 2, 28, 12, 0, 0}},
+      {{2033, 1, 1, 0, 10, 0}, {2032, 2, 29, 23, 0, 0}},  // a leap day of the block before
+  };
+  for (const auto& c : across) {
+    setNow({c.now.year, c.now.month, c.now.day, c.now.hour, c.now.minute, c.now.second});
+    const auto v = static_cast<std::uint32_t>(clockValueOf(c.record));
+    SCOPED_TRACE(v);
+    EXPECT_EQ(log2Pc(pc2Log(v, replyFields.eVersion), replyFields.eVersion), v);
+  }
 }
 
 TEST_F(RtcTest, PcClockOutsideTheCenturyStillGivesAValue) {

@@ -4,16 +4,44 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/data_file_format.h"
 #include "core/local_settings.h"
+#include "platform/paths/paths.h"
 #include "report/report_command.h"
 #include "report/report_tools.h"
 #include "support/program_folder.h"
 #include "support/sanitizer_environment.h"
 
 namespace {
+
+// A temperature-only logger's trip (model 5341): ten records at 5.0.
+struct TripRecordsOneChannel {
+  std::vector<std::uint32_t> clocks;
+  std::vector<double> t1;
+  TripRecordsOneChannel() {
+    std::uint32_t start = 0;
+    civil2CRtc(2026, 3, 1, 12, 0, 0, &start);
+    for (std::uint32_t i = 0; i < 10; ++i) {
+      clocks.push_back(start + 600 * i);
+      t1.push_back(5.0);
+    }
+  }
+  RecordsView view() const {
+    RecordsView v;
+    v.model = 5;
+    v.id = "ONE1";
+    v.values = 10;
+    v.sampleRate = 600;
+    v.unit = 'C';
+    v.count = 10;
+    v.clocks = clocks.data();
+    v.tem = t1.data();
+    return v;
+  }
+};
 
 class ReportProgramTest : public ::testing::Test {
  protected:
@@ -54,6 +82,8 @@ TEST_F(ReportProgramTest, ExitStatusTellsWrittenFailingUsageUnreadableAndNotWrit
        0,
        "Trip report written to pass.pdf: PASS",
        "pass.pdf"},
+      // Judged against no limit at all: written, and said to have none rather than to pass.
+      {{"room7.txt", "--out", "none.pdf"}, 0, "Trip report written to none.pdf: no limits set", "none.pdf"},
       {{"room7.txt", "--out=fail.pdf", "--limit", "t1=2..8/30"},
        7,
        "Trip report written to fail.pdf: FAIL",
@@ -110,6 +140,157 @@ TEST_F(ReportProgramTest, TheLoggersSavedProfileIsUsedUnlessTheCommandLineReplac
   EXPECT_EQ(replaced.status, 0) << replaced.err;
 }
 
+// Limits of the command line are in the unit of the records unless the range names one; a
+// saved profile keeps its unit and is converted for records of the other; the report says which.
+TEST_F(ReportProgramTest, LimitsAreInTheUnitOfTheRecordsUnlessTheyNameOne) {
+  SmallTrip warm;
+  for (double& v : warm.t1) v = 100.0;  // 100.0 °F, 37.8 °C
+  RecordsView fahrenheit = warm.view();
+  fahrenheit.unit = 'F';
+  folder.write("warm.txt", dataFileText(fahrenheit));
+  const struct {
+    std::vector<std::string> limits;
+    int status;
+    const char* reason;  // on page 1, nullptr for none
+  } cases[] = {
+      {{"--limit", "t1=36..46/30"}, 7, "T1: above 46.0 °F for 6 h at once, delay 30 min"},
+      {{"--limit", "t1=36..110/30"}, 0, nullptr},
+      {{"--limit", "t1=2..8C/30"}, 7, "T1: above 46.4 °F for 6 h at once, delay 30 min"},
+      {{"--limit", "t1=30..40C"}, 0, nullptr},
+      {{"--limit", "t1=..99F"}, 7, "T1: above 99.0 °F for 6 h at once, delay 0 min"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limits.back());
+    std::vector<std::string> args = {"warm.txt", "--out", "warm.pdf"};
+    args.insert(args.end(), c.limits.begin(), c.limits.end());
+    const ProgramRun r = run(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    const auto pages = pdfPages(folder.file("warm.pdf"), folder.path);
+    ASSERT_FALSE(pages.empty());
+    expectLinesInOrder(pages[0], {"Limit profile temperatures in °F, the unit of the records"});
+    if (c.reason != nullptr) expectLinesInOrder(pages[0], {c.reason});
+  }
+  // A unit letter names a temperature: humidity takes none.
+  const ProgramRun humidity = run({"warm.txt", "--limit", "rh=..60F"});
+  EXPECT_EQ(humidity.status, 1) << humidity.err;
+  EXPECT_NE(humidity.err.find("--limit rh=..60F: "), std::string::npos) << humidity.err;
+
+  // The saved profile in °C judges the °F records in °F, and the report says it converted.
+  LimitProfile saved;
+  saved.channels[0].high = 8.0;
+  saved.channels[0].low = 2.0;
+  ASSERT_TRUE(saveLimitProfile("ROOM7", saved));
+  const ProgramRun bySaved = run({"warm.txt", "--out", "saved.pdf"});
+  EXPECT_EQ(bySaved.status, 7) << bySaved.err;
+  const auto pages = pdfPages(folder.file("saved.pdf"), folder.path);
+  ASSERT_FALSE(pages.empty());
+  expectLinesInOrder(pages[0],
+                     {"Limit profile temperatures in °F, the unit of the records, converted from the "
+                      "profile's °C",
+                      "T1 46.4 °F 35.6 °F 0 min none"});
+}
+
+// A channel with limits and no valid value judges nothing: NO DATA with a status of its own,
+// and a verdict line for each channel.
+TEST_F(ReportProgramTest, LimitsOnAChannelWithoutAValueGiveNoDataWithItsOwnStatus) {
+  SmallTrip dead;
+  for (double& v : dead.t2) v = kAbsentChannel + 3;
+  folder.write("dead.txt", dataFileText(dead.view()));
+  const ProgramRun r = run({"dead.txt", "--out", "dead.pdf", "--limit", "t1=-40..40", "--limit", "t2=2..8"});
+  EXPECT_EQ(r.status, 8) << r.err;
+  EXPECT_NE(r.err.find("Trip report written to dead.pdf: NO DATA"), std::string::npos) << r.err;
+  const auto pages = pdfPages(folder.file("dead.pdf"), folder.path);
+  ASSERT_FALSE(pages.empty());
+  expectLinesInOrder(pages[0], {"NO DATA", "T1: PASS", "T2: NO DATA", "RH: PASS"});
+  // Without limits on it the dead channel holds nothing back.
+  EXPECT_EQ(run({"dead.txt", "--out", "dead.pdf", "--limit", "t1=-40..40"}).status, 0);
+}
+
+// Limits for a channel the logger's model lacks, and an output that is the input, are wrong
+// command lines; a data file without records is no data file to report on.
+TEST_F(ReportProgramTest, RefusesWhatWouldJudgeNothingOrOverwriteTheData) {
+  TripRecordsOneChannel one;
+  folder.write("one.txt", dataFileText(one.view()));
+  const std::string whole = readWhole(folder.file("room7.txt"));
+  std::string header, firstLine = whole.substr(0, whole.find('\n') + 1);
+  {
+    std::size_t at = 0;
+    for (int line = 0; line < 6; ++line) at = whole.find('\n', at) + 1;
+    header = whole.substr(0, at);
+  }
+  folder.write("header.txt", header);
+  folder.write("first-line.txt", firstLine);
+  std::filesystem::create_symlink(folder.file("room7.txt"), folder.file("link.pdf"));
+  std::filesystem::create_hard_link(folder.file("room7.txt"), folder.file("hard.pdf"));
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"one.txt", "--limit", "rh=..60"},
+       1,
+       "velmo-report: --limit rh=..60: the logger's model 5341 has no channel rh"},
+      {{"one.txt", "--allowance", "t2=5"},
+       1,
+       "velmo-report: --allowance t2=5: the logger's model 5341 has no channel t2"},
+      {{"room7.txt", "--out", "room7.txt"},
+       1,
+       "velmo-report: room7.txt: the report would replace its data file"},
+      {{"room7.txt", "--out", "./room7.txt"}, 1, "the report would replace its data file"},
+      {{"room7.txt", "--out", "link.pdf"}, 1, "the report would replace its data file"},
+      {{"room7.txt", "--out", "hard.pdf"}, 1, "the report would replace its data file"},
+      {{"header.txt", "--out", "x.pdf"}, 2, "velmo-report: header.txt: the data file holds no records"},
+      {{"first-line.txt", "--out", "x.pdf"},
+       2,
+       "velmo-report: first-line.txt: the data file holds no records"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const ProgramRun r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(readWhole(folder.file("room7.txt")), whole);
+    EXPECT_FALSE(folder.has("x.pdf"));
+  }
+}
+
+// Limits or an MKT activation that cannot be read give no report, with a status of their own
+// and a message naming the file, the section and the key.
+TEST_F(ReportProgramTest, AProfileOrActivationThatCannotBeReadGivesNoReport) {
+  const std::string localIni = readWhole(folder.file("local.ini"));
+  ASSERT_NE(localIni.find("MKT Activation = 10000"), std::string::npos);
+  const struct {
+    const char* name;
+    const char* limitsFile;  // VelmoLimits.ini, nullptr for none
+    const char* activation;  // in place of 10000
+    std::string message;
+  } cases[] = {
+      {"a comma", "[ROOM7]\r\nT1_HIGH = 8,5\r\n", "10000",
+       folder.file("VelmoLimits.ini") + ", [ROOM7], T1_HIGH: \"8,5\" is not a decimal number"},
+      {"low above high", "[ROOM7]\r\nT1_HIGH = 2\r\nT1_LOW = 8\r\n", "10000",
+       folder.file("VelmoLimits.ini") + ", [ROOM7], T1_LOW: the low limit 8 is above the high limit 2"},
+      {"kJ/mol typed for kelvin", nullptr, "83.144",
+       folder.file("local.ini") + ", [TableProcess], MKT Activation: \"83.144\" is not an activation energy"},
+      {"no number", nullptr, "ten thousand",
+       folder.file("local.ini") + ", [TableProcess], MKT Activation: \"ten thousand\" is not an activation"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.remove("VelmoLimits.ini");
+    if (c.limitsFile != nullptr) folder.write("VelmoLimits.ini", c.limitsFile);
+    std::string ini = localIni;
+    folder.write("local.ini", ini.replace(ini.find("10000"), 5, c.activation));
+    const ProgramRun r = run({"room7.txt", "--out", "x.pdf", "--limit", "rh=..95"});
+    EXPECT_EQ(r.status, 9) << r.err;
+    EXPECT_NE(r.err.find("velmo-report: no trip report: " + c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(folder.has("x.pdf"));
+  }
+  // 83.144 kJ/mol is named for what it is.
+  std::string ini = localIni;
+  folder.write("local.ini", ini.replace(ini.find("10000"), 5, "83.144"));
+  EXPECT_NE(run({"room7.txt"}).err.find("; 83.144 kJ/mol is 10000 K"), std::string::npos);
+}
+
 TEST_F(ReportProgramTest, ThePaperIsLetterWhereTheLocaleMeasuresInUsUnitsElseA4) {
   const struct {
     const char* locale;
@@ -130,6 +311,80 @@ TEST_F(ReportProgramTest, HelpListsEveryOptionAndExitStatus) {
   EXPECT_EQ(r.out, reportHelpText());
   for (const char* part : {"--out FILE", "--limit CH=LOW..HIGH[/DELAY]", "--allowance CH=MINUTES", "\n  7  "})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
+// No word of page 1 is painted over another, in English or in Chinese: a 70-character
+// identifier keeps clear of the model beside it, the axis unit of the tick below it.
+#ifdef VELMO_REPORT_PROGRAM
+TEST_F(ReportProgramTest, NoTextOfPageOneRunsOverOtherTextInEitherLanguage) {
+  SmallTrip trip;
+  trip.id = "WAREHOUSE-NORTH-BAY-7-COLDROOM-2-SHELF-14-PALLET-0032-PROBE-A-2027-XYZ";
+  ASSERT_EQ(trip.id.size(), 70u);
+  folder.write("long.txt", dataFileText(trip.view()));
+  const std::filesystem::path shipped = std::filesystem::path(VELMO_REPORT_PROGRAM).parent_path();
+  std::filesystem::copy_file(shipped / "SimpChinese.lng",
+                             std::filesystem::path(folder.path) / "SimpChinese.lng");
+  for (const char* language : {"English.lng", "SimpChinese.lng"}) {
+    SCOPED_TRACE(language);
+    std::string ini;
+    ASSERT_TRUE(ReadWholeFile(folder.file("local.ini"), ini));
+    const std::size_t at = ini.find("Language File = ");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, ini.find_first_of("\r\n", at) - at, std::string("Language File = ") + language);
+    ASSERT_TRUE(ReplaceFileWhole(folder.file("local.ini"), ini));
+    const ProgramRun r = run({"long.txt", "--out", "long.pdf", "--limit", "t1=2..8/30"});
+    ASSERT_EQ(r.status, 7) << r.err;
+    const std::vector<PdfWord> words = pdfWords(folder.file("long.pdf"), folder.path, 1);
+    ASSERT_TRUE(std::any_of(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == trip.id; }));
+    for (const std::string& overlap : overlappingWords(words)) ADD_FAILURE() << overlap;
+  }
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+// Record numbers that do not run 1, 2, 3: each record stands where its number says, a number
+// the file skips is no reading (never one at 2000-01-01) but a gap, every record after a jump
+// is judged, and a repeated number is named.
+TEST_F(ReportProgramTest, RecordNumbersThatSkipOrRepeatAreNeitherInventedNorDropped) {
+  const struct {
+    const char* name;
+    std::vector<int> numbers;
+    std::vector<double> values;
+    int status;
+    bool gap;              // the report lists positions without a record
+    const char* repeated;  // the numbers named on standard error, or nullptr
+  } cases[] = {
+      {"starts at 2", {2, 3, 4}, {5.0, 5.0, 5.0}, 0, true, nullptr},
+      {"repeats 3", {1, 2, 3, 3, 4}, {5.0, 5.0, 9.9, 5.0, 5.0}, 0, false, "3"},
+      {"jumps to 10", {1, 2, 3, 10, 11, 12}, {5.0, 5.0, 5.0, 9.5, 9.5, 9.5}, 7, true, nullptr},
+  };
+  std::uint32_t first = 0;
+  civil2CRtc(2027, 1, 2, 8, 0, 0, &first);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = dataFileHeader(5, "2027-01-02", "ROOM7", 600, static_cast<int>(c.numbers.size()), 'C');
+    for (std::size_t i = 0; i < c.numbers.size(); ++i)
+      text += recordLineHead(c.numbers[i], first + static_cast<std::uint32_t>(c.numbers[i] - 1) * 600u) +
+              BuildFileValStr(c.values[i]) + "\r\n";
+    folder.write("numbers.txt", text);
+    const ProgramRun r = run({"numbers.txt", "--out", "numbers.pdf", "--limit", "t1=2..8"});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err.find("record numbers that occur more than once") != std::string::npos,
+              c.repeated != nullptr)
+        << r.err;
+    if (c.repeated != nullptr) {
+      EXPECT_NE(r.err.find(std::string("more than once: ") + c.repeated + ";"), std::string::npos) << r.err;
+    }
+    std::string all;
+    for (const auto& page : pdfPages(folder.file("numbers.pdf"), folder.path))
+      for (const std::string& line : page) all += line + "\n";
+    EXPECT_EQ(all.find("2000-01-01"), std::string::npos) << all;
+    EXPECT_EQ(all.find("no record") != std::string::npos, c.gap) << all;
+    EXPECT_EQ(all.find("0.0 at"), std::string::npos) << all;
+  }
 }
 
 }  // namespace

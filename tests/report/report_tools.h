@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,6 +47,46 @@ inline std::vector<std::vector<std::string>> pdfPages(const std::string& pdf, co
     if (!lines.empty()) pages.push_back(lines);
   }
   return pages;
+}
+
+// A word of a PDF page and its box, in points from the page's top-left corner, as
+// `pdftotext -bbox` finds it.
+struct PdfWord {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  std::string text;
+};
+
+inline std::vector<PdfWord> pdfWords(const std::string& pdf, const std::string& folder, int page) {
+  const ProgramRun r = runProgram(
+      {"pdftotext", "-bbox", "-f", std::to_string(page), "-l", std::to_string(page), pdf, "-"}, folder);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<PdfWord> words;
+  std::stringstream in(r.out);
+  for (std::string line; std::getline(in, line);) {
+    PdfWord w;
+    char text[512] = {};
+    if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%511[^<]",
+                    &w.left, &w.top, &w.right, &w.bottom, text) == 5) {
+      w.text = text;
+      words.push_back(w);
+    }
+  }
+  return words;
+}
+
+// Each pair of words whose boxes overlap by more than a hair: text painted over other text.
+inline std::vector<std::string> overlappingWords(const std::vector<PdfWord>& words) {
+  constexpr double hair = 0.5;
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    for (std::size_t j = i + 1; j < words.size(); ++j) {
+      const PdfWord& a = words[i];
+      const PdfWord& b = words[j];
+      if (a.left < b.right - hair && b.left < a.right - hair && a.top < b.bottom - hair &&
+          b.top < a.bottom - hair)
+        found.push_back("\"" + a.text + "\" over \"" + b.text + "\"");
+    }
+  return found;
 }
 
 // Page `page` (from 1) rendered at `dpi`.

@@ -75,35 +75,39 @@ TEST_F(TripReportTest, PageOneSaysWhatTheReviewerFilesAndTheTablesFollow) {
       "First record: " + isoWithOffset(c.front()) + " Last record: " + isoWithOffset(c.back()),
       "Interval: 00:10:00 Records: 36",
       "Unit: °C MKT activation energy (ΔH/R): 10000 K",
-      "Limit profile",
+      "Limit profile temperatures in °C, the unit of the records",
       "Channel High limit Low limit Delay Allowance",
       "T1 8.0 °C 2.0 °C " + d(1800) + " " + d(3600),
       "T2 off off – none",
       "RH 70.0 %RH off " + d(0) + " none",
       "FAIL",
   };
-  for (int k : {0, 2})
+  // A verdict line per channel, each failing one followed by its reasons.
+  for (int k : {0, 1, 2}) {
+    const char* name[] = {"T1", "T2", "RH"};
+    expected.push_back(std::string(name[k]) + ": " + verdictText(e.channels[k].verdict));
     for (const std::string& reason : e.channels[k].reasons)
-      expected.push_back((k == 0 ? "T1: " : "RH: ") + reason);
+      expected.push_back(std::string(name[k]) + ": " + reason);
+  }
   const std::vector<std::string> tail = {
       "Summary",
       "Channel Min Min at Max Max at Mean MKT Time above Time below Excursions",
       "T1 °C 1.5 " + minuteText(c[21]) + " 9.6 " + minuteText(c[8]) + " " + mean + " " + mkt + " " + d(2400) +
           " " + d(1200) + " 1",
       "Excursions",
-      "Channel Limit Start End Duration Peak Peak at Beyond delay",
-      "T1 above 8.0 °C " + minuteText(c[6]) + " " + minuteText(c[9]) + " " + d(2400) + " 9.6 " +
+      "Channel Limit Start End Records Duration Peak Peak at Beyond delay",
+      "T1 above 8.0 °C " + minuteText(c[6]) + " " + minuteText(c[9]) + " 4 " + d(2400) + " 9.6 " +
           minuteText(c[8]) + " yes",
-      "T1 below 2.0 °C " + minuteText(c[20]) + " " + minuteText(c[21]) + " " + d(1200) + " 1.5 " +
+      "T1 below 2.0 °C " + minuteText(c[20]) + " " + minuteText(c[21]) + " 2 " + d(1200) + " 1.5 " +
           minuteText(c[21]) + " no",
-      "RH above 70.0 %RH " + minuteText(c[30]) + " " + minuteText(c[30]) + " " + d(600) + " 72.5 " +
+      "RH above 70.0 %RH " + minuteText(c[30]) + " " + minuteText(c[30]) + " 1 " + d(600) + " 72.5 " +
           minuteText(c[30]) + " yes",
       "Gaps in the records",
       "Channel From To Records Error code",
       "T2 " + minuteText(c[14]) + " " + minuteText(c[15]) + " 2 E03",
       "ROOM7-20260301.txt page " + std::to_string(count) + " of " + std::to_string(count),
       "Report made 2026-03-02 09:30:00" + offsetOf(in.madeAt),
-      "SHA-256 of the records: " + recordsDigest(in.records),
+      "SHA-256 v2 of the records: " + recordsDigestHex(recordsDigest(in.records)),
       "Reviewed by ________________________ Date ________________________",
   };
   expected.insert(expected.end(), tail.begin(), tail.end());
@@ -133,24 +137,29 @@ TEST_F(TripReportTest, ALongExcursionTableContinuesOnTheNextPagesWithItsHeadsAnd
     const bool excursions = std::any_of(
         lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("T1 above 8.0 °C ", 0) == 0; });
     if (p > 0 && excursions)
-      expected = {"Excursions (continued)", "Channel Limit Start End Duration Peak Peak at Beyond delay"};
+      expected = {"Excursions (continued)",
+                  "Channel Limit Start End Records Duration Peak Peak at Beyond delay"};
     expected.insert(expected.end(),
                     {"ROOM7-20260301.txt page " + std::to_string(p + 1) + " of " + std::to_string(count),
-                     "SHA-256 of the records: " + recordsDigest(in.records),
+                     "SHA-256 v2 of the records: " + recordsDigestHex(recordsDigest(in.records)),
                      "Reviewed by ________________________ Date ________________________"});
     expectLinesInOrder(lines, expected);
     for (const std::string& line : lines) rows += line.rfind("T1 above 8.0 °C ", 0) == 0 ? 1 : 0;
     // Page 1 alone has the header and the chart.
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Limit profile"), p == 0 ? 1 : 0);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("Limit profile", 0) == 0; }),
+              p == 0 ? 1 : 0);
   }
   EXPECT_EQ(rows, 60);
   expectLinesInOrder(pages.back(), {"Gaps in the records", "T2 " + minuteText(trip.clocks[14]) + " " +
                                                                minuteText(trip.clocks[15]) + " 2 E03"});
 }
 
-TEST_F(TripReportTest, TheVerdictSaysNoDataOrPassAndADownloadThatEndedEarlyOrRecordsNotVerified) {
+TEST_F(TripReportTest, TheVerdictSaysNoDataPassOrNoLimitsAndADownloadThatEndedEarlyOrRecordsNotVerified) {
   const std::string differs =
       "Not verified: the file's records differ from the archived download 4 of ROOM9.";
+  LimitProfile lenient;  // T1 up to 20: the trip stays inside
+  lenient.channels[0].high = 20.0;
   const struct {
     const char* name;
     bool empty;
@@ -159,9 +168,10 @@ TEST_F(TripReportTest, TheVerdictSaysNoDataOrPassAndADownloadThatEndedEarlyOrRec
     LimitProfile profile;
     const char* verdictLine;
   } cases[] = {
-      {"pass", false, false, "", LimitProfile{}, "PASS"},
-      {"pass, ended early", false, true, "", LimitProfile{}, "PASS download ended early"},
-      {"pass, not verified", false, false, differs, LimitProfile{}, "PASS"},
+      {"no limits at all", false, false, "", LimitProfile{}, "no limits set"},
+      {"pass", false, false, "", lenient, "PASS"},
+      {"pass, ended early", false, true, "", lenient, "PASS download ended early"},
+      {"pass, not verified", false, false, differs, lenient, "PASS"},
       {"no records", true, false, "", smallTripProfile(), "NO DATA"},
   };
   for (const auto& c : cases) {
@@ -299,6 +309,20 @@ TEST(SuggestedReportName, IsTheIdentifierAndTheFirstAndLastDatesWithoutCharacter
     trip.id = c.id;
     EXPECT_EQ(suggestedReportName(trip.view()), c.name) << c.id << " " << c.records;
   }
+  // A file whose record numbers start at 2 and skip the last positions' numbers: the dates are
+  // those of the records it holds, never 2000-01-01.
+  SmallTrip trip(300);
+  for (int i : {0, 298, 299}) {
+    trip.clocks[static_cast<std::size_t>(i)] = 0;
+    trip.t1[static_cast<std::size_t>(i)] = trip.t2[static_cast<std::size_t>(i)] =
+        trip.rh[static_cast<std::size_t>(i)] = kEmptyValue;
+  }
+  EXPECT_EQ(suggestedReportName(trip.view()), "ROOM7_2026-03-01_2026-03-03.pdf");
+  trip.clocks[298] = trip.clocks[297] + 600 * 200;  // the last record a day later
+  trip.t1[298] = 5.0;
+  trip.t2[298] = 4.0;
+  trip.rh[298] = 50.0;
+  EXPECT_EQ(suggestedReportName(trip.view()), "ROOM7_2026-03-01_2026-03-04.pdf");
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ TEST(Options, EveryOptionIsRead) {
                                  "F",
                                  "--first-time",
                                  "2024-03-01 12:00:00",
+                                 "--now",
+                                 "2029-12-31T23:59:30",
                                  "--baud",
                                  "19200",
                                  "--error-every",
@@ -75,6 +77,7 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_FALSE(o.logger.rate.has_value());
   EXPECT_EQ(o.logger.unit, 'F');
   EXPECT_EQ(o.firstTime, at("2024-03-01 12:00:00"));
+  EXPECT_EQ(o.now, at("2029-12-31 23:59:30"));
   EXPECT_EQ(o.logger.baud, 19200);
   EXPECT_EQ(o.errorEvery, 9);
   EXPECT_TRUE(o.logger.disabled);
@@ -106,6 +109,9 @@ TEST(Options, BadCommandLinesAreRefused) {
       {{"--link", "x", "--id", "ROOM 1"}, "--id takes one word without blanks"},
       {{"--link", "x", "--first-time", "2024-02-30 00:00:00"},
        "--first-time takes \"YYYY-MM-DD hh:mm:ss\" from 2000 to 2099"},
+      {{"--link", "x", "--now", "2027-01-03"}, "--now takes \"YYYY-MM-DDThh:mm:ss\" from 2000 to 2099"},
+      {{"--link", "x", "--now", "1999-12-31T23:59:59"},
+       "--now takes \"YYYY-MM-DDThh:mm:ss\" from 2000 to 2099"},
       {{"--link", "x", "--records", "5", "--values", "v.txt"},
        "--records and --values exclude each other: the file gives the records"},
       {{"--link", "x", "--fault", "slow"}, "unknown fault \"slow\" (see --help)"},
@@ -119,11 +125,11 @@ TEST(Options, BadCommandLinesAreRefused) {
 
 TEST(Options, HelpDocumentsEveryOptionAndFault) {
   const std::string help = helpText();
-  for (const char* word : {"--link",     "--model",   "--version",    "--id",        "--records",
-                           "--rate",     "--unit",    "--first-time", "--values",    "--error-every",
-                           "--disabled", "--baud",    "--quiet",      "--help",      "no-answer",
-                           "garbled",    "crlf",      "partial",      "unsolicited", "extra-records",
-                           "stop-early", "late-stop", "unplug-after", "53071",       "5377"})
+  for (const char* word :
+       {"--link",       "--model",   "--version",     "--id",  "--records",  "--rate",      "--unit",
+        "--first-time", "--values",  "--error-every", "--now", "--disabled", "--baud",      "--quiet",
+        "--help",       "no-answer", "garbled",       "crlf",  "partial",    "unsolicited", "extra-records",
+        "stop-early",   "late-stop", "unplug-after",  "53071", "5377"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/clock/clock.h"
 
 extern char** environ;
 
@@ -28,10 +32,20 @@ class LoggerSimProcess {
   }
   static bool available() { return program()[0] != '\0' && access(program(), X_OK) == 0; }
 
-  // Starts the simulator and waits until its link exists; false when it did not come up.
+  // Starts the simulator and waits until its link exists; false when it did not come up. The
+  // simulator's clock starts from this process's clock (the test's), unless `args` set it.
   bool start(const std::string& link, std::vector<std::string> args, const std::string& log) {
     link_ = link;
     log_ = log;
+    if (std::find(args.begin(), args.end(), "--now") == args.end()) {
+      const LocalTime t = Clock().now();
+      if (t.year >= 2000 && t.year <= 2099) {
+        char now[32];
+        std::snprintf(now, sizeof now, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                      t.minute, t.second);
+        args.insert(args.begin(), {"--now", now});
+      }
+    }
     args.insert(args.begin(), {program(), "--link", link});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -1,12 +1,14 @@
 #pragma once
 // A program a test starts with an environment of its own still gets the sanitizer options of
-// a sanitizer build (the known leaks of the system's libraries among them).
+// a sanitizer build (the known leaks of the system's libraries among them), and the test's
+// clock: the faked time the suite may run at, and the time zone.
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 inline void addSanitizerOptions(std::vector<std::string>& environment) {
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "LD_PRELOAD", "FAKETIME",
+                           "FAKETIME_DONT_FAKE_MONOTONIC", "FAKETIME_NO_CACHE", "TZ"})
     if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
 }

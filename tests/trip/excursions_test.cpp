@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "core/data_file_format.h"
+#include "core/decoding.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
 #include "platform/digest/digest.h"
+#include "protocol/models.h"
 #include "support/time_zone_scope.h"
 #include "trip/excursions.h"
 #include "trip_records.h"
@@ -47,7 +50,7 @@ TEST(Excursions, StretchesBeyondALimitAndTheVerdictTheyGive) {
   } cases[] = {
       {"inside, on the limits too", {5, 6, 8, 2, 7}, {}, Verdict::pass, {}},
       {"all out",
-       {9, 9.5, 12.25, 10, 9, 9},
+       {9, 9.5, 12.3, 10, 9, 9},
        {{true, 0, 5, 6, true, 2}},
        Verdict::fail,
        {"above 8.0 \u00B0C for 1 h at once, delay 30 min"}},
@@ -162,13 +165,44 @@ TEST(Excursions, ChannelsTheModelLacksAreLeftOutAndTheOverallVerdictWeighsTheOth
   ASSERT_EQ(result.excursions.size(), 1u);
   EXPECT_EQ(result.excursions[0].channel, LimitChannel::t2);
 
-  // Only the channel without data would fail: the others pass.
+  // Temperature 1 has limits and no value: the others passing judge nothing of it.
   three.t2 = {20, 20, 20, 20};
-  EXPECT_EQ(evaluateTrip(three.view(), profile, kDefaultMktActivation).overall, Verdict::pass);
+  EXPECT_EQ(evaluateTrip(three.view(), profile, kDefaultMktActivation).overall, Verdict::noData);
 
   // Nothing but error records anywhere.
   three.t2 = three.rh = three.t1;
   EXPECT_EQ(evaluateTrip(three.view(), profile, kDefaultMktActivation).overall, Verdict::noData);
+}
+
+// A channel with limits and no valid value is NO DATA, and so is the trip unless a channel
+// fails; a channel without limits and without a value does not hold the trip back.
+TEST(Excursions, AChannelWithLimitsAndNoValueGivesNoDataNeverPass) {
+  LimitProfile limitsOnT2;
+  limitsOnT2.channels[1] = {8.0, 2.0, 0, std::nullopt};
+  LimitProfile limitsOnBoth = limitsOnT2;
+  limitsOnBoth.channels[0] = {8.0, 2.0, 0, std::nullopt};
+  const struct {
+    const char* name;
+    std::vector<double> t1, t2;
+    LimitProfile profile;
+    Verdict t2Verdict, overall;
+  } cases[] = {
+      {"dead T2 with limits", {5, 5, 5}, {E, E, E}, limitsOnT2, Verdict::noData, Verdict::noData},
+      {"dead T2 without limits", {5, 5, 5}, {E, E, E}, coldChain(), Verdict::noData, Verdict::pass},
+      {"dead T2 beside a failing T1", {9, 9, 9}, {E, E, E}, limitsOnBoth, Verdict::noData, Verdict::fail},
+      {"T2 with one value", {5, 5, 5}, {E, 5, E}, limitsOnT2, Verdict::pass, Verdict::pass},
+      {"every record an error", {E, E, E}, {E, E, E}, limitsOnBoth, Verdict::noData, Verdict::noData},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TripRecords trip;
+    trip.model = 9;  // two temperatures
+    trip.t1 = c.t1;
+    trip.t2 = c.t2;
+    const TripEvaluation result = evaluateTrip(trip.view(), c.profile, kDefaultMktActivation);
+    EXPECT_EQ(result.channels[1].verdict, c.t2Verdict);
+    EXPECT_EQ(result.overall, c.overall);
+  }
 }
 
 TEST(Excursions, GapsAreRunsOfErrorRecordsPerChannel) {
@@ -258,6 +292,100 @@ TEST(Excursions, LimitsAreComparedInTheUnitOfTheRecords) {
   EXPECT_FALSE(wet.channels[2].hasMkt);
 }
 
+// A record's exact value is the one decimal the data file writes, halves included (0.35 is
+// written 0.3: its double lies below the half), an error record its code, the markers nothing.
+TEST(ExactValues, TheOneDecimalTheDataFileWrites) {
+  using Kind = ExactValue::Kind;
+  const struct {
+    double value;
+    ExactValue exact;
+  } cases[] = {
+      {8.0 + 0.00001, {Kind::tenths, 80}},
+      {46.400018, {Kind::tenths, 464}},
+      {0.35, {Kind::tenths, 3}},
+      {0.25, {Kind::tenths, 2}},
+      {-0.04, {Kind::tenths, 0}},
+      {-12.25, {Kind::tenths, -122}},
+      {errorRecord(3), {Kind::error, 3}},
+      {kAbsentChannel, {}},
+      {kEmptyValue, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exactValueOf(c.value), c.exact) << c.value;
+  // Every value near the tenths and halves of a wide range, as the data file writes it.
+  for (int hundredths = -5000; hundredths <= 15000; ++hundredths)
+    for (double nudge : {0.0, 1e-9, -1e-9, 0.00001}) {
+      const double v = hundredths * 0.01 + nudge;
+      const std::string field = BuildFileValStr(v);
+      const double written = GetFileVal(field.c_str() + field.find_first_not_of(' '));
+      ASSERT_EQ(exactValueOf(v).number, std::lround(written * 10)) << v << " written " << field;
+    }
+}
+
+// Decoded records carry the chart's small offset (and °F and thermistor models a conversion
+// before it): they are judged on their one-decimal values, so a reading on a limit is inside,
+// as the same records read back from their data file are.
+TEST(Excursions, ADecodedReadingOnALimitIsInsideForEveryModel) {
+  const struct {
+    const char* name;
+    int model;
+    char unit;
+    std::int32_t raw[3];
+  } cases[] = {
+      {"thermistor, C", 1, 'C', {1630, 0, 0}},          {"thermistor, F", 1, 'F', {1630, 0, 0}},
+      {"tenths of C shown as F", 3, 'F', {80, 0, 0}},   {"the same in C", 3, 'C', {80, 0, 0}},
+      {"F with humidity", 4, 'F', {-15, 655, 0}},       {"one temperature", 5, 'C', {80, 0, 0}},
+      {"two temperatures", 9, 'C', {80, 20, 0}},        {"two and humidity", 10, 'C', {-183, 80, 655}},
+      {"temperature, humidity", 18, 'C', {80, 655, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TripRecords trip;
+    trip.model = c.model;
+    trip.unit = c.unit;
+    std::int32_t lastCount = 0;
+    double decoded[3];
+    decodeRecord(c.model, c.raw, c.unit, lastCount, decoded);
+    const int type = loggerType(c.model);
+    for (int i = 0; i < 6; ++i) {
+      trip.t1.push_back(decoded[0]);
+      if (type == 2 || type == 3) trip.t2.push_back(decoded[1]);
+      if (type == 1 || type == 3) trip.rh.push_back(decoded[2]);
+    }
+    // The limits are the readings as the data file writes them, on both sides.
+    LimitProfile onTheLimits;
+    onTheLimits.unit = c.unit == 'F' ? 'F' : 'C';
+    const double* channels[3] = {&decoded[0], &decoded[1], &decoded[2]};
+    for (int ch = 0; ch < kLimitChannels; ++ch) {
+      const std::string field = BuildFileValStr(*channels[ch]);
+      const double limit = GetFileVal(field.c_str() + field.find_first_not_of(' '));
+      onTheLimits.channels[ch] = {limit, limit, 0, 0};
+    }
+    const TripEvaluation download = evaluateTrip(trip.view(), onTheLimits, kDefaultMktActivation);
+    EXPECT_EQ(download.overall, Verdict::pass);
+    EXPECT_TRUE(download.excursions.empty());
+
+    const DataFileText file = parseDataFile(dataFileText(trip.view()), c.model);
+    ASSERT_EQ(file.records.size(), trip.t1.size());
+    TripRecords read = trip;
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+      read.t1[i] = file.records[i].values.tem;
+      if (!read.t2.empty()) read.t2[i] = file.records[i].values.tem2;
+      if (!read.rh.empty()) read.rh[i] = file.records[i].values.rh;
+    }
+    const TripEvaluation loaded = evaluateTrip(read.view(), onTheLimits, kDefaultMktActivation);
+    EXPECT_EQ(loaded.overall, Verdict::pass);
+    for (int ch = 0; ch < kLimitChannels; ++ch) {
+      EXPECT_EQ(download.channels[ch].max, loaded.channels[ch].max) << "channel " << ch;
+      EXPECT_EQ(download.channels[ch].mean, loaded.channels[ch].mean) << "channel " << ch;
+    }
+
+    // A tenth above the high limit is beyond it.
+    LimitProfile aTenthBelow = onTheLimits;
+    for (ChannelLimits& l : aTenthBelow.channels) l.high = *l.high - 0.1;
+    EXPECT_EQ(evaluateTrip(trip.view(), aTenthBelow, kDefaultMktActivation).overall, Verdict::fail);
+  }
+}
+
 TEST(Excursions, ProfilesConvertBetweenUnitsAndBack) {
   LimitProfile celsius;
   celsius.channels[0] = {8.0, 2.0, 30, 60};
@@ -333,8 +461,9 @@ TEST(RecordsDigest, TheSameRecordsFromADownloadAndFromTheirDataFile) {
   }
   const RecordsView download = trip.view();
   const std::string digest = recordsDigest(download);
-  EXPECT_EQ(digest.size(), 64u);
-  EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos);
+  ASSERT_EQ(digest.size(), 67u);
+  EXPECT_EQ(digest.substr(0, 3), "v2:");
+  EXPECT_EQ(digest.find_first_not_of("0123456789abcdef", 3), std::string::npos);
 
   const DataFileText file = parseDataFile(dataFileText(download), 1);
   ASSERT_EQ(file.records.size(), trip.t1.size());
@@ -370,12 +499,58 @@ TEST(RecordsDigest, DigestsTheRecordLinesOfTheChannelsTheModelHas) {
   trip.t1 = {23.5, -0.04};
   trip.t2 = {99.0, 99.0};
   trip.rh = {errorRecord(3), 46.0};
+  const std::string lines = "2026-03-01T08:00:00,23.5,E03\n2026-03-01T08:10:00,0.0,46.0\n";
+  EXPECT_EQ(recordsDigestV1(trip.view()), Sha256Hex(lines));
   EXPECT_EQ(recordsDigest(trip.view()),
-            Sha256Hex("2026-03-01T08:00:00,23.5,E03\n2026-03-01T08:10:00,0.0,46.0\n"));
+            "v2:" + Sha256Hex("velmo records v2\nid=5:TRIP7\nmodel=4\nunit=C\ninterval=600\n"
+                              "first=2026-03-01T08:00:00\n1 2026-03-01T08:00:00,23.5,E03\n"
+                              "2 2026-03-01T08:10:00,0.0,46.0\n"));
   trip.t1.clear();
   trip.t2.clear();
   trip.rh.clear();
-  EXPECT_EQ(recordsDigest(trip.view()), Sha256Hex(""));
+  EXPECT_EQ(recordsDigestV1(trip.view()), Sha256Hex(""));
+}
+
+// The second version binds what the verdict depends on besides the values; each stored digest
+// is checked in the version it names.
+TEST(RecordsDigest, TheSecondVersionCoversTheLoggerModelUnitAndInterval) {
+  TripRecords trip;
+  trip.model = 5;
+  trip.t1 = {40.0, 40.0, 39.9};
+  const RecordsView records = trip.view();
+  const std::string digest = recordsDigest(records);
+  const std::string first = recordsDigestV1(records);
+  const struct {
+    const char* name;
+    void (*change)(RecordsView&);
+  } cases[] = {
+      {"unit", [](RecordsView& v) { v.unit = 'F'; }},
+      {"identifier", [](RecordsView& v) { v.id = "TRIP8"; }},
+      {"model", [](RecordsView& v) { v.model = 6; }},
+      {"interval", [](RecordsView& v) { v.sampleRate = 300; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordsView other = records;
+    c.change(other);
+    EXPECT_NE(recordsDigest(other), digest);
+    EXPECT_EQ(recordsDigestV1(other), first) << "the first version covers the records only";
+    EXPECT_FALSE(recordsDigestMatches(other, digest));
+    EXPECT_TRUE(recordsDigestMatches(other, first));
+  }
+  RecordsView lowerCase = records;
+  lowerCase.unit = 'c';
+  EXPECT_EQ(recordsDigest(lowerCase), digest) << "the unit letter as C or F";
+
+  EXPECT_EQ(recordsDigestVersion(digest), 2);
+  EXPECT_EQ(recordsDigestVersion(first), 1);
+  EXPECT_EQ(recordsDigestHex(digest), digest.substr(3));
+  EXPECT_EQ(recordsDigestHex(first), first);
+  EXPECT_TRUE(recordsDigestMatches(records, digest));
+  EXPECT_TRUE(recordsDigestMatches(records, first));
+  trip.t1[2] = 40.0;
+  EXPECT_FALSE(recordsDigestMatches(trip.view(), digest));
+  EXPECT_FALSE(recordsDigestMatches(trip.view(), first));
 }
 
 TEST(UtcOffset, ThePcsOffsetAtEachLoggerTimeAcrossTheChangesOfSummerTime) {

@@ -112,13 +112,12 @@ TEST_F(LimitProfiles, TheDefaultComesFromLimitsOfLocalIni) {
 
   write(MakePathname(resources, "local.ini"),
         {"[General]", "Date Format = Y-M-D", "[Limits]", "UNIT = F", "T1_HIGH = 46.4", "T1_LOW = 35.6",
-         "T1_DELAY = 30", "T1_ALLOWANCE = 60", "T2_HIGH = 8,5", "T2_LOW = abc", "T2_DELAY = -5",
-         "T2_ALLOWANCE = 1.5", "RH_HIGH = 75", "RH_LOW ="});
+         "T1_DELAY = 30", "T1_ALLOWANCE = 60", "T2_HIGH =", "RH_HIGH = 75", "RH_LOW ="});
   LimitProfile expected;
   expected.unit = 'F';
   expected.channels[0] = {46.4, 35.6, 30, 60};
   expected.channels[2].high = 75.0;
-  EXPECT_EQ(defaultLimitProfile(), expected) << "what is no number is off";
+  EXPECT_EQ(defaultLimitProfile(), expected) << "an empty key is off";
   bool saved = true;
   EXPECT_EQ(loadLimitProfile("ROOM1", &saved), expected);
   EXPECT_FALSE(saved);
@@ -130,6 +129,51 @@ TEST_F(LimitProfiles, TheDefaultComesFromLimitsOfLocalIni) {
   EXPECT_EQ(defaultLimitProfile(), users);
   ASSERT_TRUE(saveLimitProfile("ROOM1", sample()));
   EXPECT_EQ(loadLimitProfile("ROOM1"), sample());
+}
+
+// A profile is read as strictly as the command line: one key that is not what it must be
+// makes the whole profile unreadable (no limits, no verdict), named by file, section and key.
+TEST_F(LimitProfiles, AKeyThatCannotBeReadMakesTheProfileUnreadableAndIsNamed) {
+  const struct {
+    const char* line;
+    const char* message;  // after "<file>, [<section>], "
+  } cases[] = {
+      {"T1_HIGH = 8,5", "T1_HIGH: \"8,5\" is not a decimal number (with \".\")"},
+      {"T1_HIGH = 8abc", "T1_HIGH: \"8abc\" is not a decimal number (with \".\")"},
+      {"T1_LOW = nan", "T1_LOW: \"nan\" is not a decimal number (with \".\")"},
+      {"T2_HIGH = inf", "T2_HIGH: \"inf\" is not a decimal number (with \".\")"},
+      {"RH_HIGH = 1e999", "RH_HIGH: \"1e999\" is not a decimal number (with \".\")"},
+      {"T1_HIGH = 0x10", "T1_HIGH: \"0x10\" is not a decimal number (with \".\")"},
+      {"T1_DELAY = 30 min", "T1_DELAY: \"30 min\" is not a whole number of minutes"},
+      {"T1_DELAY = 30.5", "T1_DELAY: \"30.5\" is not a whole number of minutes"},
+      {"T1_DELAY = -5", "T1_DELAY: \"-5\" is not a whole number of minutes"},
+      {"T1_DELAY = 99999999999", "T1_DELAY: \"99999999999\" is not a whole number of minutes"},
+      {"T2_ALLOWANCE = 1.5", "T2_ALLOWANCE: \"1.5\" is not a whole number of minutes"},
+      {"UNIT = K", "UNIT: \"K\" is not C or F"},
+      {"T1_LOW = 9", "T1_LOW: the low limit 9 is above the high limit 8 of T1_HIGH"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (const bool saved : {true, false}) {
+      const std::string file =
+          saved ? MakePathname(user, "VelmoLimits.ini") : MakePathname(resources, "local.ini");
+      std::filesystem::remove(MakePathname(user, "VelmoLimits.ini"));
+      // Beside the key of the case, a unit and a high limit of temperature 1.
+      const std::string key = std::string(c.line).substr(0, std::string(c.line).find(' '));
+      write(file, {saved ? "[ROOM1]" : "[Limits]", key == "UNIT" ? "T2_HIGH = 30" : "UNIT = C",
+                   key == "T1_HIGH" ? "T2_HIGH = 30" : "T1_HIGH = 8", c.line});
+      const LimitProfile read = loadLimitProfile("ROOM1");
+      EXPECT_EQ(read.unreadable, file + (saved ? ", [ROOM1], " : ", [Limits], ") + c.message);
+      for (const ChannelLimits& limits : read.channels) EXPECT_FALSE(limits.any()) << "no limits are taken";
+    }
+  }
+  // The first that cannot be read is named; what is well written reads as before.
+  write(MakePathname(user, "VelmoLimits.ini"),
+        {"[ROOM1]", "UNIT = f", "T1_HIGH = 46.4", "T1_LOW = -0.5e1", "T1_DELAY = 0"});
+  const LimitProfile good = loadLimitProfile("ROOM1");
+  EXPECT_EQ(good.unreadable, "");
+  EXPECT_EQ(good.unit, 'F');
+  EXPECT_EQ(good.channels[0], (ChannelLimits{46.4, -5.0, 0, std::nullopt}));
 }
 
 TEST(LimitOptions, TextsGiveTheChannelsLimitsOrSayWhatIsWrong) {
@@ -147,6 +191,9 @@ TEST(LimitOptions, TextsGiveTheChannelsLimitsOrSayWhatIsWrong) {
       {"rh=20..80/0", 2, {80.0, 20.0, 0, std::nullopt}},
       {"t1=-0.5..0.5/120", 0, {0.5, -0.5, 120, 60}},
       {"t1=4..4", 0, {4.0, 4.0, 0, 60}},
+      // A range that names its unit is kept in the profile's.
+      {"t1=32..50F/30", 0, {10.0, 0.0, 30, 60}},
+      {"t2=2..8C", 1, {8.0, 2.0, 0, std::nullopt}},
   };
   for (const auto& g : good) {
     LimitProfile profile = start;
@@ -168,6 +215,8 @@ TEST(LimitOptions, TextsGiveTheChannelsLimitsOrSayWhatIsWrong) {
       {"t1=nan..8", "--limit t1=nan..8: the low limit \"nan\" is not a number"},
       {"t1=..inf", "--limit t1=..inf: the high limit \"inf\" is not a number"},
       {"t1=2..8..9", "--limit t1=2..8..9: the high limit \"8..9\" is not a number"},
+      {"rh=..60F", "--limit rh=..60F: humidity limits are in %RH, \"F\" names a temperature unit"},
+      {"t1=2..8K", "--limit t1=2..8K: the high limit \"8K\" is not a number"},
       {"t3=2..8", "--limit t3=2..8: the channel \"t3\" is not t1, t2 or rh"},
       {"T1=2..8", "--limit T1=2..8: the channel \"T1\" is not t1, t2 or rh"},
       {"=2..8", "--limit =2..8: the channel \"\" is not t1, t2 or rh"},

@@ -49,7 +49,8 @@ class LimitsWindow : public ViewsPanel {
 
 TEST_F(LimitsWindow, AppliedLimitsAreJudgedDrawnAndKeptForTheLogger) {
   openFor("ROOM1");
-  EXPECT_EQ(text(idLimits, kVerdict).rfind("Verdict: PASS", 0), 0u) << "no limits: nothing can fail";
+  EXPECT_EQ(text(idLimits, kVerdict), "Verdict: no limits set\nTemperature: no limits set")
+      << "no limits: nothing was judged";
   EXPECT_EQ(excursionRows(), 0);
   const int plotsWithoutLimits = chartPlots();
 
@@ -93,6 +94,8 @@ TEST_F(LimitsWindow, AFieldThatIsNoNumberIsNamedAndChangesNothing) {
     const char* message;
   } cases[] = {
       {highOf(0), "8,5", "High limit: \"8,5\" is not a number"},
+      {highOf(0), "nan", "High limit: \"nan\" is not a number"},
+      {lowOf(0), "-inf", "Low limit: \"-inf\" is not a number"},
       {lowOf(0), "two", "Low limit: \"two\" is not a number"},
       {delayOf(0), "-5", "Delay (min): \"-5\" is not a whole number of minutes"},
       {allowanceOf(0), "1.5", "Allowance (min): \"1.5\" is not a whole number of minutes"},
@@ -109,6 +112,18 @@ TEST_F(LimitsWindow, AFieldThatIsNoNumberIsNamedAndChangesNothing) {
     EXPECT_FALSE(FileExists(limitProfilePath())) << "nothing saved";
     EXPECT_FALSE(activeLimitProfile().channels[0].any());
   }
+}
+
+// A saved profile that cannot be read judges nothing: no verdict, and the status line and
+// the verdict say which file, section and key; the trip report is refused.
+TEST_F(LimitsWindow, AProfileThatCannotBeReadGivesNoVerdictAndSaysWhy) {
+  folder.write("VelmoLimits.ini", "[ROOM6]\r\nUNIT = C\r\nT1_HIGH = 8,5\r\n");
+  openFor("ROOM6");
+  const std::string why = limitProfilePath() + ", [ROOM6], T1_HIGH: \"8,5\" is not a decimal number";
+  const std::string verdict = text(idLimits, kVerdict);
+  EXPECT_EQ(verdict.rfind("Verdict: NO VERDICT\n" + why, 0), 0u) << verdict;
+  EXPECT_EQ(text(idMonitor, mainctl::kStatusLine).rfind(why, 0), 0u) << text(idMonitor, mainctl::kStatusLine);
+  EXPECT_EQ(excursionRows(), 0);
 }
 
 TEST_F(LimitsWindow, AnExcursionShownOnTheChartPutsTheCursorsOnItsEnds) {

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "panels/limits_panel.h"
+#include "trip/limits.h"
+#include "views/limits.h"
 #include "views/views_fixture.h"
 
 namespace {
@@ -296,6 +299,47 @@ TEST_F(Statistics, TimeAboveAndBelowTheTableLimitsIsEachRangesMeasurementsTimesT
   openStatistics();
   EXPECT_EQ(text(idStatistic, statctl::kAboveWhole), "");
   EXPECT_EQ(text(idStatistic, statctl::kBelowCursor), "");
+}
+
+// Where the logger's limit profile sets limits on the channel shown, the time lines count by
+// those, the limits the verdict beside them judges by, never the table's; a side the profile
+// leaves off counts nothing. Applying other limits counts again at once.
+TEST_F(Statistics, TheTimeLinesCountTheLimitsOfTheProfileTheVerdictJudgesBy) {
+  // Model 2: temperature and humidity. T1 at 5.0 with records 0-4 at 9.0; RH at 50.
+  fill(2, 30, [](int ch, int i) { return ch == 2 ? 50.0 : i < 5 ? 9.0 : 5.0; });
+  replyFields.eSampleRate = 120;
+  replyFields.eUnit = 'C';
+  processTable(30.0, 10.0);  // the table's check would find every record below 10
+  LimitProfile profile;
+  profile.channels[0].high = 8.0;
+  ASSERT_TRUE(saveLimitProfile("ROOM8", profile));
+  setShownRecordsLogger("ROOM8", false);
+  setWindow(0, 100);
+  moveCursor(1, 0);
+  moveCursor(2, 10);
+  openStatistics();
+  const std::string verdict = text(idStatistic, statctl::kVerdict);
+  EXPECT_EQ(verdict.rfind("Verdict: FAIL", 0), 0u) << verdict;
+  EXPECT_NE(verdict.find("Humidity: no limits set"), std::string::npos) << verdict;
+  EXPECT_EQ(label(idStatistic, statctl::kAboveWhole), "Above 8.0");
+  EXPECT_EQ(text(idStatistic, statctl::kAboveWhole), "0 h 10 min");  // 5 x 120 s
+  EXPECT_EQ(label(idStatistic, statctl::kBelowWhole), "Below (off)");
+  EXPECT_EQ(text(idStatistic, statctl::kBelowWhole), "");
+  EXPECT_EQ(text(idStatistic, statctl::kAboveCursor), "0 h 10 min");
+
+  // Limits applied in the limits window are counted at once.
+  FireCtrlEvent(idMonitor, mainctl::kLimits, EVENT_COMMIT);
+  ASSERT_EQ(SetCtrlVal(idLimits, limitsctl::highOf(0), "9.5"), 0);
+  ASSERT_EQ(SetCtrlVal(idLimits, limitsctl::lowOf(0), "6"), 0);
+  FireCtrlEvent(idLimits, limitsctl::kApply, EVENT_COMMIT);
+  EXPECT_EQ(label(idStatistic, statctl::kAboveWhole), "Above 9.5");
+  EXPECT_EQ(text(idStatistic, statctl::kAboveWhole), "0 h 00 min");
+  EXPECT_EQ(label(idStatistic, statctl::kBelowWhole), "Below 6.0");
+  EXPECT_EQ(text(idStatistic, statctl::kBelowWhole), "0 h 50 min");  // 25 x 120 s
+
+  // Humidity has no profile limits and is not the table's channel: nothing is counted.
+  change(kChannel, 2);
+  EXPECT_EQ(text(idStatistic, statctl::kAboveWhole), "");
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ bool writeSome(int fd, std::string& pending) {
 int run(const loggersim::Options& options) {
   std::vector<std::string> notes;
   std::string error;
-  const uint32_t clockNow = localClockNow();
+  const uint32_t clockNow = options.now ? *options.now : localClockNow();
   auto prepared = loggersim::prepareLogger(options, clockNow, notes, error);
   if (!prepared) {
     say(error);

@@ -107,7 +107,7 @@ bool parseOne(const std::string& option, ArgReader& in, Options& o, std::string&
   }
   const bool known = option == "--link" || option == "--model" || option == "--version" || option == "--id" ||
                      option == "--rate" || option == "--unit" || option == "--first-time" ||
-                     option == "--values";
+                     option == "--values" || option == "--now";
   if (!known) {
     error = "unknown option \"" + option + "\" (see --help)";
     return false;
@@ -140,6 +140,12 @@ bool parseOne(const std::string& option, ArgReader& in, Options& o, std::string&
   } else if (option == "--first-time") {
     o.firstTime = parseClockText(*v);
     if (!o.firstTime) error = "--first-time takes \"YYYY-MM-DD hh:mm:ss\" from 2000 to 2099";
+  } else if (option == "--now") {
+    // The ISO form "YYYY-MM-DDThh:mm:ss" or the first-record form with a blank.
+    std::string text = *v;
+    if (text.size() == 19 && text[10] == 'T') text[10] = ' ';
+    o.now = parseClockText(text);
+    if (!o.now) error = "--now takes \"YYYY-MM-DDThh:mm:ss\" from 2000 to 2099";
   } else if (option == "--values") {
     o.valuesPath = *v;
   }
@@ -264,6 +270,11 @@ The logger:
   --first-time "YYYY-MM-DD hh:mm:ss"
                          time of the first record (default: the records end within the
                          last minute of the PC's clock)
+  --now YYYY-MM-DDThh:mm:ss
+                         the PC's local time to start from, instead of the system
+                         clock's: the logger's clock, the default first-record time
+                         and the three-year block of old firmware follow it, and the
+                         clock runs on from there
   --values FILE          the records, one per line, values as the logger sends them,
                          for example "215 E3" (a value and error code 3); as many values
                          per line as the model records; blank lines and lines starting

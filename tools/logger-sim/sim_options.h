@@ -15,6 +15,7 @@ struct Options {
   std::string linkPath;
   LoggerConfig logger;
   std::optional<uint32_t> firstTime;
+  std::optional<uint32_t> now;  // the PC's time the logger starts from; the system clock's without it
   std::optional<int> records;
   std::string valuesPath;
   int errorEvery = 0;

@@ -18,6 +18,13 @@ class SystemClock : public ClockProvider {
     return {d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second()};
   }
 
+  // The system's own instant: in the hour a change of summer time repeats, the local time
+  // alone would not say which of the two it is.
+  UtcInstant instant() override {
+    const QDateTime t = QDateTime::currentDateTime();
+    return {t.toSecsSinceEpoch(), t.offsetFromUtc()};
+  }
+
   // Keeps handling events while it waits, so windows repaint and nothing piles up.
   void delay(double seconds) override {
     QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000.0));
@@ -46,6 +53,14 @@ void FixedClock::delay(double seconds) {
            t.time().hour(), t.time().minute(), t.time().second()};
 }
 
+UtcInstant ClockProvider::instant() {
+  const LocalTime t = now();
+  const int offset = UtcOffsetAt(t);
+  const qint64 fields =
+      QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), Qt::UTC).toSecsSinceEpoch();
+  return {fields - offset, offset};
+}
+
 void SetClockProvider(std::shared_ptr<ClockProvider> clock) {
   current() = clock ? std::move(clock) : MakeSystemClock();
 }
@@ -63,6 +78,14 @@ std::string TimeStr() {
 }
 
 void Delay(double seconds) { Clock().delay(seconds); }
+
+UtcInstant NowInstant() { return Clock().instant(); }
+
+std::string UtcText(const UtcInstant& t) {
+  return QDateTime::fromSecsSinceEpoch(t.secondsSinceEpoch, Qt::UTC)
+      .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))
+      .toStdString();
+}
 
 int UtcOffsetAt(const LocalTime& t) {
   // The local date and time read as if it were UTC, and the offsets in force half a day before

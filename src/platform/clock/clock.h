@@ -14,10 +14,19 @@ struct LocalTime {
   int second = 0;
 };
 
+// An instant: seconds since 1970-01-01 00:00:00 UTC, and the PC's offset from UTC then.
+struct UtcInstant {
+  long long secondsSinceEpoch = 0;
+  int utcOffsetSeconds = 0;
+};
+
 class ClockProvider {
  public:
   virtual ~ClockProvider() = default;
   virtual LocalTime now() = 0;
+  // Now as an instant. A clock that knows only its local time takes the offset of the PC's
+  // time zone at that time.
+  virtual UtcInstant instant();
   virtual void delay(double seconds) = 0;
 };
 
@@ -47,6 +56,11 @@ ClockProvider& Clock();
 std::string DateStr();
 // Now as hours, minutes and seconds of two digits joined by colons ("09:05:03").
 std::string TimeStr();
+// Now as an instant, through the clock provider: what every record of "when" (the archive's
+// times, the time a report was made) is taken from.
+UtcInstant NowInstant();
+// "YYYY-MM-DDThh:mm:ssZ" of an instant.
+std::string UtcText(const UtcInstant& t);
 // Waits `seconds` through the clock provider.
 void Delay(double seconds);
 

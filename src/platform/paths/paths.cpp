@@ -1,5 +1,6 @@
 #include "platform/paths/paths.h"
 
+#include "platform/account/account.h"
 #include "platform/ini/ini_file_io.h"
 
 #include <QCoreApplication>
@@ -144,13 +145,7 @@ std::string GetDocumentsDir() {
   return dir.toStdString();
 }
 
-std::string GetCurrentUserName() {
-  for (const char* var : {"USER", "LOGNAME", "USERNAME"}) {
-    const char* value = std::getenv(var);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return QFileInfo(QDir::homePath()).fileName().toStdString();
-}
+std::string GetCurrentUserName() { return CurrentAccount().login; }
 
 void SetProjectDirOverride(const std::string& dir) { projectOverride() = dir; }
 void SetDocumentsDirOverride(const std::string& dir) { documentsOverride() = dir; }

@@ -16,7 +16,7 @@
 std::string GetProjectDir();
 // The user's documents folder (or what a test set).
 std::string GetDocumentsDir();
-// The name of the user logged on.
+// The name of the account this process runs as (from the account database, not the environment).
 std::string GetCurrentUserName();
 // A test's program folder: resources and user files both there, as in a build folder.
 void SetProjectDirOverride(const std::string& dir);    // "" restores the real one

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -70,6 +71,17 @@ class QtDialogs : public DialogProvider {
     dialog.setTextValue(q(answer));
     if (dialog.exec() != QDialog::Accepted) return 0;
     answer = dialog.textValue().left(maxLength).toStdString();
+    return 1;
+  }
+
+  int askPassword(const std::string& title, const std::string& text, std::string& answer) override {
+    QInputDialog dialog(activeWindow());
+    dialog.setWindowTitle(q(title));
+    dialog.setLabelText(q(text));
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    answer = dialog.textValue().toStdString();
     return 1;
   }
 
@@ -146,6 +158,10 @@ int PromptPopup(const std::string& title, const std::string& text, std::string& 
   return Dialogs().prompt(title, text, answer, maxLength);
 }
 
+int PasswordPopup(const std::string& title, const std::string& text, std::string& answer) {
+  return Dialogs().askPassword(title, text, answer);
+}
+
 int FileSelectPopupEx(const FileSelectRequest& request, std::string& path) {
   return Dialogs().selectFile(request, path);
 }
@@ -181,6 +197,14 @@ int ScriptedDialogs::prompt(const std::string& title, const std::string& text, s
   if (prompts.empty()) return 0;
   answer = prompts.front().substr(0, static_cast<std::size_t>(std::max(0, maxLength)));
   prompts.pop_front();
+  return 1;
+}
+
+int ScriptedDialogs::askPassword(const std::string& title, const std::string& text, std::string& answer) {
+  records.push_back({Kind::Password, title, text});
+  if (passwords.empty()) return 0;
+  answer = passwords.front();
+  passwords.pop_front();
   return 1;
 }
 

@@ -31,6 +31,8 @@ class DialogProvider {
   // 1 with `answer` filled, 0 when cancelled.
   virtual int prompt(const std::string& title, const std::string& text, std::string& answer,
                      int maxLength) = 0;
+  // A password: what is typed is not shown. 1 with `answer` filled, 0 when cancelled.
+  virtual int askPassword(const std::string& title, const std::string& text, std::string& answer) = 0;
   // One of VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED, VAL_NEW_FILE_SELECTED.
   virtual int selectFile(const FileSelectRequest& request, std::string& path) = 0;
   // 1 with `chosen` filled (0xRRGGBB), 0 when cancelled.
@@ -52,6 +54,7 @@ std::shared_ptr<DialogProvider> MakeQtDialogProvider();
 int MessagePopup(const std::string& title, const std::string& text);
 int ConfirmPopup(const std::string& title, const std::string& question);
 int PromptPopup(const std::string& title, const std::string& text, std::string& answer, int maxLength);
+int PasswordPopup(const std::string& title, const std::string& text, std::string& answer);
 int FileSelectPopupEx(const FileSelectRequest& request, std::string& path);
 // `defaultButton` (1-based) is what Enter presses: the way out where the action destroys.
 int GenericMessagePopup(const std::string& title, const std::string& question,
@@ -60,7 +63,7 @@ int GenericMessagePopup(const std::string& title, const std::string& question,
 // Records every dialog and answers from queues; an empty queue answers "no"/cancel.
 class ScriptedDialogs : public DialogProvider {
  public:
-  enum class Kind { Message, Confirm, Prompt, FileSelect, Color, Choice };
+  enum class Kind { Message, Confirm, Prompt, Password, FileSelect, Color, Choice };
   struct Record {
     Kind kind;
     std::string title;
@@ -70,6 +73,7 @@ class ScriptedDialogs : public DialogProvider {
   void message(const std::string& title, const std::string& text) override;
   int confirm(const std::string& title, const std::string& question) override;
   int prompt(const std::string& title, const std::string& text, std::string& answer, int maxLength) override;
+  int askPassword(const std::string& title, const std::string& text, std::string& answer) override;
   int selectFile(const FileSelectRequest& request, std::string& path) override;
   int chooseColor(int initial, int& chosen) override;
   int choose(const std::string& title, const std::string& question, const std::vector<std::string>& buttons,
@@ -77,6 +81,7 @@ class ScriptedDialogs : public DialogProvider {
 
   void answerConfirm(int yes) { confirms.push_back(yes); }
   void answerPrompt(const std::string& answer) { prompts.push_back(answer); }
+  void answerPassword(const std::string& answer) { passwords.push_back(answer); }
   // `path` empty answers "cancelled"; otherwise existing or new by whether the file exists.
   void answerFile(const std::string& path) { files.push_back(path); }
   void answerColor(int color) { colors.push_back(color); }
@@ -86,6 +91,7 @@ class ScriptedDialogs : public DialogProvider {
   std::vector<FileSelectRequest> fileRequests;
   std::deque<int> confirms;
   std::deque<std::string> prompts;
+  std::deque<std::string> passwords;
   std::deque<std::string> files;
   std::deque<int> colors;
   std::deque<int> choices;

@@ -256,7 +256,8 @@ void GraphControl::updateCursorItems() {
     c.line->point1->setCoords(c.state.x, 0.0);
     c.line->point2->setCoords(c.state.x, 1.0);
     auto it = plots_.find(c.state.plot);
-    c.tracer->setVisible(it != plots_.end());
+    // A cursor on a point without a value (a gap in the line) shows no marker.
+    c.tracer->setVisible(it != plots_.end() && std::isfinite(c.state.y));
     if (it != plots_.end()) {
       c.tracer->position->setAxes(xAxis, plotValueAxis(it->second));
       c.tracer->position->setCoords(c.state.x, c.state.y);
