@@ -17,6 +17,7 @@
 
 #include "core/records_view.h"
 
+class QString;
 class QVariant;
 
 enum class ArchiveOutcome { complete, stopped, endedEarly };
@@ -121,11 +122,27 @@ using ArchiveListEntry = ArchivedDownload;
 
 struct ArchiveCheck {
   bool ok = true;
-  long long rows = 0;       // download and event rows walked
-  long long brokenRow = 0;  // the first row that does not match (its number)
-  std::string brokenTable;  // "downloads" or "events"
-  std::string what;         // what does not match, in English
+  long long rows = 0;  // download and event rows walked
+  // Every row that does not match, in chain order; the walk goes on past each.
+  struct Broken {
+    long long row = 0;  // its number
+    std::string table;  // "downloads" or "events"
+    std::string what;   // what does not match, in English
+  };
+  std::vector<Broken> broken;
+  long long brokenRow = 0;  // the first of them (0: none, or the archive could not be read)
+  std::string brokenTable;
+  std::string what;
 };
+
+// Text fields are stored as the bytes they hold: valid UTF-8 as it is, each byte that is not
+// UTF-8 as "\xNN" and a backslash as "\\", so that both databases keep them exactly and each
+// row's hash is over the bytes the logger sent. A stored text without such an escape is its own
+// bytes.
+std::string archiveStoredText(const std::string& bytes);
+std::string archiveBytesOfStored(const std::string& stored);
+// The bytes as text to show: as they are when valid UTF-8, else each byte that is not as "\xNN".
+std::string archiveShownText(const std::string& bytes);
 
 // One archive database: a SQLite file or a PostgreSQL database. Used by the thread that opened
 // it. Every method that can fail says why in `error`.
@@ -137,9 +154,19 @@ class ArchiveDb {
 
   // Opens (creating the file and its folder) and brings the schema up to date.
   static std::unique_ptr<ArchiveDb> openSqlite(const std::string& path, std::string& error);
+  // Why a file cannot be read as an archive: there is none (no file, or an empty one), it is
+  // no archive of this program, or it cannot be read.
+  enum class ReadFailure { none, missing, notArchive, other };
+  // Opens an existing file only to read it: it is never written (no journal switch, no
+  // migration, no -wal or -shm file where none was), so that a write-protected copy reads.
+  static std::unique_ptr<ArchiveDb> openSqliteToRead(const std::string& path, std::string& error,
+                                                     ReadFailure& failure);
   // `connectOptions` as libpq takes them ("service=velmo"); `database` overrides the service's.
+  // Every wait on the server is bounded: the connection, each lock and each statement.
+  // `connected` tells a server that answered and refused from one that was not reached.
   static std::unique_ptr<ArchiveDb> openPostgresql(const std::string& connectOptions,
-                                                   const std::string& database, std::string& error);
+                                                   const std::string& database, std::string& error,
+                                                   bool* connected = nullptr);
   ~ArchiveDb();
   ArchiveDb(const ArchiveDb&) = delete;
   ArchiveDb& operator=(const ArchiveDb&) = delete;
@@ -157,8 +184,12 @@ class ArchiveDb {
   // `unsent` marks it for sending to the server later.
   bool storeDownload(ArchivedDownload& download, bool unsent, std::string& error);
   bool storeEvent(ArchiveEvent& event, bool unsent, std::string& error);
+  // The last store found its uuid stored already and stored nothing (number is the row's).
+  bool heldAlready() const { return heldAlready_; }
   // True when a download or event of this uuid is stored.
   bool holds(const std::string& uuid, std::string& error);
+  // The number of the download or event of this uuid; 0 when none is stored.
+  long long numberOf(const std::string& uuid, std::string& error);
 
   std::vector<ArchiveListEntry> list(const ArchiveFilter& filter, std::string& error);
   std::vector<ArchiveEvent> events(std::string& error);
@@ -175,6 +206,16 @@ class ArchiveDb {
   };
   std::vector<Unsent> unsent(std::string& error);
   bool markSent(const std::string& uuid, std::string& error);
+  // Every row kept for the server, in the order stored, each with whether it is marked sent.
+  struct Kept {
+    std::string uuid;
+    bool download = true;
+    long long number = 0;
+    bool sent = false;
+  };
+  std::vector<Kept> kept(std::string& error);
+  // The uuids of every download and event.
+  std::vector<std::string> uuids(std::string& error);
 
   // Walks the chain: each row's hash recomputed from its fields and the hash before it, each
   // download's records against its digest and count.
@@ -187,8 +228,13 @@ class ArchiveDb {
   void rollback();
   std::optional<ArchivedDownload> loadWhere(const char* condition, const QVariant& value, std::string& error);
 
+  // The columns of a download as read: schema 1's rows hold no limits.
+  QString readColumns() const;
+
   Kind kind_;
   std::string connection_;
+  bool heldAlready_ = false;
+  int readVersion_ = 0;  // the schema of an archive opened to read (0: brought up to date)
 };
 
 // [Archive] of local.ini.
@@ -198,21 +244,28 @@ struct ArchiveSettings {
   std::string service = "velmo";  // the libpq service (pg_service.conf) of the server
   std::string databaseName;       // "" for the service's own (tests name theirs)
   std::string sqlitePath;         // the local archive: the only one, or the server's spool
+  std::string invalid;            // what of [Archive] cannot be used ("" when all can)
 
   bool operator==(const ArchiveSettings&) const = default;
 };
 // Reads [Archive] of local.ini (the user's copy first); the SQLite file is archive.sqlite in
-// the program's data folder.
+// the program's data folder. A Database value that is neither sqlite nor postgresql is noted
+// in `invalid`, and such an archive does not open.
 ArchiveSettings readArchiveSettings();
 
-// The archive as local.ini configures it. With a PostgreSQL server, what cannot reach it is
-// stored in the local SQLite archive, marked unsent, and sent (in order, each once) at the next
-// store, when the archive is opened again, or by sync().
+// The archive as local.ini configures it. With a PostgreSQL server every row is stored in the
+// local SQLite archive first, marked unsent, and then sent (in order, each once): at once when
+// the server answers, else at the next store, when the archive is opened again, or by sync().
+// The PC so holds its own copy of what it sent, and nothing waiting on the server can lose a
+// download.
 class Archive {
  public:
-  // Opens the local archive, and the server when one is configured. Null when the archive
-  // to store into cannot be opened (a server that cannot be reached is not an error).
-  static std::unique_ptr<Archive> open(const ArchiveSettings& settings, std::string& error);
+  // Opens the local archive, and (Reach::now) the server when one is configured, sending what
+  // waits; Reach::later leaves the server to the first send. Null when the archive to store
+  // into cannot be opened (a server that cannot be reached is not an error).
+  enum class Reach { now, later };
+  static std::unique_ptr<Archive> open(const ArchiveSettings& settings, std::string& error,
+                                       Reach reach = Reach::now);
 
   enum class Where { server, local, localUnsent };
   struct Stored {
@@ -220,17 +273,45 @@ class Archive {
     Where where = Where::local;
     std::string error;  // why it is not stored, or why the server was not reached
   };
-  Stored storeDownload(ArchivedDownload& download);
-  Stored storeEvent(ArchiveEvent& event);
+  // Why the server has not got a row.
+  enum class Failure {
+    none,
+    unreached,       // the server did not answer, or the connection broke
+    unknownService,  // libpq knows no such service: local.ini or pg_service.conf is wrong
+    refused,         // the server answered and refused (a permission, a schema)
+    local,           // the local archive failed
+  };
+  // `later`: kept in the local archive only; send() sends it (velmo-download writes its data
+  // file in between).
+  enum class Send { now, later };
+  Stored storeDownload(ArchivedDownload& download, Send send = Send::now);
+  Stored storeEvent(ArchiveEvent& event, Send send = Send::now);
+  // Sends what waits, the rows stored last among them: where they are now.
+  Stored send();
 
   struct Synced {
     bool reached = false;  // the server answered (always true without a server)
     int sent = 0;
     int left = 0;
+    Failure failure = Failure::none;
     std::string error;
   };
   // Sends what is unsent, in the order stored; a row the server holds already is only marked.
   Synced sync();
+  // The rows the last open sent (what an earlier run could not).
+  int sentWhenOpened() const { return sentWhenOpened_; }
+  // Why the server last failed; Failure::none when it has not.
+  Failure serverFailure() const { return serverFailure_; }
+
+  // What of the local archive's rows kept for the server the server holds.
+  struct SentCheck {
+    long long checked = 0;  // rows kept for the server
+    long long waiting = 0;  // of them, not yet sent
+    // Rows marked sent that the server does not hold, described in English.
+    std::vector<std::string> lacking;
+  };
+  // Needs the server reached; `error` when it or the local archive cannot be read.
+  SentCheck checkSent(std::string& error);
 
   bool usesServer() const { return settings_.database == ArchiveSettings::Database::postgresql; }
   // The server when configured and reached, else the local archive.
@@ -244,11 +325,15 @@ class Archive {
 
  private:
   explicit Archive(ArchiveSettings settings) : settings_(std::move(settings)) {}
-  // Stores on the server when it answers, after what waits to be sent; else locally, unsent.
+  // Stores locally, marked unsent, then (Send::now) sends what waits.
   template <class Row>
-  Stored store(Row& row, bool (ArchiveDb::*put)(Row&, bool, std::string&));
+  Stored store(Row& row, bool (ArchiveDb::*put)(Row&, bool, std::string&), Send send);
+  void failed(Failure failure, const std::string& error);
+  static bool markedMeanwhile(ArchiveDb& local, const std::string& uuid);
   ArchiveSettings settings_;
   std::unique_ptr<ArchiveDb> local_;
   std::unique_ptr<ArchiveDb> server_;
   std::string serverError_;
+  Failure serverFailure_ = Failure::none;
+  int sentWhenOpened_ = 0;
 };

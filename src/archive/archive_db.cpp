@@ -1,12 +1,15 @@
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 #include <atomic>
+#include <filesystem>
 #include <map>
 
 #include "archive/archive.h"
@@ -21,11 +24,15 @@ namespace {
 // values either database takes in one statement.
 constexpr int kRecordsPerInsert = 100;
 constexpr int kRecordColumns = 6;
+// The longest the server is waited for: a lock another session holds, any one statement.
+constexpr int kServerLockWaitMs = 3000;
+constexpr int kServerStatementMs = 10000;
 // The hash before the first row.
 const std::string kChainStart(64, '0');
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-std::string s(const QVariant& v) { return v.toString().toStdString(); }
+// A text column's bytes (see archiveStoredText).
+std::string s(const QVariant& v) { return archiveBytesOfStored(v.toString().toStdString()); }
 
 std::string newConnectionName() {
   static std::atomic<int> next{0};
@@ -114,7 +121,7 @@ class Statement {
     query_.addBindValue(v);
     return *this;
   }
-  Statement& bind(const std::string& v) { return bind(QVariant(q(v))); }
+  Statement& bind(const std::string& v) { return bind(QVariant(q(archiveStoredText(v)))); }
   Statement& bind(long long v) { return bind(QVariant(static_cast<qlonglong>(v))); }
   bool run(std::string& error) {
     if (!prepared_ || !query_.exec()) {
@@ -193,6 +200,13 @@ const char* unsentCondition =
 
 }  // namespace
 
+QString ArchiveDb::readColumns() const {
+  QString columns = kDownloadColumns;
+  // Schema 1 kept no limits with its downloads: read as none.
+  if (readVersion_ == 1) columns.replace(", limits", ", NULL AS limits");
+  return columns;
+}
+
 // ---- opening ---------------------------------------------------------------------------
 
 std::unique_ptr<ArchiveDb> ArchiveDb::openSqlite(const std::string& path, std::string& error) {
@@ -238,19 +252,96 @@ std::unique_ptr<ArchiveDb> ArchiveDb::openSqlite(const std::string& path, std::s
   return db;
 }
 
+std::unique_ptr<ArchiveDb> ArchiveDb::openSqliteToRead(const std::string& path, std::string& error,
+                                                       ReadFailure& failure) {
+  failure = ReadFailure::other;
+  std::error_code why;
+  const auto status = std::filesystem::status(path, why);
+  if (!std::filesystem::exists(status)) {
+    failure = ReadFailure::missing;
+    error = path + ": no such file";
+    return nullptr;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    failure = ReadFailure::missing;
+    error = path + ": not a file";
+    return nullptr;
+  }
+  if (std::filesystem::file_size(path, why) == 0) {
+    failure = ReadFailure::missing;
+    error = path + ": the file is empty, no archive";
+    return nullptr;
+  }
+  std::unique_ptr<ArchiveDb> db(new ArchiveDb(Kind::sqlite, newConnectionName()));
+  {
+    // Opened read-only. When no writer has the file open (no -wal beside it, the last one
+    // checkpointed it), it is read as it lies, immutable: a reader of a WAL file would else
+    // make the -shm and -wal files, which a write-protected medium refuses.
+    const bool inUse = std::filesystem::exists(path + "-wal", why);
+    QString uri = QUrl::fromLocalFile(QFileInfo(q(path)).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    uri += inUse ? "?mode=ro" : "?mode=ro&immutable=1";
+    QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", q(db->connection_));
+    c.setDatabaseName(uri);
+    c.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=30000");
+    if (!c.open()) {
+      error = path + ": " + sqlError(c.lastError());
+      return nullptr;
+    }
+  }
+  QSqlQuery query(QSqlDatabase::database(q(db->connection_), false));
+  if (!query.exec("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'") ||
+      !query.next()) {
+    failure = ReadFailure::notArchive;
+    error = path + ": " + sqlError(query.lastError());
+    return nullptr;
+  }
+  if (query.value(0).toInt() == 0) {
+    failure = ReadFailure::notArchive;
+    error = path + ": no archive of this program";
+    return nullptr;
+  }
+  std::string versionError;
+  const int version = db->schemaVersion(versionError);
+  // Reading brings no schema up to date: an archive of the release before (schema 1, no
+  // limits kept with its downloads) is read as it is.
+  if (version < 1 || version > kSchemaVersion) {
+    failure = ReadFailure::notArchive;
+    if (version < 1)
+      error = path + ": " + (versionError.empty() ? std::string("no archive of this program") : versionError);
+    else
+      error = path + ": the archive's schema (version " + std::to_string(version) +
+              ") is newer than this program's (" + std::to_string(kSchemaVersion) + ")";
+    return nullptr;
+  }
+  db->readVersion_ = version;
+  failure = ReadFailure::none;
+  return db;
+}
+
 std::unique_ptr<ArchiveDb> ArchiveDb::openPostgresql(const std::string& connectOptions,
-                                                     const std::string& database, std::string& error) {
+                                                     const std::string& database, std::string& error,
+                                                     bool* connected) {
+  if (connected != nullptr) *connected = false;
   std::unique_ptr<ArchiveDb> db(new ArchiveDb(Kind::postgresql, newConnectionName()));
   {
     QSqlDatabase c = QSqlDatabase::addDatabase("QPSQL", q(db->connection_));
     if (!database.empty()) c.setDatabaseName(q(database));
-    // The host, port, user and password come from libpq's service and password files.
-    c.setConnectOptions(q(connectOptions + ";connect_timeout=5"));
+    // The host, port, user and password come from libpq's service and password files. No wait
+    // on the server is unbounded: the connection, a peer gone from the network (keepalives,
+    // TCP's own time limit), a lock another session holds (a PC that dropped off mid-store
+    // keeps its lock until TCP notices) and any statement. The server's notices ("already
+    // exists, skipping") are no news to the user and stay off standard error.
+    c.setConnectOptions(q(connectOptions +
+                          ";connect_timeout=5;keepalives_idle=5;keepalives_interval=2;keepalives_count=2"
+                          ";tcp_user_timeout=10000;options='-c lock_timeout=" +
+                          std::to_string(kServerLockWaitMs) + " -c statement_timeout=" +
+                          std::to_string(kServerStatementMs) + " -c client_min_messages=warning'"));
     if (!c.open()) {
       error = sqlError(c.lastError());
       return nullptr;
     }
   }
+  if (connected != nullptr) *connected = true;
   if (!db->migrate(error)) return nullptr;
   return db;
 }
@@ -380,11 +471,22 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
   // the first version, when it was stored before the second existed): its sign-offs name it.
   if (d.recordsDigest.empty() || !recordsDigestMatches(d.records.view(), d.recordsDigest))
     d.recordsDigest = recordsDigest(d.records.view());
+  heldAlready_ = false;
   if (!begin(error)) return false;
   auto fail = [&] {
     rollback();
     return false;
   };
+  // Under the lock: a row another sender stored meanwhile (two programs of one PC sending what
+  // waits at once) is there once.
+  Statement held(connection_, "SELECT seq FROM downloads WHERE uuid = ?");
+  if (!held.bind(d.uuid).run(error)) return fail();
+  if (held.query().next()) {
+    d.number = held.query().value(0).toLongLong();
+    heldAlready_ = true;
+    rollback();
+    return true;
+  }
   std::string previous;
   if (!chainEnd(connection_, d.number, previous, error)) return fail();
   ++d.number;
@@ -414,7 +516,7 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
       .bind(d.recordsDigest)
       .bind(previous)
       .bind(downloadHash(d, previous))
-      .bind(d.limits ? QVariant(q(*d.limits)) : QVariant(QMetaType::fromType<QString>()));
+      .bind(d.limits ? QVariant(q(archiveStoredText(*d.limits))) : QVariant(QMetaType::fromType<QString>()));
   if (!row.run(error)) return fail();
 
   // The records, a block of them to each statement; the last block's statement is its own.
@@ -454,11 +556,22 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
 
 bool ArchiveDb::storeEvent(ArchiveEvent& e, bool unsent, std::string& error) {
   if (e.uuid.empty()) e.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  heldAlready_ = false;
   if (!begin(error)) return false;
   auto fail = [&] {
     rollback();
     return false;
   };
+  // Under the lock: a row another sender stored meanwhile (two programs of one PC sending what
+  // waits at once) is there once.
+  Statement held(connection_, "SELECT seq FROM events WHERE uuid = ?");
+  if (!held.bind(e.uuid).run(error)) return fail();
+  if (held.query().next()) {
+    e.number = held.query().value(0).toLongLong();
+    heldAlready_ = true;
+    rollback();
+    return true;
+  }
   std::string previous;
   if (!chainEnd(connection_, e.number, previous, error)) return fail();
   ++e.number;
@@ -491,11 +604,18 @@ bool ArchiveDb::holds(const std::string& uuid, std::string& error) {
   return find.query().next();
 }
 
+long long ArchiveDb::numberOf(const std::string& uuid, std::string& error) {
+  Statement find(connection_,
+                 "SELECT seq FROM downloads WHERE uuid = ? UNION ALL SELECT seq FROM events WHERE uuid = ?");
+  if (!find.bind(uuid).bind(uuid).run(error) || !find.query().next()) return 0;
+  return find.query().value(0).toLongLong();
+}
+
 // ---- reading ---------------------------------------------------------------------------
 
 std::vector<ArchiveListEntry> ArchiveDb::list(const ArchiveFilter& filter, std::string& error) {
   QString sql = QString("SELECT %1, CASE WHEN %2 THEN 1 ELSE 0 END FROM downloads d")
-                    .arg(QString(kDownloadColumns).replace("seq, ", "d.seq, ").replace(" uuid,", " d.uuid,"))
+                    .arg(readColumns().replace("seq, ", "d.seq, ").replace(" uuid,", " d.uuid,"))
                     .arg(unsentCondition);
   if (filter.latestPerLogger)
     sql +=
@@ -530,8 +650,7 @@ std::vector<ArchiveEvent> ArchiveDb::events(std::string& error) {
 
 std::optional<ArchivedDownload> ArchiveDb::loadWhere(const char* condition, const QVariant& value,
                                                      std::string& error) {
-  Statement select(connection_,
-                   QString("SELECT %1 FROM downloads WHERE %2").arg(kDownloadColumns, condition));
+  Statement select(connection_, QString("SELECT %1 FROM downloads WHERE %2").arg(readColumns(), condition));
   if (!select.bind(value).run(error) || !select.query().next()) return std::nullopt;
   ArchivedDownload d = downloadOfRow(select.query());
   RecordSet& r = d.records;
@@ -577,12 +696,45 @@ bool ArchiveDb::markSent(const std::string& uuid, std::string& error) {
   return mark.bind(uuid).bind(archiveUtcNow()).run(error);
 }
 
+std::vector<ArchiveDb::Kept> ArchiveDb::kept(std::string& error) {
+  std::vector<Kept> rows;
+  Statement select(
+      connection_,
+      "SELECT o.uuid, o.is_download, o.seq, CASE WHEN EXISTS (SELECT 1 FROM sent x WHERE x.uuid = "
+      "o.uuid) THEN 1 ELSE 0 END FROM outbox o ORDER BY o.seq");
+  if (!select.run(error)) return rows;
+  QSqlQuery& r = select.query();
+  while (r.next())
+    rows.push_back(
+        {s(r.value(0)), r.value(1).toInt() != 0, r.value(2).toLongLong(), r.value(3).toInt() != 0});
+  return rows;
+}
+
+std::vector<std::string> ArchiveDb::uuids(std::string& error) {
+  std::vector<std::string> rows;
+  Statement select(connection_, "SELECT uuid FROM downloads UNION ALL SELECT uuid FROM events");
+  if (!select.run(error)) return rows;
+  while (select.query().next()) rows.push_back(s(select.query().value(0)));
+  return rows;
+}
+
 // ---- verifying -------------------------------------------------------------------------
+
+namespace {
+
+// A row stored before its text was kept as bytes: a byte that was not UTF-8 became U+FFFD.
+bool holdsReplacementCharacter(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts)
+    if (text.find("\xEF\xBF\xBD") != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
 
 ArchiveCheck ArchiveDb::verify(std::string& error) {
   ArchiveCheck check;
   // Both tables in chain order, merged by number.
-  Statement downloads(connection_, QString("SELECT %1 FROM downloads ORDER BY seq").arg(kDownloadColumns));
+  Statement downloads(connection_, QString("SELECT %1 FROM downloads ORDER BY seq").arg(readColumns()));
   Statement events(connection_, QString("SELECT %1 FROM events ORDER BY seq").arg(kEventColumns));
   if (!downloads.run(error) || !events.run(error)) {
     check.ok = false;
@@ -596,11 +748,13 @@ ArchiveCheck ArchiveDb::verify(std::string& error) {
   std::string previous = kChainStart;
   long long expected = 1;
   auto broken = [&](long long number, const char* table, std::string what) {
+    if (check.broken.empty()) {
+      check.brokenRow = number;
+      check.brokenTable = table;
+      check.what = what;
+    }
     check.ok = false;
-    check.brokenRow = number;
-    check.brokenTable = table;
-    check.what = std::move(what);
-    return check;
+    check.broken.push_back({number, table, std::move(what)});
   };
   while (dMore || eMore) {
     const bool takeDownload = dMore && (!eMore || dq.value(0).toLongLong() < eq.value(0).toLongLong());
@@ -609,31 +763,51 @@ ArchiveCheck ArchiveDb::verify(std::string& error) {
     const long long number = row.value(0).toLongLong();
     const std::string storedPrevious = s(row.value(takeDownload ? 19 : 9));
     const std::string storedHash = s(row.value(takeDownload ? 20 : 10));
-    if (number != expected)
-      return broken(number, table, "row " + std::to_string(expected) + " is missing before it");
-    if (storedPrevious != previous) return broken(number, table, "its link to the row before does not match");
-    std::string recomputed;
-    if (takeDownload) {
-      ArchivedDownload d = downloadOfRow(row);
-      recomputed = downloadHash(d, previous);
-      if (recomputed == storedHash) {
-        // The records: their count and digest as the row holds them.
-        std::optional<ArchivedDownload> whole = load(number, error);
-        if (!whole) return broken(number, table, "its records cannot be read: " + error);
-        if (whole->records.count() != d.recordsReceived)
-          return broken(number, table,
-                        "it holds " + std::to_string(whole->records.count()) + " records, not " +
-                            std::to_string(d.recordsReceived));
-        if (!recordsDigestMatches(whole->records.view(), d.recordsDigest))
-          return broken(number, table, "its records do not match their digest");
-      }
+    // Each row is named once, with the first thing of it that does not match; the walk goes
+    // on from the hash the row holds, so that one changed row does not hide the others.
+    std::string what;
+    if (number != expected) {
+      what = number > expected ? "row " + std::to_string(expected) +
+                                     (number - expected > 1 ? " to " + std::to_string(number - 1) + " are"
+                                                            : std::string(" is")) +
+                                     " missing before it"
+                               : "its number repeats an earlier row's";
+    } else if (storedPrevious != previous) {
+      what = "its link to the row before does not match";
     } else {
-      recomputed = eventHash(eventOfRow(row), previous);
+      std::string recomputed;
+      std::vector<std::string> texts;
+      if (takeDownload) {
+        ArchivedDownload d = downloadOfRow(row);
+        recomputed = downloadHash(d, previous);
+        texts = {d.loggerId, d.modelCode, d.firmware, d.osUser, d.host, d.programVersion};
+        if (recomputed == storedHash) {
+          // The records: their count and digest as the row holds them.
+          std::string readError;
+          std::optional<ArchivedDownload> whole = load(number, readError);
+          if (!whole)
+            what = "its records cannot be read: " + readError;
+          else if (whole->records.count() != d.recordsReceived)
+            what = "it holds " + std::to_string(whole->records.count()) + " records, not " +
+                   std::to_string(d.recordsReceived);
+          else if (!recordsDigestMatches(whole->records.view(), d.recordsDigest))
+            what = "its records do not match their digest";
+        }
+      } else {
+        const ArchiveEvent e = eventOfRow(row);
+        recomputed = eventHash(e, previous);
+        texts = {e.loggerId, e.osUser, e.host, e.payload};
+      }
+      if (what.empty() && recomputed != storedHash)
+        what = holdsReplacementCharacter(texts)
+                   ? "its stored hash does not match its fields: a text of it holds U+FFFD, stored in place "
+                     "of bytes that were not UTF-8, and the bytes hashed are lost"
+                   : "its stored hash does not match its fields";
     }
-    if (recomputed != storedHash) return broken(number, table, "its stored hash does not match its fields");
+    if (!what.empty()) broken(number, table, std::move(what));
     previous = storedHash;
     ++check.rows;
-    ++expected;
+    expected = std::max(expected, number) + 1;
     (takeDownload ? dMore : eMore) = row.next();
   }
   return check;

@@ -39,14 +39,15 @@ constexpr HelpEntry kCommandHelp[] = {
      "logger's saved limit profile)"},
     {"verify", "ArchiveHelpVerify",
      "walks the chain of hashes over every download and event, and checks each\ndownload's records against "
-     "their digest; names the first row that does not\nmatch"},
+     "their digest; names every row that does not match,\nand their count. With a server: the local archive, "
+     "the server, and that the\nserver holds every row the local archive has sent"},
     {"sign N --meaning reviewed|approved [--comment TEXT] [--password-fd FD]", "ArchiveHelpSign",
      "signs download N off as reviewed or approved, as the account this runs as;\nits password is asked on "
      "the terminal without echo, or read from the\ndescriptor FD (its first line); an approval of a download "
      "that did not\npass needs a comment; three refused passwords in a row stop the\naccount's signing for "
      "five minutes"},
     {"sync", "ArchiveHelpSync",
-     "sends to the PostgreSQL server what was stored locally while it could not\nbe reached, in order, each "
+     "sends to the PostgreSQL server what the local archive holds and the server\nnot yet, in order, each "
      "once"},
 };
 
@@ -61,7 +62,9 @@ constexpr HelpEntry kExitHelp[] = {
     {"2", "ArchiveHelpExit2", "the archive cannot be opened"},
     {"3", "ArchiveHelpExit3",
      "verify found a row that does not match its hash (or export, records that\ndo not match their digest)"},
-    {"4", "ArchiveHelpExit4", "sync could not reach the server, or could not send everything"},
+    {"4", "ArchiveHelpExit4",
+     "the server cannot be reached or refused: sync could not send everything,\nor verify checked the local "
+     "archive only"},
     {"5", "ArchiveHelpExit5", "the export could not be written; nothing was written"},
     {"6", "ArchiveHelpExit6", "the archive holds no download of that number"},
     {"7", "ArchiveHelpExit7", "sign: the password was refused, or the account's signing is stopped\nfor now"},
@@ -69,6 +72,8 @@ constexpr HelpEntry kExitHelp[] = {
      "sign: not allowed as asked (an approval without the comment it needs, a\nclock before the download), "
      "or "
      "the password cannot be checked"},
+    {"9", "ArchiveHelpExit9",
+     "there is no archive at that path (no file, or an empty one); nothing was made"},
 };
 
 // A text of the language file with "\n" marks as line ends, later lines indented.
@@ -89,24 +94,65 @@ std::string padded(std::string text, std::size_t width) {
 struct OpenedArchive {
   std::unique_ptr<Archive> configured;
   std::unique_ptr<ArchiveDb> file;
+  std::string fileName;     // the file read, when it is one
   ArchiveDb* db = nullptr;  // what list and export read
 };
 
-std::optional<OpenedArchive> openArchive(const ArchiveOptions& o, std::ostream& err) {
+std::string serverFailureText(Archive::Failure failure, const std::string& error) {
+  switch (failure) {
+    case Archive::Failure::refused:
+      return replaced(moreText("ArchiveServerRefused", "the server refused the archive: {error}"), "error",
+                      error);
+    case Archive::Failure::unknownService:
+      return replaced(moreText("ArchiveServiceUnknown",
+                               "the server's service is not known ({error}): see Service of [Archive] in "
+                               "local.ini and libpq's pg_service.conf"),
+                      "error", error);
+    case Archive::Failure::local:
+      return replaced(moreText("ArchiveLocalFailed", "the local archive failed: {error}"), "error", error);
+    case Archive::Failure::none:
+    case Archive::Failure::unreached: break;
+  }
+  return replaced(moreText("ArchiveSyncFailed", "the server cannot be reached: {error}"), "error", error);
+}
+
+std::optional<OpenedArchive> openArchive(const ArchiveOptions& o, std::ostream& err, ArchiveExit& failure) {
   OpenedArchive opened;
   std::string error;
-  if (!o.archivePath.empty()) {
+  failure = ArchiveExit::cannotOpen;
+  const ArchiveSettings settings = o.archivePath.empty() ? readArchiveSettings() : ArchiveSettings{};
+  // Reading a file never writes it: --archive, and the local archive when it is the only one.
+  using Command = ArchiveOptions::Command;
+  const bool reads =
+      o.command == Command::list || o.command == Command::exportDownload || o.command == Command::verify;
+  const bool readOnly =
+      reads && (!o.archivePath.empty() ||
+                (settings.invalid.empty() && settings.database == ArchiveSettings::Database::sqlite));
+  if (readOnly) {
+    opened.fileName = o.archivePath.empty() ? settings.sqlitePath : o.archivePath;
+    ArchiveDb::ReadFailure why = ArchiveDb::ReadFailure::none;
+    opened.file = ArchiveDb::openSqliteToRead(opened.fileName, error, why);
+    opened.db = opened.file.get();
+    if (why == ArchiveDb::ReadFailure::missing) {
+      err << "velmo-archive: "
+          << replaced(moreText("ArchiveMissing", "there is no archive: {error}"), "error", error) << "\n";
+      failure = ArchiveExit::missing;
+      return std::nullopt;
+    }
+  } else if (!o.archivePath.empty()) {
+    // A sign-off is stored into the file.
+    opened.fileName = o.archivePath;
     opened.file = ArchiveDb::openSqlite(o.archivePath, error);
     opened.db = opened.file.get();
   } else {
-    opened.configured = Archive::open(readArchiveSettings(), error);
+    opened.configured = Archive::open(settings, error);
     if (opened.configured) {
       // Opening tried the server once already: a server that does not answer is not waited for twice.
       if (opened.configured->usesServer() && opened.configured->server() == nullptr)
         err << "velmo-archive: "
-            << replaced(moreText("ArchiveServerUnreached",
-                                 "the server cannot be reached ({error}): the local archive is shown"),
-                        "error", opened.configured->serverError())
+            << replaced(
+                   moreText("ArchiveServerNotUsed", "{why}: the local archive is shown"), "why",
+                   serverFailureText(opened.configured->serverFailure(), opened.configured->serverError()))
             << "\n";
       opened.db = opened.configured->primary();
     }
@@ -141,8 +187,8 @@ ArchiveExit list(const ArchiveOptions& o, ArchiveDb& db, std::ostream& out, std:
       << padded(moreText("ArchiveColumnOutcome", "Outcome"), 12) << moreText("ArchiveColumnDigest", "Digest")
       << "\n";
   for (const ArchiveListEntry& d : rows) {
-    out << padded(std::to_string(d.number), 6) << padded(d.downloadedUtc, 20) << padded(d.loggerId, 11)
-        << padded(d.modelCode, 11)
+    out << padded(std::to_string(d.number), 6) << padded(d.downloadedUtc, 20)
+        << padded(archiveShownText(d.loggerId), 11) << padded(archiveShownText(d.modelCode), 11)
         << padded(std::to_string(d.recordsReceived) + "/" + std::to_string(d.recordsAnnounced), 11)
         << padded(archiveOutcomeText(d.outcome), 12) << d.recordsDigest.substr(0, 16)
         << (d.unsent ? std::string(" ") + moreText("ArchiveUnsent", "(not yet sent to the server)") : "")
@@ -215,32 +261,68 @@ ArchiveExit verifyOne(ArchiveDb& db, const std::string& name, std::ostream& out,
         << "\n";
     return ArchiveExit::ok;
   }
-  if (check.brokenRow == 0) {
+  if (check.broken.empty()) {
     err << "velmo-archive: "
         << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
         << "\n";
     return ArchiveExit::cannotOpen;
   }
-  out << replaced(
-             replaced(replaced(replaced(moreText("ArchiveBroken",
-                                                 "{archive}: row {row} of {table} does not match: {what}"),
-                                        "archive", name),
-                               "row", std::to_string(check.brokenRow)),
-                      "table", check.brokenTable),
-             "what", check.what)
+  for (const ArchiveCheck::Broken& row : check.broken)
+    out << replaced(
+               replaced(replaced(replaced(moreText("ArchiveBroken",
+                                                   "{archive}: row {row} of {table} does not match: {what}"),
+                                          "archive", name),
+                                 "row", std::to_string(row.row)),
+                        "table", row.table),
+               "what", row.what)
+        << "\n";
+  out << replaced(replaced(replaced(moreText("ArchiveBrokenCount",
+                                             "{archive}: {broken} of {rows} rows do not match"),
+                                    "archive", name),
+                           "broken", std::to_string(check.broken.size())),
+                  "rows", std::to_string(check.rows))
       << "\n";
   return ArchiveExit::brokenChain;
 }
 
-ArchiveExit verify(const ArchiveOptions& o, OpenedArchive& opened, std::ostream& out, std::ostream& err) {
-  if (opened.configured == nullptr) return verifyOne(*opened.db, o.archivePath, out, err);
+ArchiveExit verify(OpenedArchive& opened, std::ostream& out, std::ostream& err) {
+  if (opened.configured == nullptr) return verifyOne(*opened.db, opened.fileName, out, err);
   Archive& archive = *opened.configured;
   ArchiveExit exit = verifyOne(archive.local(), readArchiveSettings().sqlitePath, out, err);
-  if (archive.server() != nullptr) {
-    const ArchiveExit server =
-        verifyOne(*archive.server(), moreText("ArchiveServer", "the server"), out, err);
-    if (exit == ArchiveExit::ok) exit = server;
+  auto worse = [&exit](ArchiveExit other) {
+    if (exit == ArchiveExit::ok || other == ArchiveExit::brokenChain) exit = other;
+  };
+  if (!archive.usesServer()) return exit;
+  if (archive.server() == nullptr) {
+    // Opening said why; the local archive alone is not the site's archive.
+    err << "velmo-archive: "
+        << moreText("ArchiveVerifiedLocalOnly",
+                    "only the local archive was checked: the server's archive was not verified")
+        << "\n";
+    worse(ArchiveExit::unreached);
+    return exit;
   }
+  const std::string server = moreText("ArchiveServer", "the server");
+  worse(verifyOne(*archive.server(), server, out, err));
+  // What the local archive holds for the server: each row marked sent is on the server.
+  std::string error;
+  const Archive::SentCheck sent = archive.checkSent(error);
+  if (!error.empty()) {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
+        << "\n";
+    worse(ArchiveExit::cannotOpen);
+    return exit;
+  }
+  for (const std::string& lacking : sent.lacking) out << server << ": " << lacking << "\n";
+  std::string said = moreText("ArchiveSentChecked",
+                              "{archive}: {lacking} of the {checked} rows the local archive keeps for it are "
+                              "marked sent and missing, {waiting} wait to be sent");
+  said = replaced(said, "archive", server);
+  said = replaced(said, "lacking", std::to_string(sent.lacking.size()));
+  said = replaced(said, "checked", std::to_string(sent.checked));
+  out << replaced(said, "waiting", std::to_string(sent.waiting)) << "\n";
+  if (!sent.lacking.empty()) worse(ArchiveExit::brokenChain);
   return exit;
 }
 
@@ -249,16 +331,20 @@ ArchiveExit sync(OpenedArchive& opened, std::ostream& out, std::ostream& err) {
     out << moreText("ArchiveNoServer", "The archive is local (Database = sqlite): nothing to send.") << "\n";
     return ArchiveExit::ok;
   }
-  const Archive::Synced synced = opened.configured->sync();
+  Archive& archive = *opened.configured;
+  Archive::Synced synced = archive.sync();
+  // Opening sent what waited already, when it reached the server.
+  synced.sent += archive.sentWhenOpened();
   out << replaced(replaced(moreText("ArchiveSynced", "{sent} sent to the server, {left} left to send"),
                            "sent", std::to_string(synced.sent)),
                   "left", std::to_string(synced.left))
       << "\n";
-  if (!synced.reached || synced.left > 0) {
-    err << "velmo-archive: "
-        << replaced(moreText("ArchiveSyncFailed", "the server cannot be reached: {error}"), "error",
-                    synced.error)
-        << "\n";
+  if (synced.failure == Archive::Failure::local) {
+    err << "velmo-archive: " << serverFailureText(synced.failure, synced.error) << "\n";
+    return ArchiveExit::cannotOpen;
+  }
+  if (!synced.reached || synced.left > 0 || synced.failure != Archive::Failure::none) {
+    err << "velmo-archive: " << serverFailureText(synced.failure, synced.error) << "\n";
     return ArchiveExit::unreached;
   }
   return ArchiveExit::ok;
@@ -488,12 +574,13 @@ std::string archiveHelpText() {
 
 ArchiveExit runArchiveCommand(const ArchiveOptions& o, std::ostream& out, std::ostream& err) {
   loadArchiveLanguage();
-  std::optional<OpenedArchive> opened = openArchive(o, err);
-  if (!opened) return ArchiveExit::cannotOpen;
+  ArchiveExit failure = ArchiveExit::cannotOpen;
+  std::optional<OpenedArchive> opened = openArchive(o, err, failure);
+  if (!opened) return failure;
   switch (o.command) {
     case ArchiveOptions::Command::list: return list(o, *opened->db, out, err);
     case ArchiveOptions::Command::exportDownload: return exportDownload(o, *opened->db, err);
-    case ArchiveOptions::Command::verify: return verify(o, *opened, out, err);
+    case ArchiveOptions::Command::verify: return verify(*opened, out, err);
     case ArchiveOptions::Command::sync: return sync(*opened, out, err);
     case ArchiveOptions::Command::sign: return signDownload(o, *opened, out, err);
     case ArchiveOptions::Command::none: break;

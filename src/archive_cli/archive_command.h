@@ -11,12 +11,14 @@ enum class ArchiveExit : int {
   usage = 1,           // the command line is wrong
   cannotOpen = 2,      // the archive cannot be opened (or read)
   brokenChain = 3,     // verify: a row does not match its hash; export: the records do not match their digest
-  unreached = 4,       // sync: the server cannot be reached, or not everything was sent
+  unreached = 4,       // the server cannot be reached or refused: sync sent not everything, verify
+                       // checked the local archive only
   notWritten = 5,      // export: the file could not be written
   noSuchDownload = 6,  // export, sign: the archive holds no download of that number
   signRefused = 7,     // sign: the password was refused, or the account's signing is stopped for now
   signNotAllowed = 8,  // sign: not allowed as asked (a comment missing, a clock before the download), or
                        // the password cannot be checked
+  missing = 9,         // there is no archive at the path (no file, or an empty one)
 };
 
 struct ArchiveOptions {

@@ -177,8 +177,10 @@ constexpr HelpEntry kOptionHelp[] = {
     {"--allowance CH=MINUTES", "HelpAllowance",
      "the total time the report allows a channel beyond each limit;\nrepeatable"},
     {"--no-archive", "DownloadHelpNoArchive",
-     "do not store the download in the archive (by default every download that\nreached its records is "
-     "stored before the file is written; see velmo-archive)",
+     "do not store the download in the archive. By default every download that\nreached its records is "
+     "stored in the local archive first, then the file is\nwritten, then it is sent to the server when one "
+     "is "
+     "configured (waiting a few\nseconds at most; what is not sent goes with a later run); see velmo-archive",
      true},
     {"--quiet", "HelpQuiet", "print nothing but a failure's one-line message"},
     {"--identify", "HelpIdentify",

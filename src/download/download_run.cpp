@@ -136,7 +136,10 @@ class Run final : public LinkObserver {
   DownloadReport noLogger() const;
   // Records that came between a stop and the logger falling silent are not kept.
   void dropRecordsAfterStop();
+  // The records into the local archive, before the file is written; sendArchived() then sends
+  // them to the server, when one is configured, after the file is written.
   void archiveRecords(DownloadReport& report);
+  void sendArchived(DownloadReport& report);
   // Notes the clock set in the archive's chain of events; a failure is told on standard error.
   void archiveClockSet(std::uint32_t clock);
   void writeRecords(DownloadReport& report);
@@ -159,6 +162,8 @@ class Run final : public LinkObserver {
   std::int32_t lastValidCount_ = 0;
   bool ended_ = false;
   std::uint32_t clockAsked_ = 0;
+  std::unique_ptr<Archive> archive_;  // the records were stored in it, the server waits
+  std::string archivedUuid_;
   bool clockSent_ = false;
   bool clockJudged_ = false;
   bool clockRefused_ = false;
@@ -369,10 +374,13 @@ DownloadReport Run::download() {
   report.exit = classifyDownload(facts_);
   report.facts = facts_;
   dropRecordsAfterStop();
-  // Stored before the file is written: a file that cannot be written still leaves the records
-  // in the archive, and an archive that cannot be reached costs no file.
+  // Nothing can lose the records: the local archive first (a file that cannot be written still
+  // leaves them there), then the file, then the server, whose wait is bounded; a run killed
+  // while it waits on the server leaves them in the file and the local archive, which sends
+  // them once later.
   if (!o_.noArchive) archiveRecords(report);
   writeRecords(report);
+  if (archive_) sendArchived(report);
   if (!o_.reportPath.empty() && !report.outPath.empty()) writeTripReport(report);
   return report;
 }
@@ -400,7 +408,8 @@ void Run::archiveClockSet(std::uint32_t clock) {
   ArchiveEvent event =
       newArchiveEvent(ArchiveEventKind::clockSet, records_.id, "clock=" + isoWithOffset(clock));
   std::string error;
-  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error);
+  // The server waits until the row is stored here.
+  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error, Archive::Reach::later);
   const Archive::Stored stored = archive ? archive->storeEvent(event) : Archive::Stored{false, {}, error};
   if (stored.ok) return;
   err_ << "velmo-download: "
@@ -423,10 +432,11 @@ void Run::archiveRecords(DownloadReport& report) {
   commandLineProfile(r.id, o_.limits, o_.allowances, profile);
   download.limits = storedLimitsText(profile);
   std::string error;
-  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error);
+  // The server waits until the row is stored here (and the file written).
+  std::unique_ptr<Archive> archive = Archive::open(readArchiveSettings(), error, Archive::Reach::later);
   Archive::Stored stored;
   if (archive) {
-    stored = archive->storeDownload(download);
+    stored = archive->storeDownload(download, Archive::Send::later);
   } else {
     stored.error = error;
   }
@@ -441,19 +451,53 @@ void Run::archiveRecords(DownloadReport& report) {
     return;
   }
   report.archiveNumber = download.number;
-  report.archiveUnsent = stored.where == Archive::Where::localUnsent;
-  if (o_.quiet) return;
-  if (report.archiveUnsent)
-    err_ << replacedText(
-                moreText("DownloadArchivedUnsent",
-                         "Archived locally as download {number}: the server cannot be reached ({error}); "
-                         "it is sent later"),
-                "number", std::to_string(download.number), "error", stored.error)
-         << "\n";
-  else
+  if (!archive->usesServer()) {
+    if (o_.quiet) return;
     err_ << replacedText(moreText("DownloadArchived", "Archived as download {number}"), "number",
                          std::to_string(download.number))
          << "\n";
+    err_.flush();
+    return;
+  }
+  archive_ = std::move(archive);
+  archivedUuid_ = download.uuid;
+}
+
+void Run::sendArchived(DownloadReport& report) {
+  const Archive::Stored stored = archive_->send();
+  report.archiveUnsent = stored.where == Archive::Where::localUnsent;
+  if (!report.archiveUnsent) {
+    std::string error;
+    const long long number = archive_->server()->numberOf(archivedUuid_, error);
+    if (number > 0) report.archiveNumber = number;
+  }
+  const Archive::Failure failure = archive_->serverFailure();
+  archive_.reset();
+  // A server that is not reached is no news under --quiet (the rows wait); one that refuses,
+  // or a service libpq does not know, is a fault to mend and is told on every run.
+  const bool fault = report.archiveUnsent && failure != Archive::Failure::unreached;
+  if (o_.quiet && !fault) return;
+  if (report.archiveUnsent) {
+    const char* key = failure == Archive::Failure::refused          ? "DownloadArchivedRefused"
+                      : failure == Archive::Failure::unknownService ? "DownloadArchivedUnknownService"
+                                                                    : "DownloadArchivedUnsent";
+    const char* english =
+        failure == Archive::Failure::refused
+            ? "Archived locally as download {number}: the server refused it ({error}); it is sent later"
+        : failure == Archive::Failure::unknownService
+            ? "Archived locally as download {number}: the server's service is not known ({error}); see "
+              "Service of [Archive] in local.ini and libpq's pg_service.conf"
+            : "Archived locally as download {number}: the server cannot be reached ({error}); it is sent "
+              "later";
+    err_ << (fault ? "velmo-download: " : "")
+         << replacedText(moreText(key, english), "number", std::to_string(report.archiveNumber), "error",
+                         stored.error)
+         << "\n";
+  } else {
+    err_ << replacedText(moreText("DownloadArchived", "Archived as download {number}"), "number",
+                         std::to_string(report.archiveNumber))
+         << "\n";
+  }
   err_.flush();
 }
 

@@ -2,6 +2,8 @@
 // exit statuses.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "core/local_settings.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
+#include "support/test_databases.h"
 
 #ifdef VELMO_ARCHIVE_PROGRAM
 
@@ -44,6 +47,22 @@ class ArchiveProgramTest : public ::testing::Test {
                                             "XDG_DATA_HOME=" + folder.file("data"),
                                             "QT_QPA_PLATFORM=offscreen"};
     addSanitizerOptions(environment);
+    return runProgram(std::move(args), folder.path, &environment);
+  }
+
+  // Runs a copy of the program beside the test's archive, which is then its local archive, with
+  // `ini` as its local.ini and `more` added to its environment.
+  ProgramResult runConfigured(std::vector<std::string> args, const std::string& ini,
+                              const std::vector<std::string>& more = {}) {
+    const std::string program = folder.file("velmo-archive");
+    if (!std::filesystem::exists(program)) std::filesystem::copy_file(VELMO_ARCHIVE_PROGRAM, program);
+    std::ofstream(folder.file("local.ini"), std::ios::binary) << ini;
+    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + folder.path,
+                                            "XDG_DATA_HOME=" + folder.file("data"),
+                                            "QT_QPA_PLATFORM=offscreen"};
+    environment.insert(environment.end(), more.begin(), more.end());
+    addSanitizerOptions(environment);
+    args.insert(args.begin(), program);
     return runProgram(std::move(args), folder.path, &environment);
   }
 
@@ -212,7 +231,7 @@ TEST_F(ArchiveProgramTest, AFileThatIsNoArchiveCannotBeOpened) {
   EXPECT_EQ(run({"sync"}).status, 0);
 }
 
-// A local.ini that names a server libpq cannot find: the program lists the local archive and
+// A local.ini that names a service libpq does not know: the program lists the local archive and
 // says why, once.
 TEST_F(ArchiveProgramTest, WithoutItsServerTheLocalArchiveIsListedAndSaidSo) {
   const std::string program = folder.file("velmo-archive");
@@ -225,11 +244,141 @@ TEST_F(ArchiveProgramTest, WithoutItsServerTheLocalArchiveIsListedAndSaidSo) {
   addSanitizerOptions(environment);
   const ProgramResult r = runProgram({program, "list"}, folder.path, &environment);
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::string said = "velmo-archive: the server cannot be reached (";
+  const std::string said = "velmo-archive: the server's service is not known (";
   EXPECT_EQ(r.err.rfind(said, 0), 0u) << r.err;
   EXPECT_NE(r.err.find("velmo-unknown"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(said, 1), std::string::npos) << "said once: " << r.err;
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "on one line: " << r.err;
+}
+
+// A path with no archive is an error of its own, and reading it makes nothing.
+TEST_F(ArchiveProgramTest, NoArchiveAtThePathIsAnErrorAndNothingIsMade) {
+  std::ofstream(folder.file("empty.sqlite")).flush();
+  const struct {
+    const char* what;
+    std::string path;
+  } cases[] = {
+      {"a mistyped name", folder.file("archve.sqlite")},
+      {"a folder that does not exist", folder.file("nowhere/archive.sqlite")},
+      {"an empty file", folder.file("empty.sqlite")},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"verify", "list"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + command);
+      const ProgramResult r = run({command, "--archive", c.path}, false);
+      EXPECT_EQ(r.status, 9) << r.out << r.err;
+      EXPECT_EQ(r.out.find("the chain holds"), std::string::npos) << r.out;
+      EXPECT_NE(r.err.find(c.path), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.file("archve.sqlite")));
+  EXPECT_FALSE(std::filesystem::exists(folder.file("nowhere")));
+  EXPECT_EQ(std::filesystem::file_size(folder.file("empty.sqlite")), 0u);
+}
+
+// An auditor's copy, write-protected: list, export and verify read it and never write it, nor
+// make a -wal or -shm file beside it (the folder is watched for any file written or made).
+TEST_F(ArchiveProgramTest, AReadOnlyArchiveIsReadAndNeverWritten) {
+  const std::string copy = folder.file("audit/archive.sqlite");
+  std::filesystem::create_directory(folder.file("audit"));
+  std::filesystem::copy_file(path, copy);
+  const std::string before = readWhole(copy);
+  const auto modified = std::filesystem::last_write_time(copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::filesystem::permissions(folder.file("audit"),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.file("audit").c_str(),
+                              IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE | IN_MOVED_TO),
+            0);
+  ProgramResult r = run({"list", "--archive", copy}, false);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(stored[2].recordsDigest.substr(0, 16)), std::string::npos) << r.out;
+  r = run({"verify", "--archive", copy}, false);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("the chain holds, 3 rows verified"), std::string::npos) << r.out;
+  r = run({"export", "2", "--out", folder.file("two.csv"), "--csv", "--archive", copy}, false);
+  EXPECT_EQ(r.status, 0) << r.err;
+  char events[4096];
+  std::string written;
+  for (ssize_t n = read(watch, events, sizeof events); n > 0; n = read(watch, events, sizeof events))
+    for (char* at = events; at < events + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      written += std::string(event->len > 0 ? event->name : "?") + " ";
+      at += sizeof(inotify_event) + event->len;
+    }
+  close(watch);
+  EXPECT_EQ(written, "") << "written or made in the archive's folder";
+  std::filesystem::permissions(folder.file("audit"), std::filesystem::perms::owner_all);
+  EXPECT_EQ(readWhole(copy), before);
+  EXPECT_EQ(std::filesystem::last_write_time(copy), modified);
+  EXPECT_EQ(std::filesystem::directory_iterator(folder.file("audit"))->path().filename(), "archive.sqlite");
+}
+
+TEST_F(ArchiveProgramTest, ADatabaseValueOfLocalIniThatIsNeitherIsAnError) {
+  for (const char* value : {"postgres", "sqlite3"}) {
+    SCOPED_TRACE(value);
+    const ProgramResult r = runConfigured({"list"}, std::string("[Archive]\r\nDatabase = ") + value + "\r\n");
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find(std::string("Database = ") + value), std::string::npos) << r.err;
+  }
+}
+
+// With the site's server: sync says what it sent (opening sends it already), no notice of the
+// server's reaches standard error, and verify checks the local archive, the server and that
+// the server holds every row the local archive marks sent.
+TEST_F(ArchiveProgramTest, WithItsServerSyncAndVerifySayWhatTheyDid) {
+  if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
+  TestPostgresqlDatabase database;
+  ASSERT_EQ(database.make(), "");
+  ASSERT_EQ(database.writeServiceFile(folder.file("pg_service.conf")), "");
+  const std::vector<std::string> service = {"PGSERVICEFILE=" + folder.file("pg_service.conf")};
+  const std::string ini = "[Archive]\r\nDatabase = postgresql\r\n";
+  std::string error;
+  std::vector<ArchivedDownload> waiting;
+  {
+    auto local = ArchiveDb::openSqlite(path, error);
+    ASSERT_TRUE(local) << error;
+    for (unsigned seed = 10; seed <= 11; ++seed) {
+      ArchivedDownload d = sampleDownload(60, seed, "ROOM" + std::to_string(seed));
+      ASSERT_TRUE(local->storeDownload(d, true, error)) << error;
+      waiting.push_back(d);
+    }
+  }
+  ProgramResult r = runConfigured({"sync"}, ini, service);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("2 sent to the server, 0 left to send"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "") << "nothing on standard error, no notice";
+  r = runConfigured({"verify"}, ini, service);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("the server: the chain holds, 2 rows verified"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("0 of the 2 rows"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+
+  // One INSERT into the local archive marks a download sent that the server never got.
+  ArchivedDownload forged = sampleDownload(60, 12, "ROOM12");
+  {
+    auto local = ArchiveDb::openSqlite(path, error);
+    ASSERT_TRUE(local && local->storeDownload(forged, true, error)) << error;
+    RawSqlite raw(path);
+    ASSERT_TRUE(raw.ok());
+    ASSERT_EQ(raw.run(QString("INSERT INTO sent (uuid, sent_utc) VALUES ('%1', '2027-01-01T00:00:00Z')")
+                          .arg(QString::fromStdString(forged.uuid))),
+              "");
+  }
+  r = runConfigured({"verify"}, ini, service);
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  EXPECT_NE(r.out.find("download " + std::to_string(forged.number) +
+                       " of the local archive is marked sent, but the server does not hold it"),
+            std::string::npos)
+      << r.out;
+
+  // A server that is not reached: the local archive alone is checked, and said so.
+  std::ofstream(folder.file("nowhere.conf")) << "[velmo]\nhost=" << folder.file("no-socket") << "\n";
+  r = runConfigured({"verify"}, ini, {"PGSERVICEFILE=" + folder.file("nowhere.conf")});
+  EXPECT_EQ(r.status, 4) << r.out << r.err;
+  EXPECT_NE(r.err.find("only the local archive was checked"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <thread>
 
 #include "archive/archive_fixture.h"
+#include "archive/archive_schema.h"
 #include "trip/excursions.h"
 
 namespace {
@@ -167,6 +169,127 @@ TEST_F(PostgresqlArchiveTest, TriggersRefuseChangesAndVerifyFindsARowChangedByHa
   EXPECT_FALSE(check.ok);
   EXPECT_EQ(check.brokenRow, 2);
   EXPECT_EQ(check.brokenTable, "downloads");
+}
+
+// Another session holds the archive's lock, as a PC that dropped off the network mid-store
+// does until TCP notices: a store waits a few seconds at most, keeps the download locally, and
+// it is sent once when the lock is free.
+TEST_F(PostgresqlArchiveTest, AHeldLockIsWaitedForBrieflyAndTheDownloadIsKeptLocally) {
+  std::unique_ptr<Archive> archive = open();
+  ASSERT_TRUE(archive && archive->server());
+  RawPostgresql holder(database);
+  ASSERT_TRUE(holder.ok()) << holder.error();
+  ASSERT_EQ(holder.run("BEGIN"), "");
+  ASSERT_EQ(holder.run(QString("SELECT pg_advisory_xact_lock(%1)").arg(kArchiveLockKey)), "");
+
+  ArchivedDownload held = sampleDownload(200, 1);
+  const auto began = std::chrono::steady_clock::now();
+  const Archive::Stored stored = archive->storeDownload(held);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
+  EXPECT_TRUE(stored.ok) << stored.error;
+  EXPECT_EQ(static_cast<int>(stored.where), static_cast<int>(Archive::Where::localUnsent));
+  EXPECT_NE(stored.error, "");
+  // Opening (which migrates under the same lock) is bounded too.
+  std::string error;
+  const auto reopened = std::chrono::steady_clock::now();
+  std::unique_ptr<Archive> second = Archive::open(settings, error);
+  EXPECT_LT(std::chrono::steady_clock::now() - reopened, std::chrono::seconds(30));
+  ASSERT_TRUE(second) << error;
+  EXPECT_EQ(second->server(), nullptr);
+  EXPECT_NE(second->serverError(), "");
+  second.reset();
+
+  ASSERT_EQ(holder.run("ROLLBACK"), "");
+  const Archive::Synced synced = archive->sync();
+  EXPECT_TRUE(synced.reached) << synced.error;
+  EXPECT_EQ(synced.sent, 1);
+  EXPECT_EQ(synced.left, 0);
+  ASSERT_TRUE(archive->server());
+  expectServerWhole(*archive->server(), 1);
+  ASSERT_EQ(archive->server()->list({}, error).at(0).uuid, held.uuid);
+  // The PC holds its own copy of what it sent.
+  const std::vector<ArchiveListEntry> local = archive->local().list({}, error);
+  ASSERT_EQ(local.size(), 1u) << error;
+  EXPECT_EQ(local[0].uuid, held.uuid);
+  EXPECT_FALSE(local[0].unsent);
+}
+
+// Why a row did not reach the server is told as it is: the server's refusal, the local
+// archive's own failure, never an empty reason, never "cannot be reached" for a server that
+// answered.
+TEST_F(PostgresqlArchiveTest, WhyASendFailedIsToldAsItIs) {
+  std::unique_ptr<Archive> archive = open();
+  ASSERT_TRUE(archive && archive->server());
+  RawPostgresql raw(database);
+  ASSERT_TRUE(raw.ok()) << raw.error();
+  std::string error;
+  {
+    SCOPED_TRACE("the server refuses a row");
+    ASSERT_EQ(raw.run("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+                      "EXCEPTION 'no space left for downloads'; END $$"),
+              "");
+    ASSERT_EQ(raw.run("CREATE TRIGGER refuse BEFORE INSERT ON downloads FOR EACH ROW EXECUTE FUNCTION "
+                      "refuse()"),
+              "");
+    ArchivedDownload d = sampleDownload(50, 1);
+    const Archive::Stored stored = archive->storeDownload(d);
+    EXPECT_TRUE(stored.ok);
+    EXPECT_EQ(static_cast<int>(stored.where), static_cast<int>(Archive::Where::localUnsent));
+    EXPECT_NE(stored.error.find("no space left for downloads"), std::string::npos) << stored.error;
+    EXPECT_EQ(static_cast<int>(archive->serverFailure()), static_cast<int>(Archive::Failure::refused));
+    EXPECT_NE(archive->serverError().find("no space left for downloads"), std::string::npos)
+        << archive->serverError();
+    const Archive::Synced synced = archive->sync();
+    EXPECT_EQ(static_cast<int>(synced.failure), static_cast<int>(Archive::Failure::refused));
+    EXPECT_EQ(synced.left, 1);
+    ASSERT_EQ(raw.run("DROP TRIGGER refuse ON downloads"), "");
+  }
+  {
+    SCOPED_TRACE("the server's end of the connection dies in the middle of a send");
+    ASSERT_EQ(raw.run("CREATE FUNCTION die() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM "
+                      "pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$"),
+              "");
+    ASSERT_EQ(raw.run("CREATE TRIGGER die BEFORE INSERT ON records FOR EACH ROW EXECUTE FUNCTION die()"), "");
+    const Archive::Synced synced = archive->sync();
+    EXPECT_FALSE(synced.reached);
+    EXPECT_EQ(static_cast<int>(synced.failure), static_cast<int>(Archive::Failure::unreached));
+    EXPECT_EQ(synced.left, 1);
+    EXPECT_GT(synced.error.size(), 10u) << synced.error;
+    EXPECT_EQ(archive->serverError(), synced.error);
+    ASSERT_EQ(raw.run("DROP TRIGGER die ON records"), "");
+  }
+  {
+    SCOPED_TRACE("the local archive cannot mark a row sent");
+    RawSqlite local(settings.sqlitePath);
+    ASSERT_TRUE(local.ok());
+    ASSERT_EQ(local.run("CREATE TRIGGER refuse BEFORE INSERT ON sent BEGIN SELECT RAISE(ABORT, 'UNIQUE "
+                        "constraint failed: sent.uuid'); END"),
+              "");
+    const Archive::Synced synced = archive->sync();
+    EXPECT_TRUE(synced.reached);
+    EXPECT_EQ(static_cast<int>(synced.failure), static_cast<int>(Archive::Failure::local));
+    EXPECT_NE(synced.error.find("UNIQUE constraint failed"), std::string::npos) << synced.error;
+    EXPECT_EQ(synced.left, 1);
+    ASSERT_EQ(local.run("DROP TRIGGER refuse"), "");
+    const Archive::Synced again = archive->sync();
+    EXPECT_EQ(static_cast<int>(again.failure), static_cast<int>(Archive::Failure::none)) << again.error;
+    EXPECT_EQ(again.sent, 0) << "the server took it the first time";
+    EXPECT_EQ(again.left, 0);
+  }
+  {
+    SCOPED_TRACE("a user the server lets in, with no right to make the archive's tables");
+    const std::string role = "velmo_no_schema_" + std::to_string(getpid());
+    ASSERT_EQ(raw.run(QString::fromStdString("CREATE ROLE " + role + " LOGIN")), "");
+    TestPostgresqlDatabase other;
+    ASSERT_EQ(other.make(), "");
+    bool connected = false;
+    const std::unique_ptr<ArchiveDb> refused =
+        ArchiveDb::openPostgresql("service=velmo user=" + role, other.name(), error, &connected);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(connected) << error;
+    EXPECT_NE(error.find("permission denied"), std::string::npos) << error;
+    EXPECT_EQ(raw.run(QString::fromStdString("DROP ROLE " + role)), "");
+  }
 }
 
 }  // namespace

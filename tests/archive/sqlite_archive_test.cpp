@@ -199,6 +199,9 @@ TEST_F(SqliteArchiveTest, VerifyNamesTheFirstRowChangedByHand) {
        "PRAGMA foreign_keys = OFF; DELETE FROM downloads WHERE seq = 2", 3, "events"},
       {"a stored hash rewritten", "events_no_update", "UPDATE events SET row_hash = prev_hash WHERE seq = 3",
        3, "events"},
+      // The row's own hash is over the true link: only the link itself shows the change.
+      {"a stored link to the row before rewritten", "downloads_no_update",
+       "UPDATE downloads SET prev_hash = row_hash WHERE seq = 2", 2, "downloads"},
       {"the limits a download was judged against", "downloads_no_update",
        "UPDATE downloads SET limits = 'unit=F' WHERE seq = 2", 2, "downloads"},
       {"the limits taken away", "downloads_no_update", "UPDATE downloads SET limits = NULL WHERE seq = 4", 4,
@@ -238,7 +241,101 @@ TEST_F(SqliteArchiveTest, VerifyNamesTheFirstRowChangedByHand) {
     EXPECT_EQ(check.brokenRow, c.row) << check.what;
     EXPECT_EQ(check.brokenTable, c.table);
     EXPECT_FALSE(check.what.empty());
+    const bool rowRemoved = std::string(c.change).find("DELETE FROM downloads") != std::string::npos;
+    EXPECT_EQ(check.rows, rowRemoved ? 3 : 4) << "every row is walked";
   }
+}
+
+// Each changed row is named, and the walk goes on past it to the end.
+TEST_F(SqliteArchiveTest, VerifyNamesEveryRowThatDoesNotMatch) {
+  for (unsigned seed = 1; seed <= 5; ++seed) store(sampleDownload(40, seed));
+  db.reset();
+  {
+    RawSqlite raw(path);
+    ASSERT_TRUE(raw.ok());
+    ASSERT_EQ(raw.run("DROP TRIGGER downloads_no_update"), "");
+    ASSERT_EQ(raw.run("DROP TRIGGER records_no_update"), "");
+    ASSERT_EQ(raw.run("UPDATE downloads SET host = 'elsewhere' WHERE seq = 2"), "");
+    ASSERT_EQ(raw.run("UPDATE records SET t1 = t1 + 1 WHERE download_seq = 4 AND idx = 3"), "");
+  }
+  std::string error;
+  db = ArchiveDb::openSqlite(path, error);
+  ASSERT_TRUE(db) << error;
+  const ArchiveCheck check = verify();
+  EXPECT_FALSE(check.ok);
+  EXPECT_EQ(check.rows, 5);
+  ASSERT_EQ(check.broken.size(), 2u);
+  EXPECT_EQ(check.broken[0].row, 2);
+  EXPECT_EQ(check.broken[0].what, "its stored hash does not match its fields");
+  EXPECT_EQ(check.broken[1].row, 4);
+  EXPECT_EQ(check.broken[1].what, "its records do not match their digest");
+}
+
+// Identifiers that are not UTF-8 (a Latin-1 "ü", a UTF-8 name cut inside a character) and
+// text with backslashes keep their exact bytes: read back, listed and verified as stored.
+TEST_F(SqliteArchiveTest, IdentifierBytesThatAreNotUtf8AreKeptExactly) {
+  struct Case {
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"K\xFCHL1", "K\\xFCHL1"}, {"K\xC3\xBCHLRAUM\xE2\x82", "K\xC3\xBCHLRAUM\\xE2\\x82"},
+      {"A\\xFC", "A\\xFC"},  // a backslash and "xFC" as the logger sent them
+      {"B\\\\", "B\\\\"},        {"ROOM\xEF\xBF\xBD", "ROOM\xEF\xBF\xBD"},  // a genuine U+FFFD
+  };
+  for (const Case& c : cases) {
+    ArchivedDownload d = sampleDownload(30, 7, c.bytes);
+    d.firmware = c.bytes;
+    store(d);
+    store(newArchiveEvent(ArchiveEventKind::fileLoaded, c.bytes, "/tmp/" + c.bytes + ".txt"));
+  }
+  std::string error;
+  const std::vector<ArchiveListEntry> listed = db->list({}, error);
+  ASSERT_EQ(listed.size(), std::size(cases)) << error;
+  const std::vector<ArchiveEvent> events = db->events(error);
+  ASSERT_EQ(events.size(), std::size(cases)) << error;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(listed[i].loggerId, cases[i].bytes);
+    EXPECT_EQ(listed[i].firmware, cases[i].bytes);
+    EXPECT_EQ(archiveShownText(listed[i].loggerId), cases[i].shown);
+    EXPECT_EQ(events[i].loggerId, cases[i].bytes);
+    EXPECT_EQ(events[i].payload, "/tmp/" + cases[i].bytes + ".txt");
+    ArchiveFilter one;
+    one.loggerId = cases[i].bytes;
+    const std::vector<ArchiveListEntry> found = db->list(one, error);
+    ASSERT_EQ(found.size(), 1u) << error;
+    EXPECT_EQ(found[0].number, listed[i].number);
+  }
+  const ArchiveCheck check = verify();
+  EXPECT_TRUE(check.ok) << "row " << check.brokenRow << ": " << check.what;
+  EXPECT_EQ(check.rows, 2 * static_cast<long long>(std::size(cases)));
+}
+
+// A row stored when a byte that was not UTF-8 became U+FFFD cannot be checked: it stays named,
+// saying so, and the rows after it are checked all the same.
+TEST_F(SqliteArchiveTest, ARowStoredWithAReplacementCharacterStaysNamed) {
+  store(sampleDownload(20, 1, "K\xFCHL1"));
+  store(sampleDownload(20, 2, "ROOM2"));
+  store(sampleDownload(20, 3, "ROOM3"));
+  db.reset();
+  {
+    // As such a row was stored: the hash over the bytes, the text with U+FFFD.
+    RawSqlite raw(path);
+    ASSERT_TRUE(raw.ok());
+    ASSERT_EQ(raw.run("DROP TRIGGER downloads_no_update"), "");
+    ASSERT_EQ(raw.run("UPDATE downloads SET logger_id = 'K' || char(65533) || 'HL1' WHERE seq = 1"), "");
+    ASSERT_EQ(raw.run("UPDATE downloads SET host = 'elsewhere' WHERE seq = 3"), "");
+  }
+  std::string error;
+  db = ArchiveDb::openSqlite(path, error);
+  ASSERT_TRUE(db) << error;
+  const ArchiveCheck check = verify();
+  ASSERT_EQ(check.broken.size(), 2u);
+  EXPECT_EQ(check.broken[0].row, 1);
+  EXPECT_NE(check.broken[0].what.find("U+FFFD"), std::string::npos) << check.broken[0].what;
+  EXPECT_EQ(check.broken[1].row, 3);
+  EXPECT_EQ(check.broken[1].what.find("U+FFFD"), std::string::npos) << check.broken[1].what;
 }
 
 TEST_F(SqliteArchiveTest, TriggersRefuseEveryChangeAndDeletion) {
@@ -323,9 +420,14 @@ TEST_F(SqliteArchiveTest, ListsByLoggerDateAndLatest) {
 }
 
 TEST_F(SqliteArchiveTest, UnsentRowsWaitInOrderUntilMarkedSent) {
+  // Their uuids sort against the order stored, and the event between the downloads: an order
+  // by uuid or by kind fails every run.
   ArchivedDownload first = sampleDownload(5, 1);
+  first.uuid = "cccccccc-0000-4000-8000-000000000003";
   ArchiveEvent event = newArchiveEvent(ArchiveEventKind::fileLoaded, "ROOM7", "/tmp/a.txt");
+  event.uuid = "bbbbbbbb-0000-4000-8000-000000000002";
   ArchivedDownload second = sampleDownload(5, 2);
+  second.uuid = "aaaaaaaa-0000-4000-8000-000000000001";
   std::string error;
   ASSERT_TRUE(db->storeDownload(first, true, error) && db->storeEvent(event, true, error) &&
               db->storeDownload(second, true, error))
@@ -333,6 +435,7 @@ TEST_F(SqliteArchiveTest, UnsentRowsWaitInOrderUntilMarkedSent) {
   std::vector<ArchiveDb::Unsent> waiting = db->unsent(error);
   ASSERT_EQ(waiting.size(), 3u);
   EXPECT_EQ(waiting[0].uuid, first.uuid);
+  EXPECT_EQ(waiting[1].uuid, event.uuid);
   EXPECT_FALSE(waiting[1].download);
   EXPECT_EQ(waiting[2].uuid, second.uuid);
   ASSERT_TRUE(db->markSent(first.uuid, error)) << error;

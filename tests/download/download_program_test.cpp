@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <thread>
 
+#include "archive/archive_schema.h"
 #include "download/download_fixture.h"
 #include "download/download_texts.h"
 #include "i18n/local_settings.h"
@@ -300,12 +305,100 @@ TEST_F(DownloadProgramTest, TwoProgramsStoreIntoOnePostgresqlArchiveAtOnce) {
     EXPECT_EQ(*file, StoredRecords::take(whole->records.view())) << "the archive holds what the file holds";
   }
   EXPECT_NE(listed[0].recordsDigest, listed[1].recordsDigest);
-  // Nothing waits on this PC to be sent.
+  // This PC holds its own copy of both, and nothing waits on it to be sent.
   ASSERT_TRUE(folder.has("archive.sqlite")) << "the programs keep their local archive beside them";
   const std::unique_ptr<ArchiveDb> local = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
   ASSERT_TRUE(local) << error;
   EXPECT_TRUE(local->unsent(error).empty()) << error;
-  EXPECT_TRUE(local->list({}, error).empty()) << error;
+  std::set<std::string> kept;
+  for (const ArchiveListEntry& entry : local->list({}, error)) kept.insert(entry.uuid);
+  EXPECT_EQ(kept, (std::set<std::string>{listed[0].uuid, listed[1].uuid})) << error;
+}
+
+// Another session holds the server's archive lock (a PC gone from the network mid-store): the
+// download goes to the local archive first, then to its file, and only then waits on the server.
+// Killed in that wait, it leaves both, and it is sent once later.
+TEST_F(DownloadProgramTest, KilledWhileItWaitsOnTheServerItLeavesItsFileAndTheLocalArchive) {
+  if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
+  TestPostgresqlDatabase database;
+  ASSERT_EQ(database.make(), "");
+  const std::string program = folder.file("velmo-download");
+  std::filesystem::copy_file(VELMO_DOWNLOAD_PROGRAM, program);
+  std::string ini = readWhole(folder.file("local.ini"));
+  const std::size_t sqlite = ini.find("Database = sqlite");
+  ASSERT_NE(sqlite, std::string::npos) << "the shipped local.ini names its archive otherwise";
+  folder.write("local.ini", ini.replace(sqlite, 17, "Database = postgresql"));
+  ASSERT_EQ(database.writeServiceFile(folder.file("pg_service.conf")), "");
+  RawPostgresql holder(database.name());
+  ASSERT_TRUE(holder.ok()) << holder.error();
+  ASSERT_EQ(holder.run("BEGIN"), "");
+  ASSERT_EQ(holder.run(QString("SELECT pg_advisory_xact_lock(%1)").arg(kArchiveLockKey)), "");
+
+  startSimulator({"--model", "5356", "--id", "ROOM7", "--records", "300"});
+  const std::string path = folder.file("room7.txt");
+  const Started started =
+      start({"--port", link, "--out", path}, program, {"PGSERVICEFILE=" + folder.file("pg_service.conf")});
+  ASSERT_GT(started.pid, 0);
+  // Killed the moment it waits for the lock.
+  RawPostgresql watcher(database.name());
+  ASSERT_TRUE(watcher.ok()) << watcher.error();
+  const QString waiting =
+      "SELECT COUNT(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database WHERE d.datname = "
+      "current_database() AND l.locktype = 'advisory' AND NOT l.granted";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (watcher.value(waiting).toInt() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(started.pid, SIGKILL);
+  const ProgramResult r = finish(started);
+  ASSERT_EQ(r.status, 128 + SIGKILL) << "it ended before it waited on the server: " << r.err;
+  ASSERT_TRUE(folder.has("room7.txt")) << "no file while it waits on the server: " << r.err;
+
+  std::string error;
+  std::string uuid;
+  {
+    const std::unique_ptr<ArchiveDb> local = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
+    ASSERT_TRUE(local) << error;
+    const std::vector<ArchiveListEntry> kept = local->list({}, error);
+    ASSERT_EQ(kept.size(), 1u) << error;
+    EXPECT_TRUE(kept[0].unsent);
+    uuid = kept[0].uuid;
+    const std::optional<ArchivedDownload> whole = local->load(kept[0].number, error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->records.count(), 300);
+    EXPECT_NE(readWhole(path).find("ID= ROOM7"), std::string::npos);
+  }
+  ASSERT_EQ(holder.run("ROLLBACK"), "");
+  // Sent once by the next run that opens the archive, and not again by the one after.
+  for (int sent : {1, 0}) {
+    std::unique_ptr<Archive> archive = Archive::open(database.settings(folder.file("archive.sqlite")), error);
+    ASSERT_TRUE(archive && archive->server()) << error;
+    EXPECT_EQ(archive->sentWhenOpened(), sent) << archive->serverError();
+    const std::vector<ArchiveListEntry> onServer = archive->server()->list({}, error);
+    ASSERT_EQ(onServer.size(), 1u) << error;
+    EXPECT_EQ(onServer[0].uuid, uuid);
+  }
+}
+
+// A service that libpq does not know is a fault of local.ini or the service file: said on
+// every run, also under --quiet, while the download is kept locally and written.
+TEST_F(DownloadProgramTest, AServiceLibpqDoesNotKnowIsSaidAlsoUnderQuiet) {
+  const std::string program = folder.file("velmo-download");
+  std::filesystem::copy_file(VELMO_DOWNLOAD_PROGRAM, program);
+  std::string ini = readWhole(folder.file("local.ini"));
+  const std::size_t sqlite = ini.find("Database = sqlite");
+  ASSERT_NE(sqlite, std::string::npos) << "the shipped local.ini names its archive otherwise";
+  folder.write("local.ini", ini.replace(sqlite, 17, "Database = postgresql\r\nService = velmo-unknown"));
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    startSimulator({"--model", "5356", "--id", "ROOM7", "--records", "20"});
+    const std::string path = folder.file("room7-" + std::to_string(run) + ".txt");
+    const ProgramResult r = finish(start({"--port", link, "--out", path, "--quiet"}, program));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(folder.has("room7-" + std::to_string(run) + ".txt"));
+    EXPECT_NE(r.err.find("the server's service is not known"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("velmo-unknown"), std::string::npos) << r.err;
+    sim.stop();
+  }
 }
 
 }  // namespace
