@@ -90,7 +90,7 @@ constexpr HelpEntry kOptionHelp[] = {
 };
 
 constexpr HelpEntry kExitHelp[] = {
-    {"0", "ReportHelpExit0", "the report is written; the verdict is PASS"},
+    {"0", "ReportHelpExit0", "the report is written; the verdict is PASS, or no limits are set"},
     {"1", "ReportHelpExit1", "the command line is wrong"},
     {"2", "ReportHelpExit2", "the data file cannot be read, is no data file, or holds no records"},
     {"5", "ReportHelpExit5", "the report could not be written; nothing was written"},
