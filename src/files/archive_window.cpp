@@ -230,8 +230,9 @@ void showDownloads(int row, long long keep = 0) {
         for (const std::string& note : judgingLimitsNotes(judged, otherDates))
           signOffs += (signOffs.empty() ? "" : "; ") + note;
       for (const ArchiveSignOff& s : under) signOffs += (signOffs.empty() ? "" : "; ") + signOffText(s);
-      rows.push_back({std::to_string(d.number), whenText(d), d.osUser, d.host, recordsText(d),
-                      archiveOutcomeText(d.outcome), d.recordsDigest.substr(0, 16), signOffs});
+      rows.push_back({std::to_string(d.number), whenText(d), archiveShownText(d.osUser),
+                      archiveShownText(d.host), recordsText(d), archiveOutcomeText(d.outcome),
+                      recordsDigestHex(d.recordsDigest).substr(0, 16), signOffs});
     }
   }
   if (!error.empty())
@@ -284,8 +285,9 @@ void listLoggers() {
       if (containsNoCase(d.loggerId, part)) state.loggers.push_back(d);
     newestFirst(state.loggers);
     for (const ArchiveListEntry& d : state.loggers)
-      rows.push_back({d.loggerId, d.modelCode, whenText(d), recordsText(d), archiveOutcomeText(d.outcome),
-                      moreText("ArchiveVerdictPending", "…")});
+      // Bytes a logger sent that are no UTF-8 are shown as escapes, never as replacement marks.
+      rows.push_back({archiveShownText(d.loggerId), archiveShownText(d.modelCode), whenText(d),
+                      recordsText(d), archiveOutcomeText(d.outcome), moreText("ArchiveVerdictPending", "…")});
   }
   fillTable(kLoggers, kLoggerColumns, rows);
   askVerdicts();

@@ -251,7 +251,7 @@ TEST_F(ArchiveWindow, LoggersAreListedNewestFirstAndFilteredByIdentifierAndDate)
                                              "qa-pc",
                                              "4/4",
                                              "complete",
-                                             second.recordsDigest.substr(0, 16),
+                                             recordsDigestHex(second.recordsDigest).substr(0, 16),
                                              ""};
   for (int c = 1; c <= kDownloadColumns; ++c) EXPECT_EQ(cellOf(kDownloads, c, 1), download[c - 1]) << c;
 
@@ -524,6 +524,15 @@ TEST_F(ArchiveWindow, TheSigningAuthorityOfTheSystemDecidesWhoMaySign) {
             std::string::npos)
       << folder.dialogs->messageTexts().back();
   EXPECT_EQ(signOffsOf(archive()->events(error), d).size(), 1u) << error;
+}
+
+// An identifier whose bytes are no UTF-8 (a Latin-1 "ü", a name cut inside a character) is
+// shown with escapes, as velmo-archive list shows it, never with a replacement mark.
+TEST_F(ArchiveWindow, IdentifierBytesThatAreNoUtf8AreShownAsEscapes) {
+  store("K\xFChl1", "2026-12-01T08:14:00Z");
+  store("Caf\xC3", "2026-12-02T08:14:00Z");
+  openWindow();
+  EXPECT_EQ(column(kLoggers, 1), (std::vector<std::string>{"Caf\\xC3", "K\\xFChl1"}));
 }
 
 TEST_F(ArchiveWindow, EveryExportWorksWhileEventsArriveDuringItsDialogs) {
