@@ -26,6 +26,21 @@ SigningResult said(SigningOutcome outcome, std::string message) {
   return r;
 }
 
+// The event stored: notStored with the archive's reason when it could not be.
+SigningResult stored(ArchiveEvent event, const std::function<bool(ArchiveEvent&, std::string&)>& store) {
+  SigningResult r;
+  r.event = std::move(event);
+  std::string error;
+  if (store(r.event, error)) {
+    r.outcome = SigningOutcome::signedOff;
+    return r;
+  }
+  r.outcome = SigningOutcome::notStored;
+  r.message = trip_texts::fillIn(
+      moreText("ArchiveEventNotStored", "The archive could not note this: {error}"), {{"error", error}});
+  return r;
+}
+
 }  // namespace
 
 long long utcSeconds(const std::string& utc) {
@@ -93,16 +108,11 @@ SigningResult signOffDownload(const ArchivedDownload& download, const SigningReq
                        {{"error", check.reason}}));
   }
   if (check.verdict == PasswordVerdict::refused) {
-    SigningResult r;
-    r.event = newArchiveEvent(ArchiveEventKind::signOffRefused, download.loggerId,
-                              "download " + download.uuid + "\n" + check.reason, download.recordsDigest);
-    std::string error;
-    if (!store(r.event, error)) {
-      r.outcome = SigningOutcome::notStored;
-      r.message = fillIn(moreText("ArchiveEventNotStored", "The archive could not note this: {error}"),
-                         {{"error", error}});
-      return r;
-    }
+    SigningResult r =
+        stored(newArchiveEvent(ArchiveEventKind::signOffRefused, download.loggerId,
+                               "download " + download.uuid + "\n" + check.reason, download.recordsDigest),
+               store);
+    if (r.outcome == SigningOutcome::notStored) return r;
     std::vector<ArchiveEvent> after = events;
     after.push_back(r.event);
     r.outcome = SigningOutcome::passwordRefused;
@@ -117,15 +127,7 @@ SigningResult signOffDownload(const ArchivedDownload& download, const SigningReq
     return r;
   }
 
-  SigningResult r;
-  r.event = newSignOffEvent(download, request.approved, request.comment);
-  std::string error;
-  if (!store(r.event, error)) {
-    r.outcome = SigningOutcome::notStored;
-    r.message = fillIn(moreText("ArchiveEventNotStored", "The archive could not note this: {error}"),
-                       {{"error", error}});
-    return r;
-  }
-  r.outcome = SigningOutcome::signedOff;
+  SigningResult r = stored(newSignOffEvent(download, request.approved, request.comment), store);
+  if (r.outcome != SigningOutcome::notStored) r.outcome = SigningOutcome::signedOff;
   return r;
 }
