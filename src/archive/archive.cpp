@@ -154,9 +154,21 @@ bool Archive::reachServer(std::string& error) {
     if (server_->schemaVersion(ignored) > 0) return true;
     server_.reset();
   }
-  server_ = ArchiveDb::openPostgresql("service=" + settings_.service, settings_.databaseName, error);
+  bool connected = false;
+  server_ = ArchiveDb::openPostgresql(
+      "service=" + settings_.service + (settings_.role.empty() ? "" : ";user=" + settings_.role),
+      settings_.databaseName, error, &connected);
   serverError_ = server_ ? std::string() : error;
+  // A connection the server itself turned down (a role, a password, pg_hba.conf) is a refusal
+  // too: libpq gives the server's message after "FATAL:".
+  serverRefused_ = !server_ && (connected || error.find("FATAL:") != std::string::npos);
   return server_ != nullptr;
+}
+
+bool Archive::serverAnswers() {
+  // After a statement failed: the connection that still reads its schema was refused, not cut.
+  std::string ignored;
+  return server_ && server_->schemaVersion(ignored) > 0;
 }
 
 template <class Row>
@@ -175,10 +187,14 @@ Archive::Stored Archive::store(Row& row, bool (ArchiveDb::*put)(Row&, bool, std:
         stored.where = Where::server;
         return stored;
       }
+      stored.refused = serverAnswers();
       server_.reset();
     } else {
       stored.error = synced.error;
+      stored.refused = synced.refused;
     }
+  } else {
+    stored.refused = serverRefused_;
   }
   // Kept here and sent later under the same uuid: a store the server took after all is not
   // sent twice.
@@ -204,13 +220,17 @@ Archive::Synced Archive::sync() {
   std::vector<ArchiveDb::Unsent> waiting = local_->unsent(synced.error);
   if (!synced.error.empty()) return synced;
   synced.left = static_cast<int>(waiting.size());
-  if (!reachServer(synced.error)) return synced;
+  if (!reachServer(synced.error)) {
+    synced.refused = serverRefused_;
+    return synced;
+  }
   synced.reached = true;
   for (const ArchiveDb::Unsent& row : waiting) {
     std::string error;
     const bool there = server_->holds(row.uuid, error);
     if (!error.empty()) {
       synced.error = error;
+      synced.refused = serverAnswers();
       server_.reset();
       return synced;
     }
@@ -225,6 +245,7 @@ Archive::Synced Archive::sync() {
       }
       if (!sent) {
         synced.error = error.empty() ? "row " + row.uuid + " cannot be read" : error;
+        synced.refused = serverAnswers();
         server_.reset();
         return synced;
       }

@@ -133,13 +133,17 @@ class ArchiveDb {
  public:
   enum class Kind { sqlite, postgresql };
   // The schema this program writes.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   // Opens (creating the file and its folder) and brings the schema up to date.
   static std::unique_ptr<ArchiveDb> openSqlite(const std::string& path, std::string& error);
   // `connectOptions` as libpq takes them ("service=velmo"); `database` overrides the service's.
+  // The server's schema is only checked: one that is missing or older than this program's is
+  // refused, with the command its owner runs (archive_server_setup.h).
+  // `connected` tells a server that answered and refused from one that was not reached.
   static std::unique_ptr<ArchiveDb> openPostgresql(const std::string& connectOptions,
-                                                   const std::string& database, std::string& error);
+                                                   const std::string& database, std::string& error,
+                                                   bool* connected = nullptr);
   ~ArchiveDb();
   ArchiveDb(const ArchiveDb&) = delete;
   ArchiveDb& operator=(const ArchiveDb&) = delete;
@@ -197,6 +201,7 @@ struct ArchiveSettings {
   Database database = Database::sqlite;
   std::string service = "velmo";  // the libpq service (pg_service.conf) of the server
   std::string databaseName;       // "" for the service's own (tests name theirs)
+  std::string role;               // "" for the service's own user (tests name theirs)
   std::string sqlitePath;         // the local archive: the only one, or the server's spool
 
   bool operator==(const ArchiveSettings&) const = default;
@@ -219,6 +224,9 @@ class Archive {
     bool ok = false;
     Where where = Where::local;
     std::string error;  // why it is not stored, or why the server was not reached
+    // The server answered and refused (a permission, a schema its owner must bring up to
+    // date): said as such, not as a server out of reach.
+    bool refused = false;
   };
   Stored storeDownload(ArchivedDownload& download);
   Stored storeEvent(ArchiveEvent& event);
@@ -228,6 +236,7 @@ class Archive {
     int sent = 0;
     int left = 0;
     std::string error;
+    bool refused = false;  // the server answered and refused (see Stored)
   };
   // Sends what is unsent, in the order stored; a row the server holds already is only marked.
   Synced sync();
@@ -241,14 +250,19 @@ class Archive {
   bool reachServer(std::string& error);
   // Why the server was not reached at the last try; "" when it was, or none is configured.
   const std::string& serverError() const { return serverError_; }
+  // The server answered at the last try and refused (see Stored).
+  bool serverRefused() const { return serverRefused_; }
 
  private:
   explicit Archive(ArchiveSettings settings) : settings_(std::move(settings)) {}
   // Stores on the server when it answers, after what waits to be sent; else locally, unsent.
   template <class Row>
   Stored store(Row& row, bool (ArchiveDb::*put)(Row&, bool, std::string&));
+  // The server, after a statement failed, still answers: it refused.
+  bool serverAnswers();
   ArchiveSettings settings_;
   std::unique_ptr<ArchiveDb> local_;
   std::unique_ptr<ArchiveDb> server_;
   std::string serverError_;
+  bool serverRefused_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_schema.h"
+#include "archive/archive_server_setup.h"
 #include "platform/digest/digest.h"
 #include "platform/paths/paths.h"
 #include "trip/excursions.h"
@@ -239,7 +240,9 @@ std::unique_ptr<ArchiveDb> ArchiveDb::openSqlite(const std::string& path, std::s
 }
 
 std::unique_ptr<ArchiveDb> ArchiveDb::openPostgresql(const std::string& connectOptions,
-                                                     const std::string& database, std::string& error) {
+                                                     const std::string& database, std::string& error,
+                                                     bool* connected) {
+  if (connected != nullptr) *connected = false;
   std::unique_ptr<ArchiveDb> db(new ArchiveDb(Kind::postgresql, newConnectionName()));
   {
     QSqlDatabase c = QSqlDatabase::addDatabase("QPSQL", q(db->connection_));
@@ -251,7 +254,9 @@ std::unique_ptr<ArchiveDb> ArchiveDb::openPostgresql(const std::string& connectO
       return nullptr;
     }
   }
-  if (!db->migrate(error)) return nullptr;
+  if (connected != nullptr) *connected = true;
+  // The server's schema is its owner's (velmo-archive init): it is checked, never changed.
+  if (!checkServerArchiveSchema(db->connection_, error)) return nullptr;
   return db;
 }
 

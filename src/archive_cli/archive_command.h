@@ -1,5 +1,6 @@
 #pragma once
-// velmo-archive: lists, exports, verifies and sends the archive of downloads, without a window.
+// velmo-archive: lists, exports, verifies and sends the archive of downloads, signs downloads off
+// and sets up a server's archive, without a window.
 
 #include <iosfwd>
 #include <string>
@@ -17,10 +18,11 @@ enum class ArchiveExit : int {
   signRefused = 7,     // sign: the password was refused, or the account's signing is stopped for now
   signNotAllowed = 8,  // sign: not allowed as asked (a comment missing, a clock before the download), or
                        // the password cannot be checked
+  setupRefused = 9,    // init: the server's archive cannot be set up as asked
 };
 
 struct ArchiveOptions {
-  enum class Command { none, list, exportDownload, verify, sync, sign };
+  enum class Command { none, list, exportDownload, verify, sync, sign, init };
   Command command = Command::none;
   std::string archivePath;  // --archive: this SQLite file instead of the configured archive
   std::string loggerId;     // list --logger
@@ -33,6 +35,8 @@ struct ArchiveOptions {
   std::string meaning;  // sign --meaning: "reviewed" or "approved"
   std::string comment;  // sign --comment
   int passwordFd = -1;  // sign --password-fd: the password's first line is read from it
+  std::string writer;   // init --writer: the PCs' role
+  std::string service;  // init --service: the libpq service of the server ("" for local.ini's)
   bool help = false;
 };
 

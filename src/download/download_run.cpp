@@ -431,8 +431,17 @@ void Run::archiveRecords(DownloadReport& report) {
   }
   report.archiveNumber = download.number;
   report.archiveUnsent = stored.where == Archive::Where::localUnsent;
-  if (o_.quiet) return;
-  if (report.archiveUnsent)
+  // A server that refused waits for someone to act: told even under --quiet.
+  if (report.archiveUnsent && stored.refused)
+    err_ << replacedText(
+                moreText("DownloadArchivedRefused",
+                         "Archived locally as download {number}: the server refused it ({error}); it "
+                         "is sent when the server takes it"),
+                "number", std::to_string(download.number), "error", stored.error)
+         << "\n";
+  else if (o_.quiet)
+    return;
+  else if (report.archiveUnsent)
     err_ << replacedText(
                 moreText("DownloadArchivedUnsent",
                          "Archived locally as download {number}: the server cannot be reached ({error}); "

@@ -162,7 +162,7 @@ TEST_F(DownloadProgramTest, HelpFollowsTheLanguageFileOfLocalIni) {
 }
 
 // Two downloaders, each reading a logger of its own, store into one PostgreSQL archive at once
-// (its schema made by whichever comes first): both downloads are there whole, as their files
+// as the PCs' role (its owner set it up first): both downloads are there whole, as their files
 // hold them, and the chain holds.
 TEST_F(DownloadProgramTest, TwoProgramsStoreIntoOnePostgresqlArchiveAtOnce) {
   if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
