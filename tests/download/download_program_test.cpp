@@ -161,6 +161,32 @@ TEST_F(DownloadProgramTest, HelpFollowsTheLanguageFileOfLocalIni) {
   EXPECT_EQ(help.out.find("Exit status:"), std::string::npos) << help.out;
 }
 
+// A server whose archive its owner has not set up refuses the download, also under --quiet:
+// the program says so and names the owner's command, and the download waits on this PC.
+TEST_F(DownloadProgramTest, AServerWithoutItsArchiveRefusesAndTheDownloadWaitsOnThisPC) {
+  if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
+  TestPostgresqlDatabase database;
+  ASSERT_EQ(database.makeEmpty(), "");
+  const std::string program = folder.file("velmo-download");
+  std::filesystem::copy_file(VELMO_DOWNLOAD_PROGRAM, program);
+  std::string ini = readWhole(folder.file("local.ini"));
+  const std::size_t sqlite = ini.find("Database = sqlite");
+  ASSERT_NE(sqlite, std::string::npos) << "the shipped local.ini names its archive otherwise";
+  folder.write("local.ini", ini.replace(sqlite, 17, "Database = postgresql"));
+  ASSERT_EQ(database.writeServiceFile(folder.file("pg_service.conf")), "");
+  startSimulator({"--model", "5359", "--id", "ROOM3", "--records", "60"});
+  const ProgramResult r = finish(start({"--port", link, "--quiet", "--out", folder.file("room3.txt")},
+                                       program, {"PGSERVICEFILE=" + folder.file("pg_service.conf")}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Archived locally as download 1: the server refused it"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("velmo-archive init --writer " + database.writer()), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("cannot be reached"), std::string::npos) << r.err;
+  std::string error;
+  const std::unique_ptr<ArchiveDb> local = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
+  ASSERT_TRUE(local) << error;
+  EXPECT_EQ(local->unsent(error).size(), 1u) << error;
+}
+
 // Two downloaders, each reading a logger of its own, store into one PostgreSQL archive at once
 // as the PCs' role (its owner set it up first): both downloads are there whole, as their files
 // hold them, and the chain holds.
