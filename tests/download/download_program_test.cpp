@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "archive/archive_thread.h"
 #include "download/download_fixture.h"
 #include "download/download_texts.h"
 #include "i18n/local_settings.h"
@@ -246,6 +247,9 @@ TEST_F(DownloadProgramTest, TwoProgramsStoreIntoOnePostgresqlArchiveAtOnce) {
   const std::vector<ArchiveListEntry> listed = server->list({}, error);
   ASSERT_EQ(listed.size(), 2u) << error;
   loadDownloadLanguage();  // local.ini's date order, for reading the files back
+  // The monitor that loads the files back notes it in the same archive, as this PC's role.
+  const std::string serviceFile = testEnvironment("PGSERVICEFILE");
+  setenv("PGSERVICEFILE", folder.file("pg_service.conf").c_str(), 1);
   for (const ArchiveListEntry& entry : listed) {
     SCOPED_TRACE(entry.loggerId);
     EXPECT_EQ(entry.number, numbers[entry.loggerId]);
@@ -262,6 +266,8 @@ TEST_F(DownloadProgramTest, TwoProgramsStoreIntoOnePostgresqlArchiveAtOnce) {
     EXPECT_EQ(*file, StoredRecords::take(whole->records.view())) << "the archive holds what the file holds";
   }
   EXPECT_NE(listed[0].recordsDigest, listed[1].recordsDigest);
+  finishArchiveWork();
+  setenv("PGSERVICEFILE", serviceFile.c_str(), 1);
   // Nothing waits on this PC to be sent.
   ASSERT_TRUE(folder.has("archive.sqlite")) << "the programs keep their local archive beside them";
   const std::unique_ptr<ArchiveDb> local = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
