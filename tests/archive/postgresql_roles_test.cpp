@@ -4,6 +4,8 @@
 // are skipped.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -353,6 +355,41 @@ TEST_F(ArchiveInitProgramTest, TheOwnerSetsUpTheServerAndThePCsAreToldWhatIsMiss
   r = run({"--help"}, writer);
   EXPECT_NE(r.out.find("init --writer ROLE"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\n  9 "), std::string::npos) << r.out;
+}
+
+// A sign-off from velmo-archive sign, run as a real account whose password the system checks
+// (scripts/test makes it when it runs as root), goes to the server as the PCs' role.
+TEST_F(ArchiveInitProgramTest, ASignOffIsStoredOnTheServerAsThePCsRole) {
+  const char* signer = std::getenv("VELMO_TEST_SIGNER");
+  const char* password = std::getenv("VELMO_TEST_SIGNER_PASSWORD");
+  if (geteuid() != 0 || signer == nullptr || password == nullptr)
+    GTEST_SKIP() << "needs root and the test account of scripts/test (VELMO_TEST_SIGNER)";
+  if (access("/etc/pam.d/velmo", R_OK) != 0) GTEST_SKIP() << "no PAM service velmo (/etc/pam.d/velmo)";
+  ASSERT_EQ(testDatabase.make(), "");
+  {
+    std::unique_ptr<Archive> archive = open();
+    ASSERT_TRUE(archive && archive->server());
+    ArchivedDownload d = sampleDownload(30, 5);
+    d.downloadedUtc = "2020-01-01T00:00:00Z";
+    ASSERT_EQ(static_cast<int>(archive->storeDownload(d).where), static_cast<int>(Archive::Where::server));
+  }
+  ASSERT_EQ(testDatabase.writeServiceFile(folder.file("pg_service.conf")), "");
+  const passwd* account = getpwnam(signer);
+  ASSERT_NE(account, nullptr) << signer;
+  ASSERT_EQ(chown(folder.path.c_str(), account->pw_uid, account->pw_gid), 0);
+  std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", std::string("TYPED=") + password,
+                                  "PGSERVICEFILE=" + folder.file("pg_service.conf")};
+  addSanitizerOptions(env);
+  const std::string script =
+      "printf '%s\\n' \"$TYPED\" | runuser -u \"$1\" -- env -u TYPED \"$2\" sign 1 --meaning reviewed "
+      "--comment checked --password-fd 0";
+  const ProgramRun r = runProgram({"/bin/sh", "-c", script, "sh", signer, program}, folder.path, &env);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Download 1 is signed as reviewed by " + std::string(signer)), std::string::npos)
+      << r.out;
+  RawPostgresql admin(testDatabase.name());
+  EXPECT_EQ(admin.value("SELECT COUNT(*) FROM events WHERE kind = 'signed reviewed'").toInt(), 1);
+  EXPECT_EQ(admin.value("SELECT writer_role FROM events").toString().toStdString(), testDatabase.writer());
 }
 
 #endif
