@@ -89,7 +89,8 @@ int storedVersion(const SetupConnection& c, std::string& error) {
 // Why `writer` cannot be the PCs' role of an archive `owner` holds: "" when it can.
 std::string writerUnfit(const SetupConnection& c, const std::string& writer, const std::string& owner,
                         std::string& error) {
-  if (writer == owner) return "the writer role must be another role than " + owner + ", who owns the archive";
+  if (writer == owner)
+    return "the writer role must be another role than " + owner + ", who sets the archive up and owns it";
   QSqlQuery query;
   if (!c.run(query,
              "SELECT rolsuper, rolcreaterole, pg_has_role(oid, current_user, 'MEMBER') FROM pg_roles "
@@ -103,7 +104,7 @@ std::string writerUnfit(const SetupConnection& c, const std::string& writer, con
   if (query.value(1).toBool())
     return "the role " + writer + " may create roles, and so grant itself the owner's (NOCREATEROLE)";
   if (query.value(2).toBool())
-    return "the role " + writer + " is a member of " + owner + ", who owns the archive";
+    return "the role " + writer + " is a member of " + owner + ", who sets the archive up and owns it";
   return {};
 }
 
