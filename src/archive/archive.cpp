@@ -273,8 +273,9 @@ bool Archive::reachServer(std::string& error) {
     server_.reset();
   }
   bool connected = false;
-  server_ =
-      ArchiveDb::openPostgresql("service=" + settings_.service, settings_.databaseName, error, &connected);
+  server_ = ArchiveDb::openPostgresql(
+      "service=" + settings_.service + (settings_.role.empty() ? "" : ";user=" + settings_.role),
+      settings_.databaseName, error, &connected);
   if (server_) {
     serverError_.clear();
     serverFailure_ = Failure::none;
@@ -283,7 +284,10 @@ bool Archive::reachServer(std::string& error) {
   // libpq's own words for a service its service file lacks.
   const bool unknown = error.find("definition of service") != std::string::npos ||
                        error.find("service file") != std::string::npos;
-  failed(connected ? Failure::refused : unknown ? Failure::unknownService : Failure::unreached, error);
+  // A connection the server itself turned down (a role, a password, pg_hba.conf) is a refusal
+  // too: libpq gives the server's message after "FATAL:".
+  const bool refused = connected || error.find("FATAL:") != std::string::npos;
+  failed(refused ? Failure::refused : unknown ? Failure::unknownService : Failure::unreached, error);
   error = serverError_;
   return false;
 }
@@ -318,6 +322,7 @@ Archive::Stored Archive::send() {
   } else {
     stored.where = Where::localUnsent;
     stored.error = synced.error;
+    stored.refused = synced.refused();
   }
   return stored;
 }

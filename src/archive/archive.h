@@ -150,7 +150,7 @@ class ArchiveDb {
  public:
   enum class Kind { sqlite, postgresql };
   // The schema this program writes.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   // Opens (creating the file and its folder) and brings the schema up to date.
   static std::unique_ptr<ArchiveDb> openSqlite(const std::string& path, std::string& error);
@@ -163,6 +163,8 @@ class ArchiveDb {
                                                      ReadFailure& failure);
   // `connectOptions` as libpq takes them ("service=velmo"); `database` overrides the service's.
   // Every wait on the server is bounded: the connection, each lock and each statement.
+  // The server's schema is only checked: one that is missing or older than this program's is
+  // refused, with the command its owner runs (archive_server_setup.h).
   // `connected` tells a server that answered and refused from one that was not reached.
   static std::unique_ptr<ArchiveDb> openPostgresql(const std::string& connectOptions,
                                                    const std::string& database, std::string& error,
@@ -243,6 +245,7 @@ struct ArchiveSettings {
   Database database = Database::sqlite;
   std::string service = "velmo";  // the libpq service (pg_service.conf) of the server
   std::string databaseName;       // "" for the service's own (tests name theirs)
+  std::string role;               // "" for the service's own user (tests name theirs)
   std::string sqlitePath;         // the local archive: the only one, or the server's spool
   std::string invalid;            // what of [Archive] cannot be used ("" when all can)
 
@@ -272,6 +275,9 @@ class Archive {
     bool ok = false;
     Where where = Where::local;
     std::string error;  // why it is not stored, or why the server was not reached
+    // The server answered and refused (a permission, a schema its owner must bring up to
+    // date): said as such, not as a server out of reach.
+    bool refused = false;
   };
   // Why the server has not got a row.
   enum class Failure {
@@ -295,6 +301,7 @@ class Archive {
     int left = 0;
     Failure failure = Failure::none;
     std::string error;
+    bool refused() const { return failure == Failure::refused; }
   };
   // Sends what is unsent, in the order stored; a row the server holds already is only marked.
   Synced sync();
@@ -322,6 +329,8 @@ class Archive {
   bool reachServer(std::string& error);
   // Why the server was not reached at the last try; "" when it was, or none is configured.
   const std::string& serverError() const { return serverError_; }
+  // The server answered at the last try and refused (see Stored).
+  bool serverRefused() const { return serverFailure_ == Failure::refused; }
 
  private:
   explicit Archive(ArchiveSettings settings) : settings_(std::move(settings)) {}

@@ -14,6 +14,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_schema.h"
+#include "archive/archive_server_setup.h"
 #include "platform/digest/digest.h"
 #include "platform/paths/paths.h"
 #include "trip/excursions.h"
@@ -342,7 +343,8 @@ std::unique_ptr<ArchiveDb> ArchiveDb::openPostgresql(const std::string& connectO
     }
   }
   if (connected != nullptr) *connected = true;
-  if (!db->migrate(error)) return nullptr;
+  // The server's schema is its owner's (velmo-archive init): it is checked, never changed.
+  if (!checkServerArchiveSchema(db->connection_, error)) return nullptr;
   return db;
 }
 

@@ -91,12 +91,31 @@ std::vector<std::string> version1(bool sqlite) {
 // stored before has none (NULL), which its row's hash leaves out as it always did.
 std::vector<std::string> version2(bool) { return {"ALTER TABLE downloads ADD COLUMN limits TEXT"}; }
 
+// On the server, each download and event row names the database role of the session that
+// inserted it, outside the row's hash: the server sets it before the row is stored, over any
+// value the insert gave, so a writer cannot name another role. Rows stored before have none.
+// A SQLite archive has no roles: its schema only takes the version's number.
+std::vector<std::string> version3(bool sqlite) {
+  if (sqlite) return {};
+  return {
+      "ALTER TABLE downloads ADD COLUMN writer_role TEXT",
+      "ALTER TABLE events ADD COLUMN writer_role TEXT",
+      "CREATE FUNCTION velmo_archive_writer_role() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "NEW.writer_role := session_user; RETURN NEW; END $$",
+      "CREATE TRIGGER downloads_writer_role BEFORE INSERT ON downloads FOR EACH ROW EXECUTE FUNCTION "
+      "velmo_archive_writer_role()",
+      "CREATE TRIGGER events_writer_role BEFORE INSERT ON events FOR EACH ROW EXECUTE FUNCTION "
+      "velmo_archive_writer_role()",
+  };
+}
+
 }  // namespace
 
 std::vector<std::string> archiveMigration(int version, bool sqlite) {
   switch (version) {
     case 1: return version1(sqlite);
     case 2: return version2(sqlite);
+    case 3: return version3(sqlite);
     default: return {};
   }
 }

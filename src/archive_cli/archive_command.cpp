@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "archive/archive.h"
+#include "archive/archive_server_setup.h"
 #include "archive/signing.h"
 #include "archive_cli/archive_export.h"
 #include "archive_cli/password_input.h"
@@ -49,6 +50,12 @@ constexpr HelpEntry kCommandHelp[] = {
     {"sync", "ArchiveHelpSync",
      "sends to the PostgreSQL server what the local archive holds and the server\nnot yet, in order, each "
      "once"},
+    {"init --writer ROLE [--service NAME]", "ArchiveHelpInit",
+     "run once by the owner of the server's database, and again after each new\nversion: makes the archive's "
+     "tables, triggers and functions on the server of\nthe libpq service (local.ini's by default), or brings "
+     "them up to date, held\nby the owner's role, and lets ROLE, the PCs' role, only add rows and "
+     "read\nthem; "
+     "the programs never change the server's schema themselves"},
 };
 
 constexpr HelpEntry kOptionHelp[] = {
@@ -69,11 +76,15 @@ constexpr HelpEntry kExitHelp[] = {
     {"6", "ArchiveHelpExit6", "the archive holds no download of that number"},
     {"7", "ArchiveHelpExit7", "sign: the password was refused, or the account's signing is stopped\nfor now"},
     {"8", "ArchiveHelpExit8",
-     "sign: not allowed as asked (an approval without the comment it needs, a\nclock before the download), "
-     "or "
-     "the password cannot be checked"},
+     "sign: not allowed as asked (the signing authority does not let the account\nsign so, an approval "
+     "without "
+     "the comment it needs, a clock before the\ndownload), or the password cannot be checked"},
     {"9", "ArchiveHelpExit9",
      "there is no archive at that path (no file, or an empty one); nothing was made"},
+    {"10", "ArchiveHelpExit10",
+     "init: the server's archive cannot be set up as asked (the writer role is\nmissing, is the owner or "
+     "could switch the protection off, the archive's\ntables belong to another role, or a permission is "
+     "missing)"},
 };
 
 // A text of the language file with "\n" marks as line ends, later lines indented.
@@ -427,6 +438,46 @@ ArchiveExit signDownload(const ArchiveOptions& o, OpenedArchive& opened, std::os
   return ArchiveExit::cannotOpen;
 }
 
+ArchiveExit initServer(const ArchiveOptions& o, std::ostream& out, std::ostream& err) {
+  const ArchiveSettings settings = readArchiveSettings();
+  const std::string service = o.service.empty() ? settings.service : o.service;
+  const ServerArchiveSetup setup = setUpServerArchive("service=" + service, settings.databaseName, o.writer);
+  switch (setup.result) {
+    case ServerArchiveSetup::Result::done: {
+      const char* key = setup.fromVersion == setup.toVersion ? "ArchiveInitCurrent"
+                        : setup.fromVersion == 0             ? "ArchiveInitMade"
+                                                             : "ArchiveInitUpdated";
+      const char* english =
+          setup.fromVersion == setup.toVersion
+              ? "The archive of service {service} is up to date (schema {version}), held by {owner}; "
+                "{writer} may add rows and read them."
+          : setup.fromVersion == 0
+              ? "The archive of service {service} is made (schema {version}), held by {owner}; {writer} may "
+                "add rows and read them."
+              : "The archive of service {service} is brought from schema {from} to {version}, held by "
+                "{owner}; {writer} may add rows and read them.";
+      std::string text = replaced(moreText(key, english), "service", service);
+      text = replaced(text, "version", std::to_string(setup.toVersion));
+      text = replaced(text, "from", std::to_string(setup.fromVersion));
+      text = replaced(text, "owner", setup.owner);
+      out << replaced(text, "writer", o.writer) << "\n";
+      return ArchiveExit::ok;
+    }
+    case ServerArchiveSetup::Result::unreached:
+      err << "velmo-archive: "
+          << replaced(moreText("ArchiveCannotOpen", "the archive cannot be opened: {error}"), "error",
+                      setup.error)
+          << "\n";
+      return ArchiveExit::cannotOpen;
+    case ServerArchiveSetup::Result::refused: break;
+  }
+  err << "velmo-archive: "
+      << replaced(moreText("ArchiveInitRefused", "the archive cannot be set up: {error}"), "error",
+                  setup.error)
+      << "\n";
+  return ArchiveExit::setupRefused;
+}
+
 }  // namespace
 
 ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
@@ -491,6 +542,14 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
         if (ec != std::errc() || ptr != end || o.passwordFd < 0)
           error = "--password-fd takes a descriptor number";
       }
+    } else if (option == "--writer") {
+      only(Command::init);
+      if (auto v = value()) o.writer = *v;
+      if (error.empty() && o.writer.empty()) error = "--writer takes a role name";
+    } else if (option == "--service") {
+      only(Command::init);
+      if (auto v = value()) o.service = *v;
+      if (error.empty() && o.service.empty()) error = "--service takes a service name";
     } else if (option == "--csv") {
       only(Command::exportDownload);
       o.csv = true;
@@ -510,6 +569,8 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
         o.command = Command::sync;
       else if (option == "sign")
         o.command = Command::sign;
+      else if (option == "init")
+        o.command = Command::init;
       else
         error = "unknown command " + option + " (see --help)";
     } else if ((o.command == Command::exportDownload || o.command == Command::sign) && o.number == 0) {
@@ -526,12 +587,18 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
   }
   if (!error.empty() || o.help) return result;
   if (o.command == Command::none)
-    error = "a command is required: list, export, verify, sync or sign (see --help)";
+    error = "a command is required: list, export, verify, sync, sign or init (see --help)";
   if (o.command == Command::sign) {
     if (o.number == 0)
       error = "sign takes a download number (see list)";
     else if (o.meaning.empty())
       error = "sign needs --meaning reviewed or --meaning approved";
+  }
+  if (o.command == Command::init) {
+    if (o.writer.empty())
+      error = "init needs --writer ROLE, the PCs' role";
+    else if (!o.archivePath.empty())
+      error = "init sets up a server's archive; a SQLite archive is brought up to date when it is opened";
   }
   if (o.command == Command::exportDownload) {
     if (o.number == 0)
@@ -574,6 +641,8 @@ std::string archiveHelpText() {
 
 ArchiveExit runArchiveCommand(const ArchiveOptions& o, std::ostream& out, std::ostream& err) {
   loadArchiveLanguage();
+  // Setting up is the owner's, on the server only: nothing local is opened for it.
+  if (o.command == ArchiveOptions::Command::init) return initServer(o, out, err);
   ArchiveExit failure = ArchiveExit::cannotOpen;
   std::optional<OpenedArchive> opened = openArchive(o, err, failure);
   if (!opened) return failure;
@@ -583,6 +652,7 @@ ArchiveExit runArchiveCommand(const ArchiveOptions& o, std::ostream& out, std::o
     case ArchiveOptions::Command::verify: return verify(*opened, out, err);
     case ArchiveOptions::Command::sync: return sync(*opened, out, err);
     case ArchiveOptions::Command::sign: return signDownload(o, *opened, out, err);
+    case ArchiveOptions::Command::init:
     case ArchiveOptions::Command::none: break;
   }
   return ArchiveExit::usage;

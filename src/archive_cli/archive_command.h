@@ -1,5 +1,6 @@
 #pragma once
-// velmo-archive: lists, exports, verifies and sends the archive of downloads, without a window.
+// velmo-archive: lists, exports, verifies and sends the archive of downloads, signs downloads off
+// and sets up a server's archive, without a window.
 
 #include <iosfwd>
 #include <string>
@@ -19,10 +20,11 @@ enum class ArchiveExit : int {
   signNotAllowed = 8,  // sign: not allowed as asked (a comment missing, a clock before the download), or
                        // the password cannot be checked
   missing = 9,         // there is no archive at the path (no file, or an empty one)
+  setupRefused = 10,   // init: the server's archive cannot be set up as asked
 };
 
 struct ArchiveOptions {
-  enum class Command { none, list, exportDownload, verify, sync, sign };
+  enum class Command { none, list, exportDownload, verify, sync, sign, init };
   Command command = Command::none;
   std::string archivePath;  // --archive: this SQLite file instead of the configured archive
   std::string loggerId;     // list --logger
@@ -35,6 +37,8 @@ struct ArchiveOptions {
   std::string meaning;  // sign --meaning: "reviewed" or "approved"
   std::string comment;  // sign --comment
   int passwordFd = -1;  // sign --password-fd: the password's first line is read from it
+  std::string writer;   // init --writer: the PCs' role
+  std::string service;  // init --service: the libpq service of the server ("" for local.ini's)
   bool help = false;
 };
 

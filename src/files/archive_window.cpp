@@ -302,9 +302,13 @@ void listLoggers() {
   // Without its server the list is this PC's own part of the archive: the user is told, so
   // that what is missing is not taken for never downloaded.
   if (error.empty() && state.archive && state.archive->usesServer() && state.archive->server() == nullptr)
-    message = fillIn(moreText("ArchiveServerAway",
-                              "The archive's server cannot be reached ({error}): only what this PC "
-                              "stored while it was away is listed."),
+    message = fillIn(state.archive->serverRefused()
+                         ? moreText("ArchiveServerRefusedList",
+                                    "The archive's server refused ({error}): only what this PC stored "
+                                    "meanwhile is listed.")
+                         : moreText("ArchiveServerAway",
+                                    "The archive's server cannot be reached ({error}): only what this PC "
+                                    "stored while it was away is listed."),
                      {{"error", state.archive->serverError()}}) +
               " " + message;
   say(message);

@@ -20,6 +20,11 @@ std::string troubleOf(const Archive::Stored& stored) {
   if (!stored.ok)
     return fillIn(moreText("ArchiveNotStored", "The download could not be archived: {error}"),
                   {{"error", stored.error}});
+  if (stored.where == Archive::Where::localUnsent && stored.refused)
+    return fillIn(moreText("ArchiveRefusedKeptLocally",
+                           "The archive server refused the download ({error}): it is kept on this PC and "
+                           "sent when the server takes it."),
+                  {{"error", stored.error}});
   if (stored.where == Archive::Where::localUnsent)
     return fillIn(
         moreText("ArchiveKeptLocally",

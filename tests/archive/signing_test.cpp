@@ -257,8 +257,11 @@ class SignProgramTest : public ::testing::Test {
   ProgramRun sign(const std::string& archive, const std::string& password, const char* meaning = "reviewed") {
     std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "TYPED=" + password};
     addSanitizerOptions(env);
+    // The program runs at the real time: a faked clock's shared state is this account's, which
+    // another account may not open (the sign-offs' times are compared among its own runs).
     const std::string script =
-        "printf '%s\\n' \"$TYPED\" | runuser -u \"$1\" -- env -u TYPED USER=qa.lead "
+        "printf '%s\\n' \"$TYPED\" | runuser -u \"$1\" -- env -u TYPED -u LD_PRELOAD -u FAKETIME -u "
+        "FAKETIME_SHARED USER=qa.lead "
         "LOGNAME=qa.lead \"$2\" sign 1 --meaning \"$3\" --comment checked --archive \"$4\" "
         "--password-fd 0";
     return runProgram({"/bin/sh", "-c", script, "sh", account, VELMO_ARCHIVE_PROGRAM, meaning, archive},

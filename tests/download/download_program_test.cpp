@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "archive/archive_schema.h"
+#include "archive/archive_thread.h"
 #include "download/download_fixture.h"
 #include "download/download_texts.h"
 #include "i18n/local_settings.h"
@@ -230,8 +231,34 @@ TEST_F(DownloadProgramTest, HelpFollowsTheLanguageFileOfLocalIni) {
   EXPECT_EQ(help.out.find("Exit status:"), std::string::npos) << help.out;
 }
 
+// A server whose archive its owner has not set up refuses the download, also under --quiet:
+// the program says so and names the owner's command, and the download waits on this PC.
+TEST_F(DownloadProgramTest, AServerWithoutItsArchiveRefusesAndTheDownloadWaitsOnThisPC) {
+  if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
+  TestPostgresqlDatabase database;
+  ASSERT_EQ(database.makeEmpty(), "");
+  const std::string program = folder.file("velmo-download");
+  std::filesystem::copy_file(VELMO_DOWNLOAD_PROGRAM, program);
+  std::string ini = readWhole(folder.file("local.ini"));
+  const std::size_t sqlite = ini.find("Database = sqlite");
+  ASSERT_NE(sqlite, std::string::npos) << "the shipped local.ini names its archive otherwise";
+  folder.write("local.ini", ini.replace(sqlite, 17, "Database = postgresql"));
+  ASSERT_EQ(database.writeServiceFile(folder.file("pg_service.conf")), "");
+  startSimulator({"--model", "5359", "--id", "ROOM3", "--records", "60"});
+  const ProgramResult r = finish(start({"--port", link, "--quiet", "--out", folder.file("room3.txt")},
+                                       program, {"PGSERVICEFILE=" + folder.file("pg_service.conf")}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Archived locally as download 1: the server refused it"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("velmo-archive init --writer " + database.writer()), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("cannot be reached"), std::string::npos) << r.err;
+  std::string error;
+  const std::unique_ptr<ArchiveDb> local = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
+  ASSERT_TRUE(local) << error;
+  EXPECT_EQ(local->unsent(error).size(), 1u) << error;
+}
+
 // Two downloaders, each reading a logger of its own, store into one PostgreSQL archive at once
-// (its schema made by whichever comes first): both downloads are there whole, as their files
+// as the PCs' role (its owner set it up first): both downloads are there whole, as their files
 // hold them, and the chain holds.
 TEST_F(DownloadProgramTest, TwoProgramsStoreIntoOnePostgresqlArchiveAtOnce) {
   if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
@@ -289,6 +316,9 @@ TEST_F(DownloadProgramTest, TwoProgramsStoreIntoOnePostgresqlArchiveAtOnce) {
   const std::vector<ArchiveListEntry> listed = server->list({}, error);
   ASSERT_EQ(listed.size(), 2u) << error;
   loadDownloadLanguage();  // local.ini's date order, for reading the files back
+  // The monitor that loads the files back notes it in the same archive, as this PC's role.
+  const std::string serviceFile = testEnvironment("PGSERVICEFILE");
+  setenv("PGSERVICEFILE", folder.file("pg_service.conf").c_str(), 1);
   for (const ArchiveListEntry& entry : listed) {
     SCOPED_TRACE(entry.loggerId);
     EXPECT_EQ(entry.number, numbers[entry.loggerId]);
@@ -305,6 +335,8 @@ TEST_F(DownloadProgramTest, TwoProgramsStoreIntoOnePostgresqlArchiveAtOnce) {
     EXPECT_EQ(*file, StoredRecords::take(whole->records.view())) << "the archive holds what the file holds";
   }
   EXPECT_NE(listed[0].recordsDigest, listed[1].recordsDigest);
+  finishArchiveWork();
+  setenv("PGSERVICEFILE", serviceFile.c_str(), 1);
   // This PC holds its own copy of both, and nothing waits on it to be sent.
   ASSERT_TRUE(folder.has("archive.sqlite")) << "the programs keep their local archive beside them";
   const std::unique_ptr<ArchiveDb> local = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);

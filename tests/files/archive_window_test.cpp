@@ -29,6 +29,7 @@
 #include "platform/ui/dialogs.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
+#include "support/test_databases.h"
 #include "support/time_zone_scope.h"
 #include "trip/limits.h"
 #include "views/limits.h"
@@ -331,6 +332,31 @@ TEST_F(ArchiveWindow, WithoutItsServerTheListSaysItHoldsOnlyWhatThisPcStored) {
   folder.write("local.ini", ini);
   press(kList);
   EXPECT_EQ(message(), "Loggers listed: 1, the last download first.");
+}
+
+// A server that answers and refuses (here: its owner has not set its archive up) is said to
+// refuse, with the owner's command, never to be out of reach.
+TEST_F(ArchiveWindow, APostgresqlServerThatRefusesIsSaidToRefuse) {
+  if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
+  TestPostgresqlDatabase database;
+  ASSERT_EQ(database.makeEmpty(), "");
+  ASSERT_EQ(database.writeServiceFile(folder.file("pg_service.conf")), "");
+  const char* before = std::getenv("PGSERVICEFILE");
+  const std::string serviceFile = before;
+  setenv("PGSERVICEFILE", folder.file("pg_service.conf").c_str(), 1);
+  store("ROOM1", "2026-12-01T08:00:00Z");
+  std::string ini = readText(folder.file("local.ini"));
+  const std::size_t at = ini.find("Database = sqlite\r\n");
+  ASSERT_NE(at, std::string::npos) << "the shipped local.ini names its archive otherwise";
+  folder.write("local.ini", ini.replace(at, 17, "Database = postgresql"));
+
+  openWindow();
+  setenv("PGSERVICEFILE", serviceFile.c_str(), 1);
+  const std::string said = message();
+  EXPECT_EQ(said.rfind("The archive's server refused (", 0), 0u) << said;
+  EXPECT_NE(said.find("velmo-archive init --writer " + database.writer()), std::string::npos) << said;
+  EXPECT_NE(said.find("): only what this PC stored meanwhile is listed."), std::string::npos) << said;
+  EXPECT_EQ(said.find("cannot be reached"), std::string::npos) << said;
 }
 
 TEST_F(ArchiveWindow, OpenShowsTheDownloadAsALoadedFileIsShown) {

@@ -29,6 +29,7 @@
 #include "support/logger_sim_process.h"
 #include "support/program_folder.h"
 #include "support/pseudo_terminal.h"
+#include "support/test_databases.h"
 #include "support/wait_until.h"
 #include "trip/excursions.h"
 #include "views/views_state.h"
@@ -153,6 +154,35 @@ TEST_F(LinkEndToEndTest, FullMemoryOfAThreeChannelLoggerDownloadsWhole) {
   EXPECT_EQ(stored[0].outcome, ArchiveOutcome::complete);
   EXPECT_EQ(stored[0].recordsDigest, recordsDigest(storedRecords()));
   EXPECT_TRUE(archive->verify(error).ok) << error;
+}
+
+// A server that answers and refuses the download (here: no archive set up on it) is said to
+// refuse, with its owner's command, and the download is kept on this PC.
+TEST_F(LinkEndToEndTest, APostgresqlServerThatRefusesTheDownloadIsSaidToRefuse) {
+  if (!testPostgresqlConfigured()) GTEST_SKIP() << kNoTestPostgresql;
+  TestPostgresqlDatabase database;
+  ASSERT_EQ(database.makeEmpty(), "");
+  ASSERT_EQ(database.writeServiceFile(folder.file("pg_service.conf")), "");
+  const std::string serviceFile = testEnvironment("PGSERVICEFILE");
+  setenv("PGSERVICEFILE", folder.file("pg_service.conf").c_str(), 1);
+  std::ifstream in(folder.file("local.ini"), std::ios::binary);
+  std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = ini.find("Database = sqlite\r\n");
+  ASSERT_NE(at, std::string::npos) << "the shipped local.ini names its archive otherwise";
+  folder.write("local.ini", ini.replace(at, 17, "Database = postgresql"));
+
+  startWith({"--model", "5359", "--records", "100", "--baud", "1000000"});
+  download();
+  finishArchiveWork();
+  ProcessSystemEvents();
+  setenv("PGSERVICEFILE", serviceFile.c_str(), 1);
+  const std::string said = statusLine();
+  EXPECT_EQ(said.rfind("The archive server refused the download (", 0), 0u) << said;
+  EXPECT_NE(said.find("velmo-archive init --writer " + database.writer()), std::string::npos) << said;
+  std::string error;
+  std::unique_ptr<ArchiveDb> local = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
+  ASSERT_TRUE(local) << error;
+  EXPECT_EQ(local->unsent(error).size(), 1u) << error;
 }
 
 TEST_F(LinkEndToEndTest, ThermistorLoggerRecordsBecomeTemperatures) {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "archive/archive_server_setup.h"
 
 // An environment variable's value; null when it is unset or empty.
 inline const char* testEnvironment(const char* name) {
@@ -80,14 +81,18 @@ class RawSqlite : public RawDatabase {
   explicit RawSqlite(const std::string& path) : RawDatabase("QSQLITE", path, nullptr) {}
 };
 
-// The test server: its own database (the service's when `database` is empty).
+// The test server: its own database (the service's when `database` is empty), as the
+// service's user (the server's superuser) or as `role`.
 class RawPostgresql : public RawDatabase {
  public:
-  explicit RawPostgresql(const std::string& database = {})
-      : RawDatabase("QPSQL", database, "service=velmo;connect_timeout=5") {}
+  explicit RawPostgresql(const std::string& database = {}, const std::string& role = {})
+      : RawDatabase("QPSQL", database,
+                    ("service=velmo;connect_timeout=5" + (role.empty() ? "" : ";user=" + role)).c_str()) {}
 };
 
-// A database of the test's own on the test server, named after the process and a count.
+// A database of the test's own on the test server, named after the process and a count, held
+// by an owner role of its own; the archive on it is used as the PCs use it, by a writer role
+// that may only add rows and read them.
 class TestPostgresqlDatabase {
  public:
   TestPostgresqlDatabase() {
@@ -95,28 +100,45 @@ class TestPostgresqlDatabase {
     name_ = "velmo_test_" + std::to_string(getpid()) + "_" + std::to_string(++next);
   }
 
-  // Makes the database: "" when made, else why not.
-  std::string make() const {
+  // Makes the two roles and the database, which the owner holds, without an archive on it:
+  // "" when made, else why not.
+  std::string makeEmpty() const {
     RawPostgresql admin;
     if (!admin.ok()) return "the server of PGSERVICEFILE cannot be reached: " + admin.error();
-    return admin.run(QString::fromStdString("CREATE DATABASE " + name_));
+    for (const std::string& sql : {"CREATE ROLE " + owner() + " LOGIN", "CREATE ROLE " + writer() + " LOGIN",
+                                   "CREATE DATABASE " + name_ + " OWNER " + owner()})
+      if (std::string why = admin.run(QString::fromStdString(sql)); !why.empty()) return sql + ": " + why;
+    return {};
+  }
+  // Makes them, and the archive on it as its owner sets it up for the writer.
+  std::string make() const {
+    if (std::string why = makeEmpty(); !why.empty()) return why;
+    const ServerArchiveSetup setup = setUpServerArchive(ownerOptions(), name_, writer());
+    return setup.result == ServerArchiveSetup::Result::done ? "" : "set-up: " + setup.error;
   }
 
   const std::string& name() const { return name_; }
+  std::string owner() const { return name_ + "_owner"; }
+  std::string writer() const { return name_ + "_writer"; }
+  // The connection of the owner, as libpq takes it.
+  std::string ownerOptions() const { return "service=velmo;user=" + owner(); }
 
-  // The archive on it, with `sqlitePath` as the local archive for what cannot reach it.
+  // The archive on it as the writer uses it, with `sqlitePath` as the local archive for what
+  // cannot reach it.
   ArchiveSettings settings(const std::string& sqlitePath) const {
     ArchiveSettings s;
     s.database = ArchiveSettings::Database::postgresql;
     s.service = "velmo";
     s.databaseName = name_;
+    s.role = writer();
     s.sqlitePath = sqlitePath;
     return s;
   }
 
-  // Writes at `path` a service file whose service "velmo" is this database on the test server,
-  // for a program that names no database of its own (its PGSERVICEFILE): "" when written.
-  std::string writeServiceFile(const std::string& path) const {
+  // Writes at `path` a service file whose service "velmo" is this database on the test server
+  // as `role` (the writer when empty), for a program that names no database of its own (its
+  // PGSERVICEFILE): "" when written.
+  std::string writeServiceFile(const std::string& path, const std::string& role = {}) const {
     std::ifstream in(testEnvironment("PGSERVICEFILE"));
     if (!in) return "the service file of PGSERVICEFILE cannot be read";
     std::ostringstream out;
@@ -124,9 +146,10 @@ class TestPostgresqlDatabase {
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.front() == '[') inService = line == "[velmo]";
-      // The service's own database gives way to the test's.
-      if (!(inService && line.rfind("dbname=", 0) == 0)) out << line << '\n';
-      if (line == "[velmo]") out << "dbname=" << name_ << '\n';
+      // The service's own database and user give way to the test's.
+      if (!(inService && (line.rfind("dbname=", 0) == 0 || line.rfind("user=", 0) == 0))) out << line << '\n';
+      if (line == "[velmo]")
+        out << "dbname=" << name_ << "\nuser=" << (role.empty() ? writer() : role) << '\n';
     }
     std::ofstream file(path, std::ios::binary);
     file << out.str();
