@@ -150,7 +150,7 @@ class ArchiveDb {
  public:
   enum class Kind { sqlite, postgresql };
   // The schema this program writes.
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
 
   // Opens (creating the file and its folder) and brings the schema up to date.
   static std::unique_ptr<ArchiveDb> openSqlite(const std::string& path, std::string& error);
@@ -195,6 +195,8 @@ class ArchiveDb {
 
   std::vector<ArchiveListEntry> list(const ArchiveFilter& filter, std::string& error);
   std::vector<ArchiveEvent> events(std::string& error);
+  // The server's table of who may sign, as key and value (none on SQLite, nor before schema 4).
+  std::vector<std::pair<std::string, std::string>> signingAuthorityRows(std::string& error);
   // The download with its records; nullopt when there is no download of that number.
   std::optional<ArchivedDownload> load(long long number, std::string& error);
   std::optional<ArchivedDownload> loadByUuid(const std::string& uuid, std::string& error);

@@ -650,6 +650,17 @@ std::vector<ArchiveEvent> ArchiveDb::events(std::string& error) {
   return rows;
 }
 
+std::vector<std::pair<std::string, std::string>> ArchiveDb::signingAuthorityRows(std::string& error) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (kind_ != Kind::postgresql) return rows;
+  Statement select(connection_, "SELECT key, value FROM signing_authority ORDER BY key");
+  if (!select.run(error)) return rows;
+  while (select.query().next())
+    rows.emplace_back(select.query().value(0).toString().toStdString(),
+                      select.query().value(1).toString().toStdString());
+  return rows;
+}
+
 std::optional<ArchivedDownload> ArchiveDb::loadWhere(const char* condition, const QVariant& value,
                                                      std::string& error) {
   Statement select(connection_, QString("SELECT %1 FROM downloads WHERE %2").arg(readColumns(), condition));

@@ -109,6 +109,14 @@ std::vector<std::string> version3(bool sqlite) {
   };
 }
 
+// On the server, who may sign is the archive's own: a table only its owner writes, in the keys
+// and values of /etc/velmo/archive.ini's [Signing] (signing_authority.h). A SQLite archive's is
+// the system file: its schema only takes the version's number.
+std::vector<std::string> version4(bool sqlite) {
+  if (sqlite) return {};
+  return {"CREATE TABLE signing_authority (key TEXT PRIMARY KEY, value TEXT NOT NULL)"};
+}
+
 }  // namespace
 
 std::vector<std::string> archiveMigration(int version, bool sqlite) {
@@ -116,6 +124,7 @@ std::vector<std::string> archiveMigration(int version, bool sqlite) {
     case 1: return version1(sqlite);
     case 2: return version2(sqlite);
     case 3: return version3(sqlite);
+    case 4: return version4(sqlite);
     default: return {};
   }
 }

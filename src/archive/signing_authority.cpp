@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "archive/archive.h"
 #include "core/more_texts.h"
 #include "platform/ini/ini.h"
 #include "platform/paths/paths.h"
@@ -41,53 +42,99 @@ std::string unreadable(const std::string& file, const std::string& key, const st
 
 void setSigningAuthorityFileForTests(const std::string& path) { fileOverride() = path; }
 
-SigningAuthority systemSigningAuthority() {
+namespace {
+
+// The keys and values of [Signing], read as strictly as the file is.
+SigningAuthority authorityOf(const std::vector<std::pair<std::string, std::string>>& items,
+                             const std::string& source) {
   SigningAuthority a;
-  a.source = fileOverride().empty() ? kSigningAuthorityFile : fileOverride();
-  if (!FileExists(a.source)) return a;
+  a.source = source;
   a.set = true;
+  for (const auto& [tag, raw] : items) {
+    if (tag == kReviewers || tag == kApprovers) {
+      std::vector<std::string> groups;
+      for (std::size_t at = 0; at <= raw.size();) {
+        const std::size_t comma = std::min(raw.find(',', at), raw.size());
+        const std::string name = trimmedText(raw.substr(at, comma - at));
+        if (!name.empty()) groups.push_back(name);
+        at = comma + 1;
+      }
+      if (groups.empty()) {
+        a.error = unreadable(source, tag, moreText("SignAuthorityNoGroup", "names no group"));
+        return a;
+      }
+      (tag == kReviewers ? a.reviewers : a.approvers) = groups;
+    } else if (tag == kBoth) {
+      const std::string value = trimmedText(raw);
+      if (value != "yes" && value != "no") {
+        a.error = unreadable(source, tag, moreText("SignAuthorityYesNo", "takes yes or no"));
+        return a;
+      }
+      a.oneAccountMayDoBoth = value == "yes";
+    } else {
+      // A misspelt key would otherwise leave a part open.
+      a.error = unreadable(source, tag, moreText("SignAuthorityUnknownKey", "not a key of this section"));
+      return a;
+    }
+  }
+  return a;
+}
+
+}  // namespace
+
+SigningAuthority systemSigningAuthority() {
+  const std::string source = fileOverride().empty() ? kSigningAuthorityFile : fileOverride();
+  if (!FileExists(source)) {
+    SigningAuthority open;
+    open.source = source;
+    return open;
+  }
   IniText ini = Ini_New(0);
-  if (Ini_ReadFromFile(ini, a.source) != 0) {
+  if (Ini_ReadFromFile(ini, source) != 0) {
     Ini_Dispose(ini);
-    a.error = unreadable(a.source, "", moreText("SignAuthorityCannotRead", "the file cannot be read"));
+    SigningAuthority a;
+    a.source = source;
+    a.set = true;
+    a.error = unreadable(source, "", moreText("SignAuthorityCannotRead", "the file cannot be read"));
     return a;
   }
-  // Every key must be one of ours: a misspelt key would otherwise leave a part open.
-  for (int n = 1, count = Ini_NumberOfItems(ini, kSection); n <= count && a.error.empty(); ++n) {
+  std::vector<std::pair<std::string, std::string>> items;
+  for (int n = 1, count = Ini_NumberOfItems(ini, kSection); n <= count; ++n) {
     std::string tag;
-    Ini_NthItemName(ini, kSection, n, tag);
-    if (tag != kReviewers && tag != kApprovers && tag != kBoth)
-      a.error = unreadable(a.source, tag, moreText("SignAuthorityUnknownKey", "not a key of this section"));
-  }
-  for (const char* key : {kReviewers, kApprovers}) {
     const char* raw = nullptr;
-    if (!a.error.empty() || Ini_GetPointerToRawString(ini, kSection, key, &raw) != 1) continue;
-    std::vector<std::string> groups;
-    std::string text = raw;
-    for (std::size_t at = 0; at <= text.size();) {
-      const std::size_t comma = std::min(text.find(',', at), text.size());
-      const std::string name = trimmedText(text.substr(at, comma - at));
-      if (!name.empty()) groups.push_back(name);
-      at = comma + 1;
-    }
-    if (groups.empty()) {
-      a.error = unreadable(a.source, key, moreText("SignAuthorityNoGroup", "names no group"));
-      break;
-    }
-    (std::string(key) == kReviewers ? a.reviewers : a.approvers) = groups;
-  }
-  const char* both = nullptr;
-  if (a.error.empty() && Ini_GetPointerToRawString(ini, kSection, kBoth, &both) == 1) {
-    const std::string value = trimmedText(both);
-    if (value == "yes")
-      a.oneAccountMayDoBoth = true;
-    else if (value == "no")
-      a.oneAccountMayDoBoth = false;
-    else
-      a.error = unreadable(a.source, kBoth, moreText("SignAuthorityYesNo", "takes yes or no"));
+    Ini_NthItemName(ini, kSection, n, tag);
+    Ini_GetPointerToRawString(ini, kSection, tag, &raw);
+    items.emplace_back(tag, raw != nullptr ? raw : "");
   }
   Ini_Dispose(ini);
-  return a;
+  return authorityOf(items, source);
+}
+
+SigningAuthority serverSigningAuthority(const std::vector<std::pair<std::string, std::string>>& rows,
+                                        const std::string& source) {
+  if (rows.empty()) {
+    SigningAuthority open;
+    open.source = source;
+    return open;
+  }
+  return authorityOf(rows, source);
+}
+
+SigningAuthority signingAuthorityFor(Archive* archive) {
+  if (archive == nullptr || archive->server() == nullptr) return systemSigningAuthority();
+  const std::string source =
+      moreText("SignAuthorityServer", "the signing_authority table of the archive on the server");
+  std::string error;
+  const std::vector<std::pair<std::string, std::string>> rows =
+      archive->server()->signingAuthorityRows(error);
+  if (!error.empty()) {
+    SigningAuthority a;
+    a.source = source;
+    a.set = true;
+    a.error = unreadable(source, "", error);
+    return a;
+  }
+  return serverSigningAuthority(rows, source);
 }
 
 std::optional<std::string> signingRefusal(const SigningAuthority& authority, const std::string& login,

@@ -11,10 +11,12 @@
 //
 // A missing key leaves that part open (without the file anyone may sign, as before); a file that
 // cannot be read as it should stops all signing, so that a typing error never opens it. A user's
-// own local.ini is not asked.
+// own local.ini is not asked. On a site's PostgreSQL server the archive holds the same keys in a
+// table only its owner writes, and that is what counts while the server is reached.
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SigningAuthority {
@@ -30,8 +32,18 @@ constexpr const char* kSigningAuthorityFile = "/etc/velmo/archive.ini";
 
 // The authority of the system file.
 SigningAuthority systemSigningAuthority();
+// The authority a site's server keeps in its archive (its owner's table signing_authority, in
+// the keys and values of the file's [Signing]); not set when the table is empty. `source` names
+// the server.
+SigningAuthority serverSigningAuthority(const std::vector<std::pair<std::string, std::string>>& rows,
+                                        const std::string& source);
 // A test's file in place of the system's ("" restores it); not reachable from outside the program.
 void setSigningAuthorityFileForTests(const std::string& path);
+
+class Archive;
+// Who may sign where `archive` stores: the server's table when the archive has a server and
+// reaches it, else the system file.
+SigningAuthority signingAuthorityFor(Archive* archive);
 
 // Why `login` (a member of `groups`) may not sign as `approved` says, or nothing when it may.
 // `signedBefore` are the meanings (true: approved) this account signed the download with before.

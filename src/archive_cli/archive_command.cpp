@@ -386,7 +386,7 @@ ArchiveExit signDownload(const ArchiveOptions& o, OpenedArchive& opened, std::os
   request.approved = o.meaning == "approved";
   request.comment = o.comment;
   request.verdict = archivedTripReport(*d, events).evaluation.overall;
-  request.authority = systemSigningAuthority();
+  request.authority = signingAuthorityFor(opened.configured.get());
   const std::string login = CurrentAccount().login;
   const std::optional<std::string> password =
       o.passwordFd >= 0 ? readPasswordLine(o.passwordFd)

@@ -478,7 +478,14 @@ int cArchiveSignOffCallBack(int, int, int event, void*, int, int) {
   comment = std::string(trimmed(comment));
   const std::string kindText =
       approved ? moreText("ArchiveSignApproved", "approved") : moreText("ArchiveSignReviewed", "reviewed");
-  const SigningAuthority authority = systemSigningAuthority();
+  std::string error;
+  ArchiveDb* db = database(error);
+  if (db == nullptr) {
+    MessagePopup(windowTitle(), error);
+    return 0;
+  }
+  // Who may sign: the server's own table while it is reached, else this PC's system file.
+  const SigningAuthority authority = signingAuthorityFor(state.archive.get());
   std::string question =
       fillIn(moreText("ArchiveSignQuestion",
                       "Sign download {number} of {id} as {kind}? A sign-off cannot be changed afterwards."),
@@ -488,12 +495,6 @@ int cArchiveSignOffCallBack(int, int, int event, void*, int, int) {
         " " + fillIn(moreText("SignAnyoneMay", "No signing authority is set ({file}): anyone may sign."),
                      {{"file", authority.source}});
   if (ConfirmPopup(windowTitle(), question) != 1) return 0;
-  std::string error;
-  ArchiveDb* db = database(error);
-  if (db == nullptr) {
-    MessagePopup(windowTitle(), error);
-    return 0;
-  }
   const std::optional<ArchivedDownload> whole = db->load(entry.number, error);
   const std::vector<ArchiveEvent> events = whole ? db->events(error) : std::vector<ArchiveEvent>{};
   if (!whole || !error.empty()) {

@@ -13,6 +13,7 @@
 #include "archive/archive_fixture.h"
 #include "archive/archive_schema.h"
 #include "archive/archive_server_setup.h"
+#include "archive/signing_authority.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
 
@@ -106,6 +107,48 @@ TEST_F(PostgresqlRolesTest, TheWriterStoresListsSignsAndVerifiesButCannotChangeO
   }
   EXPECT_TRUE(archive->server()->verify(error).ok) << "the archive is as it was";
   EXPECT_EQ(archive->server()->list({}, error).size(), 2u);
+}
+
+// Who may sign, on a site's server: the archive's own table, which its owner writes and the PCs'
+// role may only read; an empty table leaves signing open, as no system file does on a PC.
+TEST_F(PostgresqlRolesTest, TheServersSigningAuthorityIsTheOwnersTable) {
+  ASSERT_EQ(testDatabase.make(), "");
+  std::unique_ptr<Archive> archive = open();
+  ASSERT_TRUE(archive && archive->server());
+  EXPECT_FALSE(signingAuthorityFor(archive.get()).set);
+
+  RawPostgresql owner(testDatabase.name(), testDatabase.owner());
+  ASSERT_EQ(owner.run("INSERT INTO signing_authority VALUES ('Approvers', 'qa-leads'), "
+                      "('One Account Reviews And Approves', 'no')"),
+            "");
+  const SigningAuthority authority = signingAuthorityFor(archive.get());
+  ASSERT_TRUE(authority.set);
+  EXPECT_EQ(authority.error, "");
+  EXPECT_EQ(authority.approvers.value_or(std::vector<std::string>{}), std::vector<std::string>{"qa-leads"});
+  EXPECT_FALSE(authority.reviewers.has_value());
+  EXPECT_FALSE(authority.oneAccountMayDoBoth);
+  EXPECT_NE(
+      signingRefusal(authority, "vera", {"staff"}, true, {}).value_or("").find("only members of qa-leads"),
+      std::string::npos);
+  // A system file on the PC does not widen it while the server is reached.
+  TempFolder local;
+  std::ofstream(local.file("archive.ini")) << "[Signing]\nApprovers = staff\n";
+  setSigningAuthorityFileForTests(local.file("archive.ini"));
+  EXPECT_TRUE(signingRefusal(signingAuthorityFor(archive.get()), "vera", {"staff"}, true, {}).has_value());
+  setSigningAuthorityFileForTests("");
+
+  // The PCs' role cannot widen it either.
+  RawPostgresql writer(testDatabase.name(), testDatabase.writer());
+  for (const char* attack :
+       {"INSERT INTO signing_authority VALUES ('Reviewers', 'staff')",
+        "UPDATE signing_authority SET value = 'staff'", "DELETE FROM signing_authority"}) {
+    const std::string refused = writer.run(attack);
+    EXPECT_NE(refused.find("permission denied"), std::string::npos)
+        << attack << ": " << (refused.empty() ? "done" : refused);
+  }
+  // A key of the table that is no key of the authority stops signing.
+  ASSERT_EQ(owner.run("INSERT INTO signing_authority VALUES ('Approver', 'qa')"), "");
+  EXPECT_NE(signingAuthorityFor(archive.get()).error.find("Approver: not a key"), std::string::npos);
 }
 
 TEST_F(PostgresqlRolesTest, TheServerNamesTheRoleThatWroteEachRowWhateverTheInsertSays) {
@@ -339,7 +382,7 @@ TEST_F(ArchiveInitProgramTest, TheOwnerSetsUpTheServerAndThePCsAreToldWhatIsMiss
       {{"init", "--writer", writer, "--archive", "x.sqlite"}, testDatabase.owner(), 1, "SQLite"},
       {{"init", "--writer", testDatabase.owner()}, testDatabase.owner(), 10, "another role than"},
       {{"init", "--writer", writer, "--service", "nosuch"}, testDatabase.owner(), 2, "nosuch"},
-      {{"init", "--writer", writer}, testDatabase.owner(), 0, "is made (schema 3)"},
+      {{"init", "--writer", writer}, testDatabase.owner(), 0, "is made (schema 4)"},
       {{"init", "--writer", writer}, testDatabase.owner(), 0, "is up to date"},
       // The PCs' role holds nothing of it to set up.
       {{"init", "--writer", testDatabase.owner()}, writer, 10, "belong to another role"},
