@@ -1,9 +1,20 @@
 #include "app/startup.h"
 
+#include <vector>
+
+#include <string>
+
+#include <iostream>
+
+#include <algorithm>
+
 #include "app/main_window.h"
 #include "app/window_places.h"
 #include "config/logger_settings.h"
+#include "core/command_help.h"
 #include "core/datetime.h"
+#include "core/local_settings.h"
+#include "core/more_texts.h"
 #include "files/archive_window.h"
 #include "files/data_files.h"
 #include "files/print_report.h"
@@ -121,6 +132,28 @@ void shutDownMonitor() {
 }
 
 int velmoMain(int argc, char** argv) {
+  // Asked from a shell, answered there before any window opens.
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (asksVersion(args)) {
+    std::cout << programVersionText("velmo");
+    return 0;
+  }
+  if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+      std::find(args.begin(), args.end(), "-h") != args.end()) {
+    localInit();
+    readLocalSettings();
+    findLanguageFile();
+    resetMoreTexts();
+    std::cout << helpLines(
+                     moreText("MonitorHelp",
+                              "Usage: velmo [--help | --version]\n\nThe monitor of serial temperature and "
+                              "humidity data loggers: it identifies a logger on\na serial port, downloads, "
+                              "shows, saves and prints its records, and configures and\ncalibrates it. Its "
+                              "settings and captions come from local.ini and the language file\nit names.\n\n"
+                              "  --help, -h  show this text\n  --version   show the program's version"))
+              << "\n";
+    return 0;
+  }
   if (InitUserInterface(argc, argv) < 0) return -1;
   if (startMonitor() < 0) return -1;
   runMonitor();

@@ -61,6 +61,7 @@ constexpr HelpEntry kCommandHelp[] = {
 constexpr HelpEntry kOptionHelp[] = {
     {"--archive FILE", "ArchiveHelpFile", "use this SQLite archive instead of the one local.ini names"},
     {"--help, -h", "ArchiveHelpHelp", "show this text"},
+    {"--version", "ArchiveHelpVersion", "show the program's version and licence"},
 };
 
 constexpr HelpEntry kExitHelp[] = {

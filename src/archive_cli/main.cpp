@@ -5,11 +5,16 @@
 #include <vector>
 
 #include "archive_cli/archive_command.h"
+#include "core/command_help.h"
 #include "platform/console/console.h"
 #include "report/report_command.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (asksVersion(args)) {
+    std::cout << programVersionText("velmo-archive");
+    return static_cast<int>(ArchiveExit::ok);
+  }
   const ParsedArchiveOptions parsed = parseArchiveOptions(args);
   if (parsed.options.help) {
     loadArchiveLanguage();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // `text` with its "\n" marks (as a language file writes them) or line ends as line ends, the
 // lines after the first indented by `indent` spaces.
@@ -11,3 +12,8 @@ std::string helpLines(const std::string& text, std::size_t indent = 0);
 // "  HEAD    text" and a line end: the head in a column `column` characters wide (a head too long
 // for it gets a line of its own), the text's later lines indented to the column.
 std::string helpEntryLines(const std::string& head, const std::string& text, std::size_t column);
+
+// What `--version` prints, as programs do: "velmo-download 5.0", then the licence in a line.
+std::string programVersionText(const std::string& program);
+// True when `args` (without the program name) ask for the version: "--version" among them.
+bool asksVersion(const std::vector<std::string>& args);

@@ -191,6 +191,7 @@ constexpr HelpEntry kOptionHelp[] = {
      "only identify the logger and set its clock to the PC's; with\n--identify, the memory line is printed "
      "first and the clock set after"},
     {"--help, -h", "HelpHelp", "show this text"},
+    {"--version", "HelpVersion", "show the program's version and licence"},
 };
 
 constexpr HelpEntry kExitHelp[] = {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command_help.h"
 #include "download/download_options.h"
 #include "download/download_run.h"
 #include "download/download_texts.h"
@@ -14,6 +15,10 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (asksVersion(args)) {
+    std::cout << programVersionText("velmo-download");
+    return exitStatus(DownloadExit::ok);
+  }
   const ParsedDownloadOptions parsed = parseDownloadOptions(args);
   if (parsed.options.help) {
     loadDownloadLanguage();

@@ -87,6 +87,7 @@ constexpr HelpEntry kOptionHelp[] = {
     {"--allowance CH=MINUTES", "ReportHelpAllowance",
      "the total time a channel may spend beyond each limit; repeatable"},
     {"--help, -h", "ReportHelpHelp", "show this text"},
+    {"--version", "ReportHelpVersion", "show the program's version and licence"},
 };
 
 constexpr HelpEntry kExitHelp[] = {

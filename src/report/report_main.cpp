@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "core/command_help.h"
 #include "core/local_settings.h"
 #include "report/report_command.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (asksVersion(args)) {
+    std::cout << programVersionText("velmo-report");
+    return static_cast<int>(ReportExit::written);
+  }
   const ParsedReportOptions parsed = parseReportOptions(args);
   if (parsed.options.help) {
     localInit();
