@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/command_help.h"
 
 std::string helpLines(const std::string& text, std::size_t indent) {

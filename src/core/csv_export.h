@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records as a CSV file for spreadsheets: UTF-8, lines ending in CR LF, one title row,
 // then one row per record. Only the data file can be loaded back into the monitor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmo-report: writes the trip report of a data file as a PDF, without a window.
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The downloader end to end: its own link without a window against the logger simulator,
 // for every channel layout, a fault of each kind and every exit status; the file it writes
 // loads in the monitor with the same records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmo-download as a program: no display, the exit status, the help text and the messages of
 // the language file.
 

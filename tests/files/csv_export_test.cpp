@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV export: the exact bytes of each channel layout against golden files, and the save
 // dialog that offers it beside the data file without counting it as saving the records.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmo-report as a program: a copy of it in a program folder of its own (its local.ini,
 // language file and saved limit profiles), run without a display; its exit status, its one
 // line of output and the PDF it writes.

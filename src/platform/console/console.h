@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Programs without a window: an event loop for the serial ports and timers, and no display.
 
