@@ -8,6 +8,12 @@
 // program runs where no display exists. 0 on success (also when one already runs).
 int InitConsoleApplication(int& argc, char** argv);
 
+// Run without a session (from cron or as a system service) Qt notes on standard error that
+// XDG_RUNTIME_DIR is not set, and goes on with a folder of its own: no failure, so that note is
+// dropped. Every other message of Qt goes where it went. Call before the application object is
+// made; calling again changes nothing.
+void DropSessionlessNotes();
+
 // Handles the pending events, sleeps `ms` milliseconds and handles what came meanwhile.
 void WaitForEvents(int ms);
 
