@@ -7,13 +7,11 @@
 #include <QThread>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace {
 QtMessageHandler previousHandler = nullptr;
-bool dropping = false;
 
 void dropSessionlessNote(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
@@ -25,7 +23,6 @@ void dropSessionlessNote(QtMsgType type, const QMessageLogContext& context, cons
   const QByteArray text = qFormatLogMessage(type, context, message).toLocal8Bit();
   std::fprintf(stderr, "%s\n", text.constData());
   std::fflush(stderr);
-  if (type == QtFatalMsg) std::abort();
 }
 
 int storedArgc = 1;
@@ -34,9 +31,9 @@ char* storedArgv[] = {storedName, nullptr};
 }  // namespace
 
 void DropSessionlessNotes() {
-  if (dropping) return;
-  dropping = true;
-  previousHandler = qInstallMessageHandler(dropSessionlessNote);
+  // Put in front of the handler installed now, unless that is this one already.
+  const QtMessageHandler previous = qInstallMessageHandler(dropSessionlessNote);
+  if (previous != dropSessionlessNote) previousHandler = previous;
 }
 
 int InitConsoleApplication(int& argc, char** argv) {

@@ -10,8 +10,9 @@ int InitConsoleApplication(int& argc, char** argv);
 
 // Run without a session (from cron or as a system service) Qt notes on standard error that
 // XDG_RUNTIME_DIR is not set, and goes on with a folder of its own: no failure, so that note is
-// dropped. Every other message of Qt goes where it went. Call before the application object is
-// made; calling again changes nothing.
+// dropped. Every other message of Qt goes to the handler installed before (Qt's own when none
+// was). Call before the application object is made; calling it again puts it before the handler
+// installed since.
 void DropSessionlessNotes();
 
 // Handles the pending events, sleeps `ms` milliseconds and handles what came meanwhile.
