@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive on SQLite: storing a download of 16000 records (the goal is 100 ms at most), the
 // last download of each of 1000 loggers among 100000 downloads (50 ms at most), and the
 // archive's size per download of 16000 records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening an archived download from the archive window: its 16000 records read back from the
 // SQLite archive, checked against their digest and shown in the chart, the table and the
 // statistics as a loaded file is (goal: 50 ms). BM_LoadFile is the same for a data file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every benchmark against the monitor started offscreen, as the program starts.
 
 #include <benchmark/benchmark.h>

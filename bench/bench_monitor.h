@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The monitor as start-up leaves it, in a program folder of its own (no serial port is
 // reached, dialogs answer "no"), and record sets written straight into the record store.

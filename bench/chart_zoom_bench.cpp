@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user waits for while zooming the main chart: one wheel notch over a window of
 // 16000 records, from the wheel event to the chart drawn again with its labels.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A soak run of the downloader: many downloads in a row against the simulated logger, each
 // with a random fault (seeded, so a run can be repeated). Run on demand:
 //   download_soak [runs] [seed]     (defaults 100 and 1)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a full-memory download takes against the simulated logger, compared with the
 // time its bytes need on the wire. Run on demand:
 //   download_time [baud] [model] [records]     (defaults 115200 5356 8000)

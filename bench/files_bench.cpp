@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and loading a file of 16000 records, without the dialogs, and their CSV text. The load
 // ends with the redraw of the chart that every load runs; BM_ChartRedraw/1/16000 is that part
 // alone. The window's time of a load does not include the archive's check of the file, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user waits for in the group window: eight slots of 16000 records overlaid over the
 // whole window of record numbers, redrawn after a slot's colour changes (that slot is drawn
 // again) and after the offset changes (every slot is drawn again), to the chart replotted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a download: "d" lines of a three-channel logger through the monitor's link into the
 // record store, as they come from the port. The logger announces a full memory; the store is
 // rewound with a new download before it fills, so every line stores a record.

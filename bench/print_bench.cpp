@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record report of 16000 records printed to a PDF file, from the answer to the range
 // prompt to the closing message.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the monitor takes from process start to its main window shown and the first
 // timer tick, with its port saved as COM2 (mapped to a pseudo-terminal, so no search runs).
 // Run on demand:  startup_time [runs]   (default 15); prints every run and the median.

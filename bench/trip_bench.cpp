@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verdict of a whole trip: excursions, gaps, the summary of each channel (with the mean
 // kinetic temperatures) and the reasons, for a full logger of 16000 records. The goal is 5 ms.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trip report of a full logger memory written to a PDF: 16000 records of one channel with
 // 200 excursions, evaluated and painted (header, chart, excursion table over its pages).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user waits for in the views: a full chart redraw, a cursor move with the table
 // window open, and the statistics of both ranges.
 

@@ -26,11 +26,52 @@ foreach(program velmo-download velmo-report velmo-archive)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT downloader)
   endif()
-  if(EXISTS ${CMAKE_SOURCE_DIR}/doc/${program}.1)
-    install(FILES ${CMAKE_SOURCE_DIR}/doc/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-      COMPONENT downloader)
-  endif()
 endforeach()
+
+# Manual pages and the packages' changelog are installed compressed (gzip -9n: no name or time
+# in the header, so that two builds give the same bytes); each program's page comes with it.
+set(VELMO_COMPRESSED_DIR ${CMAKE_BINARY_DIR}/compressed)
+set(velmo_compressed)
+function(velmo_compress source output)
+  add_custom_command(OUTPUT ${VELMO_COMPRESSED_DIR}/${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMO_COMPRESSED_DIR}
+    COMMAND gzip -9nc ${source} > ${VELMO_COMPRESSED_DIR}/${output}
+    DEPENDS ${source} VERBATIM)
+  set(velmo_compressed ${velmo_compressed} ${VELMO_COMPRESSED_DIR}/${output} PARENT_SCOPE)
+endfunction()
+foreach(page velmo velmo-logger-sim velmo-download velmo-report velmo-archive)
+  velmo_compress(${CMAKE_SOURCE_DIR}/doc/${page}.1 ${page}.1.gz)
+endforeach()
+velmo_compress(${CMAKE_SOURCE_DIR}/resources/debian/changelog changelog.Debian.gz)
+add_custom_target(velmo_compressed_docs ALL DEPENDS ${velmo_compressed})
+foreach(page velmo velmo-logger-sim)
+  install(FILES ${VELMO_COMPRESSED_DIR}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT monitor)
+endforeach()
+foreach(page velmo-download velmo-report velmo-archive)
+  install(FILES ${VELMO_COMPRESSED_DIR}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT downloader)
+endforeach()
+# Each package's copyright (Debian's machine-readable format: the project's licence and those of
+# the libraries it links) and changelog.
+foreach(package velmo:monitor velmo-download:downloader)
+  string(REPLACE ":" ";" package ${package})
+  list(GET package 0 name)
+  list(GET package 1 component)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/debian/${component}/copyright
+    ${VELMO_COMPRESSED_DIR}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${name}
+    COMPONENT ${component})
+  # lintian's overrides, each with its reason.
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/debian/${component}/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${name} COMPONENT ${component})
+endforeach()
+
+# Scheduled downloads: a service and a timer per port (velmo-download@COM1.timer), run as the
+# system account velmo that the package's postinst makes; the example of a port's options.
+install(FILES ${CMAKE_SOURCE_DIR}/resources/systemd/velmo-download@.service
+  ${CMAKE_SOURCE_DIR}/resources/systemd/velmo-download@.timer DESTINATION /lib/systemd/system
+  COMPONENT downloader)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/systemd/COM1.conf
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmo-download/examples COMPONENT downloader)
 
 # A sign-off asks the account's password of the system through the PAM service "velmo".
 install(FILES ${CMAKE_SOURCE_DIR}/resources/pam/velmo DESTINATION /etc/pam.d COMPONENT downloader)
@@ -46,6 +87,9 @@ foreach(res ${VELMO_RESOURCE_FILES})
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/resources/velmo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
   COMPONENT monitor)
+# What software centres list: the monitor, tied to its desktop entry.
+install(FILES ${CMAKE_SOURCE_DIR}/resources/org.example.velmo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+  COMPONENT monitor)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/velmo.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT monitor)
 foreach(size 48 128)
@@ -60,6 +104,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmo)
 set(CPACK_PACKAGE_VENDOR "Velmo team")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The Debian revision of the packaging (5.0-1): the changelog's first entry names the same.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -73,19 +119,23 @@ set(CPACK_COMPONENT_MONITOR_DEPENDS downloader)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_MONITOR_PACKAGE_NAME velmo)
 set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_NAME velmo-download)
-# Each package's first line is its summary.
+# Each package's first line is its summary; the lines of the description stay within 80 columns
+# (CPack puts a blank before each and a full stop on an empty one).
 set(CPACK_DEBIAN_MONITOR_DESCRIPTION "monitor for serial temperature and humidity data loggers
-Velmo reads out temperature and humidity data loggers over a serial port, shows the\
- records in a chart, a table and statistics, saves and prints them, and configures and\
- calibrates the logger. The package also holds the logger simulator velmo-logger-sim.")
+Velmo reads out temperature and humidity data loggers over a serial port,
+shows the records in a chart, a table and statistics, saves and prints them,
+and configures and calibrates the logger. The package also holds the logger
+simulator velmo-logger-sim.")
 set(CPACK_DEBIAN_DOWNLOADER_DESCRIPTION "downloads serial temperature and humidity data loggers without a display
-velmo-download reads a logger's records over a serial port and writes them to a data file\
- or a CSV file, for cron on a PC without a display; it can also show the logger's memory\
- status and set its clock, and write the trip report (a PDF with the verdict against the\
- logger's limits). Every download is kept in an append-only archive chained by SHA-256\
- (SQLite, or a site's PostgreSQL server), which velmo-archive lists, exports and verifies.\
- velmo-report writes the trip report for a data file. None of them needs a window\
- system nor the Velmo monitor.")
+velmo-download reads a logger's records over a serial port and writes them to
+a data file or a CSV file, from cron or a systemd timer on a PC without a
+display; it can also show the logger's memory status, set its clock and write
+the trip report (a PDF with the verdict against the logger's limits).
+
+Every download is kept in an append-only archive chained by SHA-256 (SQLite,
+or a site's PostgreSQL server), which velmo-archive lists, exports and
+verifies. velmo-report writes the trip report for a data file. None of them
+needs a window system nor the Velmo monitor.")
 # The libraries the programs link come from dpkg-shlibdeps, for each package its own; the
 # monitor's platform plugins (the window system, or offscreen) are loaded at run time and must
 # be named. The downloader and velmo-report load only the offscreen one, which Qt Gui's own
@@ -94,13 +144,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_MONITOR_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The archive is a SQLite file through Qt SQL's driver, which is loaded at run time; a site's
 # PostgreSQL server needs the other driver.
-set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+# The package's postinst makes the system account of the scheduled downloads.
+set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_DEPENDS "libqt6sql6-sqlite, adduser")
 set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_RECOMMENDS "fonts-dejavu-core, libqt6sql6-psql")
 # The guide opens in the desktop's browser; the printed report uses DejaVu Sans Mono; Qt's
 # own buttons and dialogs (Yes, No, Open, Save) speak the language file's language with Qt's
 # translations; the Chinese captions need a font with Chinese characters.
 set(CPACK_DEBIAN_MONITOR_PACKAGE_RECOMMENDS
     "xdg-utils, fonts-dejavu-core, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk")
-# The PAM service file is the administrator's to change: dpkg keeps their version.
-set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_CONTROL_EXTRA "${CMAKE_SOURCE_DIR}/resources/debian/downloader/conffiles")
+# The PAM service file is the administrator's to change: dpkg keeps their version. postinst
+# makes the account of the scheduled downloads; both scripts tell systemd of its unit files.
+set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_CONTROL_EXTRA "${CMAKE_SOURCE_DIR}/resources/debian/downloader/conffiles"
+  "${CMAKE_SOURCE_DIR}/resources/debian/downloader/postinst" "${CMAKE_SOURCE_DIR}/resources/debian/downloader/postrm")
+set(CPACK_DEBIAN_DOWNLOADER_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text picked as a data file, read as the loader reads it before anything of the program
 // changes: reading must never go outside the text; what it gives must fit the record store (a
 // model of the table, record positions below the channel capacity, finite values); and what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text as an INI file, read from memory as reading a file reads it and written as writing
 // one writes it, with or without automatic sorting. Reading must never go outside the text
 // or its own buffers; every item read is found by its names, its numbers can be read, and

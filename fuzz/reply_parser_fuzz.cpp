@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes from the logger, in any state of the link and for any model: the reply reader and
 // the link object must never read or write outside their own memory, and the link must keep
 // its counts in their bounds.

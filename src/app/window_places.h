@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The top-level windows open where the user left them: their places are kept in the panel
 // state file ("Velmo.ini") beside the port settings, one index per window's resource id.

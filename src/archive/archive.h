@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The archive of every download and of what was done with a logger and its files. Rows are
 // only ever added (triggers refuse a change or a deletion), and each download and event row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The archive's tables, one migration for each schema version, in the SQL of SQLite or of
 // PostgreSQL; and what the database code shares.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The monitor's archive work off the window's thread. A thread of its own opens the archive
 // (once, for as long as local.ini names the same one) and runs the jobs in the order they were

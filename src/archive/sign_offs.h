@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reviewer's sign-off of an archived download: an event of the chain, "reviewed" or
 // "approved", by the signed-in user on this PC. Its digest is the download's records digest,

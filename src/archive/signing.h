@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Signing an archived download off, as the window and velmo-archive sign do it: the signer is
 // the account the program runs as, and each signing asks that account's password of the system;

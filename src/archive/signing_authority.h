@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Who may sign an archived download off: the system groups whose members may review, those whose
 // members may approve, and whether one account may both review and approve one download. It is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The limit profile a download was judged against, as the archive keeps it with the download,
 // names it in a sign-off and in a change made in the limits window: one line of "name=value"

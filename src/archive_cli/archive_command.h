@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // velmo-archive: lists, exports, verifies and sends the archive of downloads, signs downloads off
 // and sets up a server's archive, without a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An archived download written out: as the monitor's data file, as CSV, or as its trip report.
 // velmo-archive's export and the monitor's archive window write the same files this way.

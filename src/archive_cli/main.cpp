@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmo-archive: the archive of downloads from a shell, without a window.
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A password from a terminal without echo, or from a descriptor a script gives.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sensor calibration of the three models that take it: the logger's values are read and
 // shown, the user's values written, and the read-back compared with what was written.

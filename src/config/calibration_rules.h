@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calibration values: the two derived temperature values, the checks of the humidity
 // texts and the comparison after the read-back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Refusals and prompts of the settings window that the string store has no text for: looked
 // up in the language file's [MoreTexts] section, English when a file has no translation.

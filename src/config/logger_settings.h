@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The logger settings window: the choices of the connected model, the checks of the user's
 // entries and the requests that make the link send them.

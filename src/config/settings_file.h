@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The last confirmed logging settings per model, in "VelmoSetting.ini" in the user file
 // folder: one section "#<model index>" of thirteen keys.

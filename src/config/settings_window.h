@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small steps on the logger settings window shared by its callbacks and the settings file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/csv_export.h"
 
 #include <algorithm>
@@ -45,9 +46,28 @@ std::string valueCell(double value, std::string& errors) {
   return text;
 }
 
+// A decimal number such as "-5.2" or "+3": no formula, whatever its first sign.
+bool isPlainNumber(const std::string& text) {
+  std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  bool digits = false, point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      digits = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
 }  // namespace
 
-std::string csvField(const std::string& text) {
+std::string csvField(const std::string& raw) {
+  const bool formula =
+      !raw.empty() && std::string("=+-@").find(raw[0]) != std::string::npos && !isPlainNumber(raw);
+  const std::string text = formula ? "'" + raw : raw;
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text) {
@@ -59,8 +79,11 @@ std::string csvField(const std::string& text) {
 
 std::string recordsAsCsv(const RecordsView& d) {
   const std::vector<Column> columns = channelColumns(d);
-  std::string out = csvField(moreText("CsvLogger", "Logger")) + "," + csvField(moreText("CsvNumber", "No.")) +
-                    "," + csvField(moreText("CsvDateTime", "Date and time"));
+  // The byte order mark first: without it a spreadsheet reads the file in the PC's own code page.
+  std::string out = "\xEF\xBB\xBF" + csvField(moreText("CsvLogger", "Logger")) + "," +
+                    csvField(moreText("CsvNumber", "No.")) + "," +
+                    csvField(moreText("CsvDateTime", "Date and time")) + "," +
+                    csvField(moreText("CsvUtcOffset", "UTC offset"));
   for (const Column& c : columns) out += "," + csvField(c.title);
   out += "," + csvField(moreText("CsvErrorCodes", "Error codes")) + "\r\n";
   const int count = d.clocks == nullptr ? 0 : d.count;
@@ -69,7 +92,10 @@ std::string recordsAsCsv(const RecordsView& d) {
   UtcOffsetTexts offsets;
   for (int i = 0; i < count; ++i) {
     if (noRecordAt(d, i)) continue;  // a record number the data file skipped: no row
-    out += logger + std::to_string(i + 1) + "," + isoDateTime(d.clocks[i]) + offsets.at(d.clocks[i]);
+    // "2024-01-31T12:00:00" with a blank for the "T": the form Excel and Calc both take as a date.
+    std::string when = isoDateTime(d.clocks[i]);
+    if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
+    out += logger + std::to_string(i + 1) + "," + when + ",UTC" + offsets.at(d.clocks[i]);
     std::string errors;
     for (const Column& c : columns) out += "," + (c.values != nullptr ? valueCell(c.values[i], errors) : "");
     out += "," + errors + "\r\n";

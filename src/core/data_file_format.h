@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data text file: six header lines, then one line per record; lines end with CR LF.
 //

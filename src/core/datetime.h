@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dates and times: the logger clock value (unsigned seconds since 2000-01-01 00:00:00,
 // local time, Gregorian calendar) to and from date and time texts in the configured date

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the logger's replies mean beyond their syntax: the firmware version at the end of a
 // model code, a record's raw values as channel values, and the memory status as a line of text.

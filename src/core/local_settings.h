@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Regional settings from "local.ini" in the program's folder: the date order, the default
 // unit, the default alarm limits and the name of the language file.

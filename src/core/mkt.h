@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mean kinetic temperature, shared by the statistics window and the trip evaluation.
 

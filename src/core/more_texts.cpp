@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/more_texts.h"
 
 #include "core/local_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts the monitor has grown beyond the string store: prompts, column titles and captions
 // of the newer features. Each is looked up by key in the language file's [MoreTexts] section;

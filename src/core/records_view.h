@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a stored value means, and a view of downloaded records with what the logger said of
 // them: what the data file and the CSV export are written from.

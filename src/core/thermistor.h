@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The thermistor of the one-channel loggers that report converter counts (model index 1).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "download/download_options.h"
 
 #include <charconv>
@@ -160,9 +161,10 @@ constexpr HelpEntry kOptionHelp[] = {
      "folder, "
      "e.g. ROOM7-20261215-143000.txt)"},
     {"--csv", "HelpCsv",
-     "write comma-separated values: one header row, ISO 8601 date-times,\n\".\" decimals, empty cells for "
-     "error "
-     "records and a column of their\nerror codes; UTF-8"},
+     "write comma-separated values for spreadsheets: UTF-8 with a byte\norder mark; a title row, then per "
+     "record the logger, the number, the\ndate and time of the logger's clock (2026-12-15 14:30:00), the "
+     "PC's\nUTC offset (UTC+01:00), each channel with \".\" decimals (empty for an\nerror) and the error "
+     "codes; a text beginning with = + - or @ that is\nno number gets a leading apostrophe"},
     {"--stop-after N", "HelpStopAfter",
      "stop the download after N records and write those (as the\nmonitor's Stop button does)"},
     {"--report FILE", "HelpReport",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of velmo-download: a logger link of its own on the serial port, paced by a steady
 // clock without any window; the records it reports are decoded and kept, and written to a file

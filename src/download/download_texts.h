@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The downloader's messages, from section [Download] of the language file, with an English
 // default where the file has no key. Placeholders: %1, %2, ... in order.

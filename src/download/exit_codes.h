@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What velmo-download's exit status tells a script, one class of failure each.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmo-download: reads a logger's records on a serial port without a window.
 
 #include <unistd.h>

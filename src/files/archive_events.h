@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the user did with the records shown and their files goes into the archive's chain of
 // events: a file saved or loaded, a report written. (What the logger acknowledged of its

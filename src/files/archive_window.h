@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The archive window: every logger of the archive with its last download and that download's
 // verdict, filtered by identifier and date; the downloads of the logger chosen with their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three print commands: the table window's record report, the chart of the main
 // window and the statistics window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the print commands hand the printer (the job's title, the PDF file name offered, the
 // question before a file is replaced) and what the user is told of a job that became a file.

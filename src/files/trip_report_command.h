@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Report command of the main window and the limits window: the trip report of the records
 // shown, to a PDF file or a printer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "group/chinese_labels.h"
 
 #include "group/group_slots.h"

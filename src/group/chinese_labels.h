@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The slot buttons of the group window labelled in Chinese: the slot letter, a blank and the
 // word for "file" in traditional or simplified characters. Only the label texts change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The group chart: every loaded slot overlaid in its own colour over one window of record
 // numbers (record k of every slot at the same x), and a readout per slot of the record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loading a data file into a comparison slot: the model, unit and records of the file, read
 // line by line, each line cut at the length the file format allows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "group/group_slots.h"
 
 #include "model/device_table.h"

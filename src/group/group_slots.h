@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight comparison slots A-H of the group window. Each slot owns a buffer laid out as the
 // record store is (clock values first, then the channels of its model), allocated on its first

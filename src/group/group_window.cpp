@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "group/group_window.h"
 
 #include "core/data_file_format.h"

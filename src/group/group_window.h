@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The group window: opening it from the main window, and loading a data file into a slot.
 

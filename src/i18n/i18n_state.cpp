@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/i18n_state.h"
 
 #include "core/more_texts.h"

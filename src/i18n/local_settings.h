@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The regional settings of "local.ini" (core/local_settings.h), read by the monitor, which
 // shows what cannot be read.

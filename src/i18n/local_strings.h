@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The string store: every message, warning, word and command word the program shows,
 // filled from the language file. Each is a plain zero-terminated character array that

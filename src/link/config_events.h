@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the logger took of the monitor's configuration goes into the archive's chain of events:
 // the logging settings, the clock, the identifier and the calibration, each once the logger has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every download the monitor ends (complete, stopped or ended early) goes into the archive as
 // it ends, before anything else can lose it.

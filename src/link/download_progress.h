@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress bar of a download: records received of those the logger announced, and the
 // time the rest takes at the port's baud rate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The monitor's side of the link: the logger link of the program bound to the serial port and
 // to the windows, driven by the main window's timer.

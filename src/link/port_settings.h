@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The port settings window: finding the ports that open, choosing the port and its line
 // settings, mapping port numbers to devices, and keeping the choice in "Velmo.ini".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/main_panel.h"
 
 #include "i18n/local_strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the main window that every subsystem uses: the logger commands, the unit
 // captions, the chart window limits and the file that keeps the port settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/model_state.h"
 
 #include "i18n/i18n_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up values of everything the model layer shares: the four records, the model
 // index, the data file name, the chart window and the axis scaling. The record store's block

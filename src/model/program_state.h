@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's state between two events has one owner and one reset: the language's texts and
 // settings, the four records, the monitor's link, the model index, the data file name and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/progress_bar.h"
 
 #include "core/more_texts.h"

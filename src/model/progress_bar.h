@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress bar beside the status line: shown while a long task runs (a download, loading
 // or saving a large file) and hidden when the task ends. The status line keeps its own texts.

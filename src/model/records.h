@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four process-wide records: what the program knows about the connected logger, the
 // records downloaded from it and the state of the serial link. One GUI thread reads and

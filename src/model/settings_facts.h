@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The codes the logger settings window offers for a model's choices (see the model table), and
 // whether the alarm channel can be chosen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/status_line.h"
 
 #include "panels/monitor_panel.h"

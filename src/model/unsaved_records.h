@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Downloaded records that are not saved yet are never dropped unasked: every command that
 // would discard them (quitting, a new download, loading a file, new logging settings) first

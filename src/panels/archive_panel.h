@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The archive window's controls: the filter (logger identifier and a date), the loggers with
 // their last download, the downloads of the logger chosen, the commands on a download and the

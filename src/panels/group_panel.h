@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file group comparison window's controls: eight slots A-H, each with a colour, a
 // file button and a cursor readout.

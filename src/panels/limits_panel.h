@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The limits window's controls: per channel a caption and four fields (high limit, low limit,
 // delay and allowance in minutes), the verdict, the excursion table and its commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/panel_catalog.h"
 
 #include "panels/archive_panel.h"

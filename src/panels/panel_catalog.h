@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every panel of the panel file with the control ids and callback names its header gives,
 // so that they can be checked against the forms.

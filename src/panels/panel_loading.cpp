@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/panel_loading.h"
 
 #include "panels/panel_handles.h"

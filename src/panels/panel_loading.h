@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loading and discarding the program's windows (not the port settings window, which is
 // loaded only while needed) and the chart's axis-scaling menu bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart's axis-scaling pop-up menu bar: menu 2 and its items.
 

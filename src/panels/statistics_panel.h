@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The statistics window's controls: the channel ring and two result blocks, one for the
 // whole record set and one for the range between the cursors.

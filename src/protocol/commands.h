@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command lines to the logger: one letter, space-separated arguments, one CR.
 //   I  identification          M  memory status       t  status

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The link's counts, in timer ticks of the monitor's clock: one home for each.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The link to one logger, without a port, a window or a clock of its own. Its caller feeds it
 // the bytes that arrive (bytesReceived) and the monitor's timer ticks (tick), and writes on the

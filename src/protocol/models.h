@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The logger models: one row per model index 0..24, with everything the monitor decides by
 // model: the codes a logger reports, its channel layout, how its records decode, which limits

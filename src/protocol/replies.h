@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reply line of the logger read into typed values. A line holds words separated by blanks,
 // tabs, CR or LF; a word that is one of the reply keywords starts a reply and the words after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_command.h"
 
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include "core/data_file_format.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
+#include "platform/console/console.h"
 #include "platform/paths/paths.h"
 #include "protocol/models.h"
 #include "report/trip_report.h"
@@ -366,6 +368,7 @@ int InitReportApplication(int& argc, char** argv) {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr ? 0 : -1;
   // No display is needed: the offscreen platform, unless the caller's environment names one.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  DropSessionlessNotes();
   // The application keeps references to argc/argv for its whole life.
   if (argc > 0 && argv != nullptr && argv[0] != nullptr) storedArgv[0] = argv[0];
   new QGuiApplication(storedArgc, storedArgv);

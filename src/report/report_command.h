@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // velmo-report: a data file of the monitor evaluated against its logger's limit profile (or
 // the limits of the command line) and written as a trip report, without any window. Also what

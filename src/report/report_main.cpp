@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmo-report: writes the trip report of a data file as a PDF, without a window.
 
 #include <iostream>
@@ -32,8 +33,11 @@ int main(int argc, char** argv) {
   }
   const ReportOutcome outcome = runReport(parsed.options);
   if (!outcome.warning.empty()) std::cerr << "velmo-report: " << outcome.warning << "\n";
-  if (outcome.exit == ReportExit::written || outcome.exit == ReportExit::verdictFail ||
-      outcome.exit == ReportExit::verdictNoData)
+  // A report that passes (or has no limits) is no failure: its line goes to standard output, so
+  // that a scheduled run says nothing on standard error.
+  if (outcome.exit == ReportExit::written)
+    std::cout << outcome.message << "\n";
+  else if (outcome.exit == ReportExit::verdictFail || outcome.exit == ReportExit::verdictNoData)
     std::cerr << outcome.message << "\n";
   else
     std::cerr << "velmo-report: " << outcome.message << "\n";

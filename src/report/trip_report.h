@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The trip report: what a QA reviewer files for one download. Page 1 holds the header (logger,
 // model and firmware, first and last record with the PC's UTC offset at each, interval,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Limit profiles: per channel a high and a low limit (either may be off), an alarm delay and
 // an allowance for the total time beyond each limit. A profile belongs to a logger identifier

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Working arrays of the charts and the statistics, filled completely before each use.
 

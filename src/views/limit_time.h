@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Time a channel spends outside the table's limits, from the number of measurements and the
 // sample interval, and its text in hours and minutes.

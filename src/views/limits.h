@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The limit profile of the records shown, their verdict and excursions: the limits window, the
 // verdict line of the statistics window and the limit lines of the main chart.

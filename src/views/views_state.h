@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The views' part of the program's state (cursors, table processing) and its start-up values.
 

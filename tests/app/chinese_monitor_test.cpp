@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor in Chinese against the logger simulator: once the logger is found, the main
 // window keeps the language file's title and the pop-ups of the main window speak Chinese.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A running download is protected: whatever would replace, clear or reconfigure its records
 // while they arrive is refused with a message, quitting asks whether to stop and save, and a
 // port lost in the middle ends the download as incomplete, keeping what arrived. The monitor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An installed program: resources in one folder it may not write to, the user's files in
 // the user's configuration folder.
 

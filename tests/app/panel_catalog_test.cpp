@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel headers against the forms: every control id a header names exists on its loaded
 // panel, the callbacks a header lists are the ones its form binds, and every callback name of
 // every form is bound to a function once the program has registered its callbacks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the main window's commands and the three ways to quit, on real panels.
 
 #include <gtest/gtest.h>

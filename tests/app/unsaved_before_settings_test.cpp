@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New logging settings clear the logger's memory: with downloaded records unsaved, Save in
 // the settings window's question runs the program's own save before anything is sent.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unsaved downloaded records are never dropped unasked: Exit, the close box, the reset on the
 // status line, Start and loading a file first offer Save / Discard / Cancel.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows open where the user left them: their places are kept in the panel state file when
 // the program quits, and a place that is off every screen now comes back on screen.
 

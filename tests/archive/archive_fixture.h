@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An archive of its own for a test: a temporary folder, downloads made from a seed, and a look
 // at the database past the archive's own code (as someone with the file in hand would).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmo-archive as a program on an archive file of the test's: its commands, their output and
 // exit statuses.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive's tests, and the child processes some of them start: this same program with a
 // first argument naming what the child does.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's archive work runs on a thread of its own: in the order asked, each job with the
 // archive its settings name, and each reply back on the asking thread, which is never held.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive on a real PostgreSQL server: the one scripts/test starts for the run (see
 // support/test_databases.h). Each test makes a database of its own; without the server the tests
 // are skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A process storing downloads killed at random moments: the archive still opens, its chain
 // verifies, every download it holds is whole, and every download the child saw committed is
 // there. VELMO_ARCHIVE_KILLS sets how many kills (more for a longer run), VELMO_ARCHIVE_SEED

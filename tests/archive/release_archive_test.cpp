@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An archive written by the release before the records' digest had versions: its downloads
 // carry first-version digests and sign-offs. Its chain still holds, its records still match
 // their digests, and its sign-offs are still those of its downloads. The fixture was written

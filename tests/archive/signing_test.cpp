@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signing an archived download off: the account's password at every signing, checked by the
 // system, three refusals in a row that stop the account's signing for five minutes, and the
 // sign-offs that are not allowed whatever the password.

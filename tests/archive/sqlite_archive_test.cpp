@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive on SQLite: downloads stored whole and read back, the chain and what breaks it,
 // the triggers, hostile text, the schema's migration and a store that fails half-way.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limits kept with a download and named by its sign-offs: their one-line text read back to
 // the same profile, nothing else read as one; a sign-off's payload of either form.
 

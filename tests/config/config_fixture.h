@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings and calibration windows loaded the way start-up loads them, in a program
 // folder of its own with a clock that stands still at 2026-12-14 09:05:03.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logger settings window on the real panel: the choices per model, the refusals of OK
 // and what OK requests from the link.
 

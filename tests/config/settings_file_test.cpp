@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "VelmoSetting.ini": what OK of the logging settings stores per model, and what the next
 // opening of the window brings back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks and conversions of the logger settings and of the calibration values.
 
 #include <gtest/gtest.h>

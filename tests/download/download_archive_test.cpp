@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every download that reached its records is archived before its file is written: complete,
 // stopped or ended early; --no-archive skips it, and an archive that cannot be opened is told
 // on standard error and costs no file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The downloader end to end: its own link without a window against the logger simulator,
 // for every channel layout, a fault of each kind and every exit status; the file it writes
 // loads in the monitor with the same records.
@@ -242,9 +243,10 @@ TEST_F(DownloadEndToEndTest, CsvHasAHeaderRowAndOneRowPerRecord) {
   std::vector<std::string> rows;
   for (std::string row; std::getline(in, row);) rows.push_back(row);
   ASSERT_EQ(rows.size(), 13u);
-  EXPECT_EQ(rows[0], "Logger,No.,Date and time,Temperature (°C),Humidity (%RH),Error codes\r");
-  // The logger on every row, and each date and time with the PC's UTC offset.
-  const std::regex row(R"(VAN2,\d+,20\d\d-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d,.*\r)");
+  EXPECT_EQ(rows[0],
+            "\xEF\xBB\xBFLogger,No.,Date and time,UTC offset,Temperature (°C),Humidity (%RH),Error codes\r");
+  // The logger on every row, and each date and time with the PC's UTC offset beside it.
+  const std::regex row(R"(VAN2,\d+,20\d\d-\d\d-\d\d \d\d:\d\d:\d\d,UTC[+-]\d\d:\d\d,.*\r)");
   for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_TRUE(std::regex_match(rows[i], row)) << rows[i];
   EXPECT_EQ(rows[1].rfind("VAN2,1,", 0), 0u) << rows[1];
   // The fifth record carries an error code in place of one of its values.

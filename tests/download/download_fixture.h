@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The downloader run in this process against the logger simulator on a pseudo-terminal.
 

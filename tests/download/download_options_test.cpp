@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The downloader's command line and the exit status that follows from what the link saw.
 
 #include <gtest/gtest.h>

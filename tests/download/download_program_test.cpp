@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmo-download as a program: no display, the exit status, the help text and the messages of
 // the language file.
 
@@ -190,6 +191,66 @@ TEST_F(DownloadProgramTest, MessagesComeFromTheLanguageFileWithEnglishDefaults) 
   EXPECT_EQ(downloadText("Written", "%1 records written to %2", {"12", "a.txt"}),
             "12 records written to a.txt");
 }
+
+#if defined(VELMO_REPORT_PROGRAM) && defined(VELMO_ARCHIVE_PROGRAM)
+// Each program as cron runs it: a minimal PATH, HOME, SHELL and LOGNAME, no display and no
+// XDG_RUNTIME_DIR (the environment is replaced, so the one this test runs with is not passed
+// on). What did not fail says nothing on standard error (velmo-report's line of a passing report
+// goes to standard output), and velmo-download --quiet says nothing at all; a FAIL says so.
+TEST_F(DownloadProgramTest, ACronRunSaysNothingOnStandardErrorUnlessSomethingFailed) {
+  // Copies beside the folder's local.ini, so that the archive is the folder's.
+  for (const char* p : {VELMO_DOWNLOAD_PROGRAM, VELMO_REPORT_PROGRAM, VELMO_ARCHIVE_PROGRAM})
+    std::filesystem::copy_file(p, folder.file(std::filesystem::path(p).filename()));
+  const std::vector<std::string> cron = {
+      "SHELL=/bin/sh", "LOGNAME=" + std::string(getenv("LOGNAME") ? getenv("LOGNAME") : "root")};
+  // Started here so that the cases know its link; started again for each download.
+  startSimulator({"--model", "5341", "--id", "ROOM7", "--records", "8"});
+  const auto run = [&](const std::string& program, const std::vector<std::string>& args) {
+    return finish(start(args, folder.file(program), cron));
+  };
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // nullptr: not checked
+    const char* err;
+  } cases[] = {
+      {"velmo-download",
+       {"--port", link, "--quiet", "--out", "a.txt", "--report", "a.pdf", "--limit", "t1=-100..100"},
+       0,
+       "",
+       ""},
+      {"velmo-download", {"--port", link, "--quiet", "--csv", "--out", "a.csv"}, 0, "", ""},
+      {"velmo-report",
+       {"a.txt", "--out", "b.pdf", "--limit", "t1=-100..100"},
+       0,
+       "Trip report written to b.pdf: PASS\n",
+       ""},
+      {"velmo-archive", {"list"}, 0, nullptr, ""},
+      {"velmo-archive", {"verify"}, 0, nullptr, ""},
+      {"velmo-report",
+       {"a.txt", "--out", "c.pdf", "--limit", "t1=100..200"},
+       7,
+       "",
+       "Trip report written to c.pdf: FAIL\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args[0]);
+    if (std::string(c.program) == "velmo-download") {
+      sim.stop();
+      startSimulator({"--model", "5341", "--id", "ROOM7", "--records", "8"});
+    }
+    const ProgramResult r = run(c.program, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.out != nullptr) {
+      EXPECT_EQ(r.out, c.out);
+    }
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_EQ(readWhole(folder.file("a.pdf")).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(readWhole(folder.file("b.pdf")).rfind("%PDF-", 0), 0u);
+}
+#endif
 
 // A copy of the program in a folder whose local.ini names the Chinese language file: its
 // help is the Chinese one, every part of it from the language file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readings exactly on their limits, for every kind of model (°F and thermistor loggers
 // included), through each path a verdict is made on: the download against the simulator with
 // its trip report, the data file it wrote in velmo-report, and the monitor's limits window on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A loaded data file is checked against the archive: the status line says whether its records
 // are those of an archived download, differ from the one of the same logger and period, or
 // are not in the archive at all.

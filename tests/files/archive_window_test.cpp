@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive window driven through its controls against the test folder's SQLite archive:
 // the loggers newest first and filtered, a logger's downloads, a download shown as a loaded
 // file is, written out in each form, and signed off.

@@ -1,11 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV export: the exact bytes of each channel layout against golden files, and the save
 // dialog that offers it beside the data file without counting it as saving the records.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,18 +134,34 @@ TEST_F(CsvExportTest, CellsAndTitlesKeepTheirColumns) {
   } fields[] = {{"Humidity", "Humidity"},
                 {"Temp, inside", "\"Temp, inside\""},
                 {"The \"first\"", "\"The \"\"first\"\"\""},
-                {"two\r\nlines", "\"two\r\nlines\""}};
-  for (const auto& f : fields) EXPECT_EQ(csvField(f.text), f.field);
+                {"two\r\nlines", "\"two\r\nlines\""},
+                // A text a spreadsheet would evaluate gets an apostrophe; a number keeps its sign.
+                {"=1+2", "'=1+2"},
+                {"+49 30 1234", "'+49 30 1234"},
+                {"-x", "'-x"},
+                {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+                {"=HYPERLINK(\"a\",1)", "\"'=HYPERLINK(\"\"a\"\",1)\""},
+                {"-", "'-"},
+                {"-.", "'-."},
+                {"-5.2", "-5.2"},
+                {"+3", "+3"},
+                {"1-2", "1-2"}};
+  for (const auto& f : fields) EXPECT_EQ(csvField(f.text), f.field) << f.text;
 
   // A channel the model has but holds no value for (the absent marker) is an empty cell
   // without an error code; an empty store is the title row alone.
   // An identifier with a comma is quoted on every row.
   fill("K,7", 9, 'C', clockAt(2024, 1, 31, 12, 0, 0), 60, {{23.5, kAbsentChannel}});
   EXPECT_EQ(recordsAsCsv(storedRecords()).substr(recordsAsCsv(storedRecords()).find("\r\n") + 2),
-            "\"K,7\",1,2024-01-31T12:00:00+01:00,23.5,,\r\n");
+            "\"K,7\",1,2024-01-31 12:00:00,UTC+01:00,23.5,,\r\n");
+  // An identifier that reads as a formula is text on every row.
+  fill("=1+2", 9, 'C', clockAt(2024, 1, 31, 12, 0, 0), 60, {{23.5, -1.5}});
+  EXPECT_EQ(recordsAsCsv(storedRecords()).substr(recordsAsCsv(storedRecords()).find("\r\n") + 2),
+            "'=1+2,1,2024-01-31 12:00:00,UTC+01:00,23.5,-1.5,\r\n");
   loggedData.loggedLength = 0;
   EXPECT_EQ(recordsAsCsv(storedRecords()),
-            "Logger,No.,Date and time,Temperature 1 (\u00B0C),Temperature 2 (\u00B0C),Error codes\r\n");
+            "\xEF\xBB\xBFLogger,No.,Date and time,UTC offset,Temperature 1 (\u00B0C),Temperature 2 (\u00B0C),"
+            "Error codes\r\n");
 }
 
 // Each date and time carries the PC's UTC offset at that time, across the changes of summer
@@ -153,21 +172,86 @@ TEST_F(CsvExportTest, DateTimesCarryThePcsOffsetAtTheirTime) {
     std::vector<std::string> cells;
     const std::string csv = recordsAsCsv(storedRecords());
     for (std::size_t row = csv.find("\r\n") + 2; row < csv.size(); row = csv.find("\r\n", row) + 2) {
+      // The date and time and the offset beside it.
       const std::size_t start = csv.find(',', csv.find(',', row) + 1) + 1;
-      cells.push_back(csv.substr(start, csv.find(',', start) - start));
+      cells.push_back(csv.substr(start, csv.find(',', csv.find(',', start) + 1) - start));
     }
     return cells;
   };
-  EXPECT_EQ(dateTimes(), (std::vector<std::string>{"2026-03-29T01:30:00+01:00", "2026-03-29T02:30:00+01:00",
-                                                   "2026-03-29T03:30:00+02:00"}));
+  EXPECT_EQ(dateTimes(),
+            (std::vector<std::string>{"2026-03-29 01:30:00,UTC+01:00", "2026-03-29 02:30:00,UTC+01:00",
+                                      "2026-03-29 03:30:00,UTC+02:00"}));
   fill("ROOM1", 5, 'C', clockAt(2026, 10, 25, 1, 30, 0), 7200, {{1.0}, {2.0}});
   EXPECT_EQ(dateTimes(),
-            (std::vector<std::string>{"2026-10-25T01:30:00+02:00", "2026-10-25T03:30:00+01:00"}));
+            (std::vector<std::string>{"2026-10-25 01:30:00,UTC+02:00", "2026-10-25 03:30:00,UTC+01:00"}));
   {
     TimeZoneScope newYork("America/New_York");
     EXPECT_EQ(dateTimes(),
-              (std::vector<std::string>{"2026-10-25T01:30:00-04:00", "2026-10-25T03:30:00-04:00"}));
+              (std::vector<std::string>{"2026-10-25 01:30:00,UTC-04:00", "2026-10-25 03:30:00,UTC-04:00"}));
   }
+}
+
+// A spreadsheet reads the export back as it was meant: LibreOffice Calc, told only that the file
+// is comma-separated UTF-8, makes dates of the date-time column, numbers of the degrees, keeps the
+// degree sign and the byte order mark out of the title, and evaluates no identifier.
+TEST_F(CsvExportTest, LibreOfficeReadsDatesDegreesAndNoFormula) {
+  // Midnight is a date alone in the sheet's own notation.
+  fill("=1+2", 10, 'C', clockAt(2024, 1, 31, 23, 59, 0), 60,
+       {{21.50001, -5.29999, 45.60001}, {10003.0, -0.04, 46.0}});
+  const std::string csv = folder.file("sheet.csv");
+  ASSERT_TRUE(ReplaceFileWhole(csv, recordsAsCsv(storedRecords())));
+  // Comma, double quote, UTF-8, from line 1, standard columns, English (US) numbers, special
+  // numbers (dates) detected; the profile of its own so that no user's settings count.
+  const std::string command = "libreoffice -env:UserInstallation=file://" + folder.file("office") +
+                              " --headless \"--infilter=CSV:44,34,76,1,,1033,false,true\" --convert-to fods"
+                              " --outdir " +
+                              folder.path + " " + csv + " > " + folder.file("office.log") + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0)
+      << read(folder.file("office.log")) << " (libreoffice-calc-nogui: ./scripts/install-deps)";
+  const std::string sheet = read(folder.file("sheet.fods"));
+  ASSERT_FALSE(sheet.empty()) << read(folder.file("office.log"));
+
+  // Each row's cells as "type:value", the value being the date, the number or the text.
+  std::vector<std::vector<std::string>> rows;
+  const std::regex rowPattern(R"(<table:table-row[^>]*>([\s\S]*?)</table:table-row>)");
+  const std::regex cellPattern(R"(<table:table-cell([^>]*?)(/>|>([\s\S]*?)</table:table-cell>))");
+  const std::regex attribute(R"(office:(value-type|date-value|value|formula)="([^"]*)\")");
+  const std::regex tags("<[^>]*>");
+  for (auto r = std::sregex_iterator(sheet.begin(), sheet.end(), rowPattern); r != std::sregex_iterator();
+       ++r) {
+    std::vector<std::string> cells;
+    const std::string row = (*r)[1];
+    for (auto c = std::sregex_iterator(row.begin(), row.end(), cellPattern); c != std::sregex_iterator();
+         ++c) {
+      const std::string attributes = (*c)[1];
+      std::string type = "empty", value;
+      for (auto a = std::sregex_iterator(attributes.begin(), attributes.end(), attribute);
+           a != std::sregex_iterator(); ++a) {
+        if ((*a)[1] == "value-type") type = (*a)[2];
+        if ((*a)[1] == "date-value" || (*a)[1] == "value") value = (*a)[2];
+        if ((*a)[1] == "formula") type = "formula";
+      }
+      if (type == "string") {
+        value = std::regex_replace(std::string((*c)[3]), tags, "");
+        value = std::regex_replace(value, std::regex("&apos;"), "'");
+        value = std::regex_replace(value, std::regex(R"(^\s+|\s+$)"), "");
+      }
+      cells.push_back(type + ":" + value);
+    }
+    while (!cells.empty() && cells.back() == "empty:") cells.pop_back();
+    if (!cells.empty()) rows.push_back(cells);
+  }
+  ASSERT_EQ(rows.size(), 3u) << sheet;
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"string:Logger", "string:No.", "string:Date and time",
+                                               "string:UTC offset", "string:Temperature 1 (\u00B0C)",
+                                               "string:Temperature 2 (\u00B0C)", "string:Humidity (%RH)",
+                                               "string:Error codes"}));
+  EXPECT_EQ(rows[1],
+            (std::vector<std::string>{"string:'=1+2", "float:1", "date:2024-01-31T23:59:00",
+                                      "string:UTC+01:00", "float:21.5", "float:-5.3", "float:45.6"}));
+  EXPECT_EQ(rows[2],
+            (std::vector<std::string>{"string:'=1+2", "float:2", "date:2024-02-01", "string:UTC+01:00",
+                                      "empty:", "float:0", "float:46", "string:E03"}));
 }
 
 TEST_F(CsvExportTest, SaveDialogOffersCsvWhichDoesNotCountAsSaving) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data file's text read into values before anything of the program changes, and the
 // fields the writer composes: where reading stops and why, what each record and the header
 // carry, and that what the writer writes reads back.

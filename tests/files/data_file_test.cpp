@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files: the exact lines, the display form of paths, saving whole or not at all, and
 // loading back every kind of file a user may pick.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and loading a large data file show their progress on the bar beside the status line,
 // painted at once but sparingly, and hide it when done; small files leave the bar alone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print commands on real panels, printing to PDF files read back with poppler's tools.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record report: its value fields, the range answers, and the lines it prints.
 
 #include <gtest/gtest.h>

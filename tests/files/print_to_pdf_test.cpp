@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints that become PDF files where no printer is installed: the name offered, the question
 // before a file is replaced, and the message saying where the file went.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart and the statistics window printed to PDF files.
 
 #include <gtest/gtest.h>

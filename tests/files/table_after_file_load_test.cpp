@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data table window while a data file of another channel layout is loaded.
 
 #include <gtest/gtest.h>

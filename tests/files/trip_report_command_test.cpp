@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Report command of the main window on a loaded data file: the trip report goes to the PDF
 // file chosen, with the verdict of the logger's limits, and the user is told where it went.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the monitor does with a logger, tick by tick, kept as text under tests/golden/traces:
 // every download layout, a stop, every fault the simulator knows, the configuration commands
 // and the port search at start-up. A run compares with the kept trace and names the first

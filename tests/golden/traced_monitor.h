@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole monitor against a logger played in process by the simulator's protocol core, on a
 // pseudo-terminal, in virtual time: every tick moves the logger's time on by the main window's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Data files as the monitor saves them, written by the tests: six header lines, then one
 // record line per record (dates in year-month-day order, one minute apart).

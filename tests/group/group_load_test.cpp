@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading data files into comparison slots: the model, unit and layout a file gives its slot,
 // and that nothing outside a slot's buffer is written whatever the file holds.
 

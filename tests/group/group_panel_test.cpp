@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group window on the offscreen panel: slots loaded through their buttons, overlaid in
 // the chart, read back under the cursor, recoloured, and the window reopened.
 

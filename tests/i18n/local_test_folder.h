@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program folder of its own for each test: "local.ini" and language files are written
 // into it, and the program's folder points at it for as long as the test runs.

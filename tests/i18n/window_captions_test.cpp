@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text a window shows comes from the language file, in both shipped languages: the
 // captions, buttons, titles, list items, column headings, axis names, hints and what a screen
 // reader reads, of every window the program shows.

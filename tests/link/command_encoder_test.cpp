@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines as the logger expects them, by model where the form depends on it.
 
 #include <gtest/gtest.h>

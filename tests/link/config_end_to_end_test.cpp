@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logger settings and calibration end to end: the settings and calibration windows driven
 // as a user drives them, the link sending to the logger simulator on a pseudo-terminal.
 

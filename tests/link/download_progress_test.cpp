@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress bar of a download, with the test playing the logger on a pseudo-terminal: the
 // bar follows the records as they arrive, tells the time left at the port's speed, and is
 // gone when the download ends, however it ends.

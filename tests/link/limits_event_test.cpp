@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A limit profile applied in the limits window is an event of the archive's chain, with the
 // profile before and after, as what the logger took of its settings is.
 

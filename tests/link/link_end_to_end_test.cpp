@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link end to end: the monitor started against the logger simulator on a
 // pseudo-terminal, through the real serial layer, with the timer ticks driven here.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program as far as the link reaches: the views' windows and records, the port opened
 // as start-up opens it, and the link's callbacks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port discovery and the port settings window, on the real panels and the real serial layer,
 // with pseudo-terminals mapped to chosen port numbers standing in for devices.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The link as far as it reaches, started against the logger simulator on a pseudo-terminal
 // mapped as COM1, with the timer ticks driven by the test.

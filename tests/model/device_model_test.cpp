@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Identifying the logger model from the code it reports.
 
 #include <gtest/gtest.h>

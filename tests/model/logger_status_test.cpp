@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window shows of the logger, and the decoding and storing of its records.
 
 #include <gtest/gtest.h>

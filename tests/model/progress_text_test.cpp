@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the progress bar: durations, and patterns from the language file filled in by
 // name, never used as a format.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record store: its layout per channel layout and its cleared state.
 
 #include <gtest/gtest.h>

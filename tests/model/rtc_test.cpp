@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logger clock value against dates and times, the three-year block clock of older
 // loggers, and today's date.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thermistor of the converter-count loggers: resistance, temperature and counts.
 
 #include <gtest/gtest.h>

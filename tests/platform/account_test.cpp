@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who the program says it runs as: the account database's entry for the process's real user,
 // whatever the environment claims.
 

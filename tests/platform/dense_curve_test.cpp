@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Curves of many more points than the chart is pixels wide, on the main panel's chart: the
 // line keeps every pixel column's lowest and highest value and strokes each column once; and
 // point marks drawn on the screen stand on their points.

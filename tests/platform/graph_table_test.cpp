@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graph and table controls on the real panels: plot handles, batched redraws, axes,
 // offset and custom x labels, cursors moved by the program, the keyboard and the mouse,
 // and tables written a column at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user guide in a window of the program: its links as a reader clicks them, one window,
 // and Escape to close it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Panels of the monitor's form file loaded for one test and discarded after it, with an empty
 // callback registry before and after.

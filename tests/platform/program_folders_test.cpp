@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program reads its resources and keeps the user's files: a build folder keeps
 // everything beside the executable, an installed program reads ../share/velmo and writes to
 // the user's configuration folder.

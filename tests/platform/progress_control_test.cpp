@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress bar control: its value stays within its range, its text shows as the program
 // writes it, and a screen reader reads the name the program gives and the text it shows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file whole: what the name given leads to decides what is replaced. A link is
 // followed to the file it names, which is replaced beside itself; a device or a fifo is
 // written where it is and stays what it was; a folder is refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save dialog with two file types: the name the user gets follows the type chosen, so a
 // CSV export is never written under the data file's extension.
 

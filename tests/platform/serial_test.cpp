@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial layer against pseudo-terminals: the test holds the master side and plays the
 // logger; the port under test opens the slave side through the port mapping.
 

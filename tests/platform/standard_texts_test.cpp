@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons Qt itself captions (Yes, No, OK, Open, Save, Cancel) speak the language the
 // program asked for, in every dialog the program shows through its dialog provider.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table's row selection and its copy: the program selects a whole row and scrolls it into
 // view; Ctrl+C puts the selected rows on the clipboard as tab-separated text under the column
 // titles of the columns shown.

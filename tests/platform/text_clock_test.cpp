@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text cutting and the clock provider.
 
 #include <gtest/gtest.h>

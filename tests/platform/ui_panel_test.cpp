@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-interface services on real panels: loading, binding by name, events from real
 // input, values, rings, attributes, panel state, menus and dialogs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Only the user's actions reach the callbacks: every setter of the layer, on every kind of
 // control of every panel, changes what it changes and fires nothing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What texts show and what a screen reader reads: captions and messages come from files a
 // user can edit, so they show as plain text, and every control is read as it is shown.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows keep their place between runs: the place is saved beside the panel state, and a
 // place on a screen that is gone comes back onto a screen that is there.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines by model: the simple commands, the settings, the alarm limits each model's
 // command carries and the calibration only calibrated models take.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link object on its own: a recording port and observer, ticks and lines fed by the test.
 
 #include <gtest/gtest.h>

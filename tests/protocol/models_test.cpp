@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model table: each row against the tables it replaced, the identification codes, the
 // answers for an index outside the table, and the records in a count of values.
 

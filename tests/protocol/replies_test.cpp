@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reply lines read into typed values: words, fields, the reply kinds and their forms.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmo-report as a program: a copy of it in a program folder of its own (its local.ini,
 // language file and saved limit profiles), run without a display; its exit status, its one
 // line of output and the PDF it writes.
@@ -75,7 +76,7 @@ TEST_F(ReportProgramTest, ExitStatusTellsWrittenFailingUsageUnreadableAndNotWrit
   const struct {
     std::vector<std::string> args;
     int status;
-    const char* message;  // in the one line of standard error
+    const char* message;  // in the one line of standard output (a written PASS) or error
     const char* written;  // the PDF, or nullptr for none
   } cases[] = {
       {{"room7.txt", "--out", "pass.pdf", "--limit", "t1=-40..40", "--limit", "rh=..95"},
@@ -109,7 +110,11 @@ TEST_F(ReportProgramTest, ExitStatusTellsWrittenFailingUsageUnreadableAndNotWrit
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
     const ProgramRun r = run(c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    // Only what failed speaks on standard error.
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.message), std::string::npos) << r.out << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "");
+    }
     if (c.written != nullptr) {
       EXPECT_EQ(readWhole(folder.file(c.written)).rfind("%PDF-", 0), 0u);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the report tests share: a small trip with known excursions, running a program to its
 // end, and a PDF read back with poppler's tools (its text by page and line, a page as pixels).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trip report as a reviewer reads it: its text page by page through pdftotext, page 1's
 // chart as pixels, the paper and the file written whole.
 

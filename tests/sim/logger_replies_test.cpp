@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logger's answers to each command, byte for byte, for every class of model.
 
 #include <gtest/gtest.h>

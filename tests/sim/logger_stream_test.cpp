@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records: what they hold, the pace at which they stream, stopping them, and the faults
 // the simulator shows on request.
 

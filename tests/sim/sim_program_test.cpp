@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator program itself, on a real pseudo-terminal, as the monitor meets it.
 
 #include <fcntl.h>

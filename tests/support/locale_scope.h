@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Switches the C library to a named locale for the life of the object, as creating the
 // application does with the desktop's locale, and back again afterwards.

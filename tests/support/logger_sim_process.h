@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The logger simulator program, started on a pseudo-terminal linked at a path and stopped
 // when the test ends, and the command lines its log says it received.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program folder of its own for a test: the shipped resources are copied into it, no
 // serial port number reaches a real device unless the test maps one, dialogs are scripted

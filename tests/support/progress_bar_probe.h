@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main window's progress bar shows, what a screen reader gets from it, and how often
 // the program changed it and it was painted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Picking a ring item by its value as a user does: the index changes and the control reports
 // the change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program a test starts with an environment of its own still gets the sanitizer options of
 // a sanitizer build (the known leaks of the system's libraries among them), and the test's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The archive's databases as a test sees them past the archive's own code: a SQLite file, or a
 // database of the test's own on the PostgreSQL server that scripts/test starts for the run. That

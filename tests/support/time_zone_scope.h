@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The time zone of the test process (TZ) for as long as the scope lives; the one before comes
 // back at its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Brings up the windows, the language and the records the way start-up does, with the
 // callbacks of the views and nothing above them: what the tests of the views need.

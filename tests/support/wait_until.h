@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Waiting for a condition in real time: the event loop runs (bytes arrive, their callbacks
 // fire, queued notices are delivered) until the condition holds or a deadline passes. The

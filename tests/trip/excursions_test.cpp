@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Excursions, the verdict and its reasons, the summary of each channel, the records' digest
 // and the UTC offset of a logger time.
 

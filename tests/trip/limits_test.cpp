@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Limit profiles: saved per logger and read back, the default of local.ini, and the
 // command-line forms of limits and allowances.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Records of a trip for the trip tests: a model, a unit, an interval and the values of each
 // channel, with a clock that starts at a fixed time and steps by the interval.

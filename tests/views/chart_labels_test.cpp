@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock labels of the main chart: times as the chart window's labels have always
 // shown them, and the date on the first label of each day once a window spans days.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main chart as a desktop user drives it: cursors that keep their records when the
 // window moves, the keys that step the active cursor, zooming and panning with the mouse.
 

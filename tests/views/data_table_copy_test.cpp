@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data table's selection follows cursor 1, across pages too, and Ctrl+C copies the
 // selected row under the column titles, with decimal points whatever the locale.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data table window on real panels: the page that follows cursor 1, the columns of each
 // channel layout, and the processing box's colours and counters.
 

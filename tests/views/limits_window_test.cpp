@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limits window as a user drives it: the profile typed in and applied is kept for the
 // logger, judged at once (verdict, excursions, the chart's limit lines) and used again for
 // the next records of that logger; a field that is no number is named and changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window on real panels: the figures and histograms of the whole range and
 // of the cursor range, the least number of values, and the channel's labels; the mean kinetic
 // temperature and the time spent outside the table's limits.

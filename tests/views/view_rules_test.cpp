@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calculations of the views: chart window, label positions, cursor records, table pages,
 // the processing box's match rule and stretches, and the statistics functions (mean kinetic
 // temperature and the time spent outside the limits included).

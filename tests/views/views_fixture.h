@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The monitor started as the program starts it, in a program folder of its own, with a
 // record set written straight into the record store: the views are then driven by the

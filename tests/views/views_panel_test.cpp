@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main chart and its cursors on the real main window: what is plotted for a record set
 // and a window, the scaling menu, clearing the data, and the readouts of both cursors.
 

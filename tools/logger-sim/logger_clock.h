@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The logger's clock: seconds since 2000-01-01 00:00:00, no time zone. Firmware up to
 // version 2.21 counts from the start of the current three-year block instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a simulated logger is set up: what it reports, what it holds and which faults it shows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The logger's side of the serial protocol, without any port: command bytes go in with the
 // time they arrived, reply bytes come out at the time the logger's transmitter has sent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmo-logger-sim: a data logger on a pseudo-terminal, for trying and testing the monitor
 // without the hardware.
 

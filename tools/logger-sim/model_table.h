@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a logger knows about its own model: how many values each record carries, which
 // channels they are, how much it stores and which configuration commands it takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records a simulated logger holds: a smooth deterministic sequence by model, or the
 // values read from a file, with error codes mixed in on request.

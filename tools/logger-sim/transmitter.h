@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The logger's serial transmitter: bytes leave one after the other at the pace of the baud
 // rate, ten bit times per byte (start bit, eight data bits, stop bit). Time is virtual,

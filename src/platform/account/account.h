@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The account this process runs as, from the system's account database. Who stored a download
 // or signed it is this, never what the environment says ($USER, $LOGNAME can be set to anyone).

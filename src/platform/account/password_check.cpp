@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/account/password_check.h"
 
 #include <security/pam_appl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a password is an account's own, asked of the system's authentication (PAM, service
 // "velmo": /etc/pam.d/velmo, installed with the program, names how the site authenticates).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PC clock and waits. Both go through a replaceable provider so that tests set the
 // time and no test sleeps through a wait.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/console/console.h"
 
 #include <QCoreApplication>
@@ -5,16 +6,38 @@
 #include <QLocale>
 #include <QThread>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 namespace {
+QtMessageHandler previousHandler = nullptr;
+
+void dropSessionlessNote(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    return;
+  if (previousHandler != nullptr) {
+    previousHandler(type, context, message);
+    return;
+  }
+  const QByteArray text = qFormatLogMessage(type, context, message).toLocal8Bit();
+  std::fprintf(stderr, "%s\n", text.constData());
+  std::fflush(stderr);
+}
+
 int storedArgc = 1;
 char storedName[] = "velmo-download";
 char* storedArgv[] = {storedName, nullptr};
 }  // namespace
 
+void DropSessionlessNotes() {
+  // Put in front of the handler installed now, unless that is this one already.
+  const QtMessageHandler previous = qInstallMessageHandler(dropSessionlessNote);
+  if (previous != dropSessionlessNote) previousHandler = previous;
+}
+
 int InitConsoleApplication(int& argc, char** argv) {
+  DropSessionlessNotes();
   if (QCoreApplication::instance() != nullptr) return 0;
   // The application keeps references to argc/argv for its whole life.
   if (argc > 0 && argv != nullptr && argv[0] != nullptr) storedArgv[0] = argv[0];

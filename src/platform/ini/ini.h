@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // INI files: a whole file is loaded into an in-memory handle, answers lookups and is
 // written back.

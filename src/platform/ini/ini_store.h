@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The in-memory form of an INI file: sections holding items, each list kept twice, once in
 // the order the file shows it and once sorted by name for lookups.

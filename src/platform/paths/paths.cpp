@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/paths/paths.h"
 
 #include "platform/account/account.h"

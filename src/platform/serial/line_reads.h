@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading CR-ended lines from a port's input queue without ever waiting for the rest of a line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How port numbers find their devices; shared by the serial layer and its tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of the numbered ports and how the device's notices reach it; shared by the
 // files of the serial layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Serial ports by number (1 = "COM1"). A number maps to a device path through the file
 // "VelmoPorts.ini" in the program's folder (section "Ports", key "COMn"). Numbers without an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What screen readers read: each control's name follows the caption a user sees, and a
 // text display also exposes the text it shows.
 

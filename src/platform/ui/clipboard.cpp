@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard functions of clipboard.h over QClipboard.
 
 #include "platform/ui/clipboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attributes of controls: dimming, visibility, captions, colours, ranges, switch texts,
 // graph axes, table columns, menu items.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values of controls: numerics, strings, texts, rings, switches, colours, pictures.
 
 #include <QCheckBox>

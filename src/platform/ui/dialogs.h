@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Modal dialogs go through one replaceable provider: real Qt dialogs in the program,
 // a scripted provider in tests (no test ever blocks on a modal dialog).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/console/console.h"
 #include "platform/ui/help_window.h"
 #include "platform/ui/panel_internals.h"
 #include "platform/ui/widgets/progress_control.h"
@@ -31,6 +33,7 @@ int InitUserInterface(int& argc, char** argv) {
     storedArgc = 1;
     storedArgv[0] = argv[0];
   }
+  DropSessionlessNotes();
   auto* app = new QApplication(storedArgc, storedArgv);
   // Windows close only when the program says so (close boxes are events of their panel).
   app->setQuitOnLastWindowClosed(false);

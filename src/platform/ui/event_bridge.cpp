@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns Qt signals and input events into the control events the program's callbacks
 // expect. Everything a user does and everything a test fires goes through FireCtrlEvent.
 

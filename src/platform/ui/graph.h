@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Graph controls: plots under handles, axes, x-axis labels and cursors. Controls are
 // addressed by (panel handle, control id) as everywhere in ui.h; colours are 0xRRGGBB.

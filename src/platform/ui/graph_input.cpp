@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's hand on a graph: real mouse, wheel and key events sent to the graph control,
 // so that they run through the event bridge and the control's own handlers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph functions of graph.h over GraphControl.
 
 #include <cmath>

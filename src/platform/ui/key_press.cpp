@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PressCtrlKeys of keys.h: key events sent to the control's widget.
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key presses delivered to a control as the keyboard delivers them, so that tests of the
 // layers above press keys the way a user does.

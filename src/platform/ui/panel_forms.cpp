@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's panels and menu bar, compiled in from their Designer forms.
 
 #include "platform/ui/panel_internals.h"

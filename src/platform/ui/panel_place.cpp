@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows opened for another one: centred over it and kept whole on a screen.
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded panels and menu bars, the callback registry, and the panel operations.
 
 #include <QAbstractSpinBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and recalling the values of a panel's controls in an INI file, one section per
 // state index, one item per control ("C<id>"); and a window's place, one section per index
 // ("Place <index>").

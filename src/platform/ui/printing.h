@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing: a text report of fixed-pitch lines, a graph as vector drawing, and a window as
 // one picture. Where a job goes is asked of one replaceable printer provider: in the program

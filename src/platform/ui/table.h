@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Table controls: cells written a column block at a time, text colours per cell or per
 // rectangle, the current cell. Columns and rows count from 1; colours are 0xRRGGBB.

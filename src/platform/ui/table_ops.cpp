@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table functions of table.h over TableControl.
 
 #include "platform/ui/panel_internals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user-interface services the program speaks to: panels loaded by resource id,
 // controls addressed by (panel handle, control id), callbacks bound by name, values

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a window goes on the screens there are now: a place saved on a monitor that is gone,
 // or larger than the screen it lands on, comes back whole onto a screen.

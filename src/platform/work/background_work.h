@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work a program runs beside its window (the archive's own thread) is finished before what it
 // works with goes away: before the program quits, and before a test's program folder goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A two-position switch: a left text (value 0) and a right text (value 1).
 

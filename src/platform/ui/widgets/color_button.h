@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A colour numeric: a button that shows its colour (value 0xRRGGBB) and asks for another
 // through the dialog provider when pressed.

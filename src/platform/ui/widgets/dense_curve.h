@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The curve of a graph control: a QCustomPlot graph that stays quick to draw when it holds
 // many more points than the plot is pixels wide (16000 records over a thousand pixels, eight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A graph control: plots kept under integer handles, a left and a right y axis that
 // autoscale or keep a fixed range, an x axis that shows plot positions shifted by an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursors of a graph control: vertical lines that snap to plotted points, dragged
 // with the mouse and stepped with the arrow, page, Home and End keys. Every move the user
 // completes is a commit event of the control; moves made by the program are silent.

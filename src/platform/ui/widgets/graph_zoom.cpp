@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zooming the x axis of a graph: the wheel narrows or widens the view around the pointer,
 // a drag pans it, a double click shows everything again. The view is a part of what is
 // plotted; the plots, the cursors and the positions the program reads stay as they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A progress bar placed on a panel like a control: a value out of a maximum, and a text the
 // program writes into the bar. The text is shown as it is given: no placeholders are filled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A table control: a view over a model of text cells with a text colour per cell. Whole
 // columns are written as one block; there is no widget per cell. Colour changes are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A timer placed on a panel like a control: invisible, with an interval in seconds.
 // Each expiry becomes a timer-tick event of its control.
