@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The archive on a site's PostgreSQL server is set up by the database's owner, once and again
 // after each new schema: the owner's role holds the tables, their triggers and functions, and

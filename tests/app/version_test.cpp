@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every program a user runs answers --version and --help from a shell, as programs do: on
 // standard output, with exit status 0, and without opening a window or a port.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive on the test server as a site sets it up: an owner role holds the tables, their
 // triggers and functions (velmo-archive init), and the PCs use a writer role that may only add
 // rows and read them. Each test makes its own roles and database; without the server the tests
