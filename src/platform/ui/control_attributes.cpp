@@ -61,6 +61,7 @@ void setLabel(Control& c, const QString& text) {
   else if (qobject_cast<ProgressControl*>(w) != nullptr)
     w->setAccessibleName(text);  // a bar has no caption of its own: the name says what it counts
   refreshAccessibleName(c);
+  refreshSharedNames(w);
 }
 
 QString labelOf(const Control& c) {
@@ -172,7 +173,10 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;
-    case ATTR_TOOLTIP_TEXT: w->setToolTip(text); return 0;
+    case ATTR_TOOLTIP_TEXT:
+      w->setToolTip(text);
+      refreshAccessibleName(*c);  // the part of an entry is named by its hint
+      return 0;
     case ATTR_READER_NAME:
       // A caption with words renames the control again when it changes.
       w->setAccessibleName(text);

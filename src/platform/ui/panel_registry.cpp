@@ -105,6 +105,13 @@ void indexPanel(Panel& panel) {
     auto it = panel.controls.find(id.toInt());
     if (it != panel.controls.end() && it->second.caption.isNull()) it->second.caption = label;
   }
+  for (auto& [id, c] : panel.controls) {
+    const QStringList shared =
+        c.widget->property("sharedCaption").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& name : shared)
+      if (QWidget* caption = root->findChild<QWidget*>(name.trimmed()))
+        c.sharedCaptions.emplace_back(caption);
+  }
   for (auto& [id, c] : panel.controls) refreshAccessibleName(c);
 }
 
@@ -194,6 +201,7 @@ int LoadPanel(int parentPanel, const std::string& file, int resourceId) {
     if (p == nullptr) return UIE_BAD_PANEL;
     parent = p->widget;
   }
+  installAccessibleFactories();
   QWidget* w = buildPanel(resourceId);
   if (w == nullptr) return UIE_NO_RESOURCE;
   // Captions and messages come from files a user can edit: never read them as markup.
