@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <map>
 #include <string>
@@ -191,6 +193,54 @@ TEST_F(UiTextTest, EveryFieldIsNamedByItsCaptionAndReadByItsValue) {
   const int limits = handleOf[10];
   SetCtrlVal(limits, 3, "Probe");
   EXPECT_EQ(readerText(widgetOf(limits, 9), QAccessible::Name).toStdString(), "Probe, Low limit");
+}
+
+int commits = 0;
+int countCommit(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) ++commits;
+  return 0;
+}
+
+// A double underscore in a button's caption marks the letter after it as the shortcut: shown
+// underlined without the underscores, read without them, and pressed with Alt and the letter.
+TEST_F(UiTextTest, DoubleUnderscoreMarksAButtonsShortcut) {
+  commits = 0;
+  RegisterCallback("cFileCallBack", countCommit);
+  const int h = load(2);  // the group window, whose form writes "__A File"
+  auto* a = widgetOf<QPushButton>(h, 10);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->text().toStdString(), "&A File");
+  EXPECT_EQ(readerText(a, QAccessible::Name).toStdString(), "A File");
+
+  const struct {
+    const char* caption;
+    const char* shown;  // Qt's caption: "&" before the shortcut's letter
+    const char* read;
+  } cases[] = {
+      {"__B \u6587\u4ef6", "&B \u6587\u4ef6", "B \u6587\u4ef6"},
+      {"Save __As", "Save &As", "Save As"},
+      {"__C Tom & Jerry", "&C Tom && Jerry", "C Tom & Jerry"},
+      {"No shortcut", "No shortcut", "No shortcut"},
+      {"Trailing __", "Trailing __", "Trailing __"},
+      {"A  my__file.txt", "A  my__file.txt", "A  my__file.txt"},  // a file name, not a mark
+  };
+  for (const auto& c : cases) {
+    SetCtrlAttribute(h, 11, ATTR_LABEL_TEXT, c.caption);
+    QWidget* b = widgetOf(h, 11);
+    EXPECT_EQ(qobject_cast<QPushButton*>(b)->text().toStdString(), c.shown) << c.caption;
+    EXPECT_EQ(readerText(b, QAccessible::Name).toStdString(), c.read) << c.caption;
+  }
+
+  SetCtrlAttribute(h, 11, ATTR_LABEL_TEXT, "__B \u6587\u4ef6");
+  DisplayPanel(h);
+  QWidget* window = uiimpl::findPanel(h)->widget;
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // A shortcut presses the button as a click does, shown pressed for a moment first.
+  QTest::keyClick(window, Qt::Key_B, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([] { return commits == 1; })) << "Alt+B presses the button";
+  QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([] { return commits == 2; })) << "Alt+A presses the form's own";
 }
 
 }  // namespace

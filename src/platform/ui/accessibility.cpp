@@ -82,6 +82,21 @@ QString sharedName(const Control& c) {
 
 }  // namespace
 
+QString withShortcutMark(const QString& caption) {
+  // The mark opens a word and a letter or digit follows it: "my__file.txt" keeps its underscores.
+  const QString mark = QStringLiteral("__");
+  qsizetype at = caption.indexOf(mark);
+  while (at >= 0 && !((at == 0 || caption[at - 1].isSpace()) && at + mark.size() < caption.size() &&
+                      caption[at + mark.size()].isLetterOrNumber()))
+    at = caption.indexOf(mark, at + 1);
+  if (at < 0) return caption;
+  QString out = caption.left(at);
+  out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  QString rest = caption.mid(at + mark.size());
+  rest.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return out + QLatin1Char('&') + rest;
+}
+
 void refreshSharedNames(QWidget* w) {
   Panel* p = w == nullptr ? nullptr : findPanel(w->property("velmoPanel").toInt());
   if (p == nullptr) return;

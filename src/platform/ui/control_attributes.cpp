@@ -53,7 +53,7 @@ void setLabel(Control& c, const QString& text) {
   if (!c.caption.isNull())
     c.caption->setText(text);
   else if (auto* b = qobject_cast<QAbstractButton*>(w))
-    b->setText(text);
+    b->setText(withShortcutMark(text));
   else if (auto* g = qobject_cast<QGroupBox*>(w))
     g->setTitle(text);
   else if (auto* l = qobject_cast<QLabel*>(w))

@@ -81,6 +81,9 @@ bool setControlValue(QWidget* w, const QVariant& value);
 // Keeps what a screen reader reads for a control equal to what the screen shows: its
 // caption as its name, and the text of a text display.
 void refreshAccessibleName(Control& c);
+// A button's caption as Qt marks its shortcut: captions written "__A File" (a double underscore
+// before the shortcut's letter) become "&A File", and an "&" of such a caption is shown as one.
+QString withShortcutMark(const QString& caption);
 // Makes screen readers read a ring by its caption and its chosen item as its value; once.
 void installAccessibleFactories();
 // Names anew the fields of the panel holding `w` that share a caption (one of them changed).

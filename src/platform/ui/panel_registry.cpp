@@ -1,5 +1,6 @@
 // Loaded panels and menu bars, the callback registry, and the panel operations.
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -206,6 +207,7 @@ int LoadPanel(int parentPanel, const std::string& file, int resourceId) {
   if (w == nullptr) return UIE_NO_RESOURCE;
   // Captions and messages come from files a user can edit: never read them as markup.
   for (QLabel* label : w->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) b->setText(withShortcutMark(b->text()));
   // A line that shows data and stretches across its row (the status line, a cursor readout)
   // takes the width the window has: a long text is cut there rather than widening the window.
   for (QLabel* label : w->findChildren<QLabel*>())
