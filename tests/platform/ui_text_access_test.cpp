@@ -143,9 +143,9 @@ TEST_F(UiTextTest, EveryFieldIsNamedByItsCaptionAndReadByItsValue) {
       {5, 11, "Unit", "\u00b0C"},
       {1, 26, "Range", "1k"},
       {6, 4, "Baud Rate", "9600"},
-      {5, 5, "Sample Rate (Hours)", "0"},  // one entry in three fields
-      {5, 6, "Sample Rate (Minutes)", "0"},
-      {5, 7, "Sample Rate (Seconds)", "1"},
+      {5, 5, "Sample Rate, Hours", "0"},  // one entry in three fields
+      {5, 6, "Sample Rate, Minutes", "0"},
+      {5, 7, "Sample Rate, Seconds", "1"},
       {10, 9, "Temperature 2, Low limit", ""},  // a grid: its row, then its column
       {10, 14, "Temperature 1, Allowance (min)", ""},
       {8, 8, "High", "0.00"},  // named by the switch that turns it on
@@ -182,9 +182,9 @@ TEST_F(UiTextTest, EveryFieldIsNamedByItsCaptionAndReadByItsValue) {
   SetCtrlAttribute(settings, 5, ATTR_LABEL_TEXT, "\u91c7\u6837\u95f4\u9694");
   SetCtrlAttribute(settings, 6, ATTR_TOOLTIP_TEXT, "\u5206");
   EXPECT_EQ(readerText(widgetOf(settings, 6), QAccessible::Name).toStdString(),
-            "\u91c7\u6837\u95f4\u9694 (\u5206)");
+            "\u91c7\u6837\u95f4\u9694, \u5206");
   EXPECT_EQ(readerText(widgetOf(settings, 7), QAccessible::Name).toStdString(),
-            "\u91c7\u6837\u95f4\u9694 (Seconds)");
+            "\u91c7\u6837\u95f4\u9694, Seconds");
   SetCtrlAttribute(settings, 3, ATTR_LABEL_TEXT, "\u91c7\u6837\u70b9\u6570");
   SetCtrlIndex(settings, 3, 1);
   EXPECT_EQ(readerText(widgetOf(settings, 3), QAccessible::Name).toStdString(), "\u91c7\u6837\u70b9\u6570");

@@ -143,9 +143,9 @@ void refreshAccessibleName(Control& c) {
   else
     return;  // no caption of its own: the name the form gives stays
   name = shownCaption(name);
-  // One part of an entry of several fields says which part it holds: "Sample Rate (Minutes)".
+  // One part of an entry of several fields says which part it holds: "Sample Rate, Minutes".
   if (w->property("captionPart").toBool() && !w->toolTip().isEmpty())
-    name += QStringLiteral(" (") + w->toolTip() + QLatin1Char(')');
+    name += QStringLiteral(", ") + w->toolTip();
   // A caption without a letter or digit ("?") says nothing; keep the name the form gives.
   if ((saysSomething(name) || w->accessibleName().isEmpty()) && w->accessibleName() != name)
     w->setAccessibleName(name);
