@@ -250,11 +250,11 @@ TEST_F(GroupPanel, AReadErrorEndsTheLoadAndSaysSoOnTheStatusLine) {
 
 TEST_F(GroupPanel, ChineseSlotLabelsLastUntilTheWindowOpensAgain) {
   Simplified_Chinese();
-  EXPECT_EQ(label(groupctl::fileOf(4)), "E 档案");
+  EXPECT_EQ(label(groupctl::fileOf(4)), "&E 档案");
   FireCtrlEvent(idMonitor, mainctl::kGroup, EVENT_COMMIT);
   EXPECT_EQ(label(groupctl::fileOf(4)), "&E File");
   Traditional_Chinese();
-  EXPECT_EQ(label(groupctl::fileOf(7)), "H 檔案");
+  EXPECT_EQ(label(groupctl::fileOf(7)), "&H 檔案");
   FireCtrlEvent(idMonitor, mainctl::kGroup, EVENT_COMMIT);
   EXPECT_EQ(label(groupctl::fileOf(7)), "&H File");
 }
@@ -282,7 +282,7 @@ TEST_F(GroupPanel, TheSimplifiedChineseLanguageLabelsTheSlotsInChinese) {
   FireCtrlEvent(idMonitor, mainctl::kGroup, EVENT_COMMIT);
   EXPECT_TRUE(folder.dialogs->messageTexts().empty());
   for (int slot = 0; slot < kGroupSlots; ++slot)
-    EXPECT_EQ(label(groupctl::fileOf(slot)), std::string(1, slotLetter(slot)) + " 档案");
+    EXPECT_EQ(label(groupctl::fileOf(slot)), "&" + std::string(1, slotLetter(slot)) + " 档案");
   std::string title;
   GetPanelAttribute(idMonitors, ATTR_TITLE, title);
   EXPECT_EQ(title, "文件组比较");
