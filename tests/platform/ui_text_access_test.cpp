@@ -173,6 +173,10 @@ TEST_F(UiTextTest, EveryFieldIsNamedByItsCaptionAndReadByItsValue) {
       if (ring != nullptr && ring->count() > 0) {
         EXPECT_NE(name, ring->currentText()) << id << "/" << control;
         EXPECT_EQ(readerText(w, QAccessible::Value), ring->currentText()) << id << "/" << control;
+        // A screen reader on this platform reads a ring's value as its text.
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(w)->textInterface();
+        ASSERT_NE(text, nullptr) << id << "/" << control;
+        EXPECT_EQ(text->text(0, text->characterCount()), ring->currentText()) << id << "/" << control;
       }
     }
   }

@@ -34,9 +34,33 @@ bool saysSomething(const QString& text) {
 // A ring read by its caption, with the item chosen as its value. Qt's own reads a ring on this
 // platform by its chosen item, so a screen reader heard "16000" where the window says "Sample
 // Points".
-class RingAccessible final : public QAccessibleWidget {
+class RingAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit RingAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  // The item chosen is also the ring's text: what a screen reader reads as the ring's value.
+  QString text(int startOffset, int endOffset) const override {
+    return box()->currentText().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(box()->currentText().size()); }
+  void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return {};
+  }
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return box()->currentText();
