@@ -186,9 +186,9 @@ TEST_F(UiTextTest, EveryFieldIsNamedByItsCaptionAndReadByItsValue) {
   SetCtrlAttribute(settings, 5, ATTR_LABEL_TEXT, "\u91c7\u6837\u95f4\u9694");
   SetCtrlAttribute(settings, 6, ATTR_TOOLTIP_TEXT, "\u5206");
   EXPECT_EQ(readerText(widgetOf(settings, 6), QAccessible::Name).toStdString(),
-            "\u91c7\u6837\u95f4\u9694, \u5206");
+            "\u91c7\u6837\u95f4\u9694\uff0c\u5206");
   EXPECT_EQ(readerText(widgetOf(settings, 7), QAccessible::Name).toStdString(),
-            "\u91c7\u6837\u95f4\u9694, Seconds");
+            "\u91c7\u6837\u95f4\u9694\uff0cSeconds");
   SetCtrlAttribute(settings, 3, ATTR_LABEL_TEXT, "\u91c7\u6837\u70b9\u6570");
   SetCtrlIndex(settings, 3, 1);
   EXPECT_EQ(readerText(widgetOf(settings, 3), QAccessible::Name).toStdString(), "\u91c7\u6837\u70b9\u6570");
@@ -197,6 +197,9 @@ TEST_F(UiTextTest, EveryFieldIsNamedByItsCaptionAndReadByItsValue) {
   const int limits = handleOf[10];
   SetCtrlVal(limits, 3, "Probe");
   EXPECT_EQ(readerText(widgetOf(limits, 9), QAccessible::Name).toStdString(), "Probe, Low limit");
+  SetCtrlVal(limits, 3, "\u6e29\u5ea6 2");
+  EXPECT_EQ(readerText(widgetOf(limits, 9), QAccessible::Name).toStdString(), "\u6e29\u5ea6 2\uff0cLow limit")
+      << "joined by the comma of the captions' script";
 }
 
 int commits = 0;

@@ -96,12 +96,20 @@ QString captionText(const QWidget* w) {
   return {};
 }
 
+// Parts of a name are joined by a comma of the captions' script: "温度，上限", "Temperature, High".
+QString joined(const QStringList& parts) {
+  const bool han = std::any_of(parts.begin(), parts.end(), [](const QString& part) {
+    return std::any_of(part.begin(), part.end(), [](QChar ch) { return ch.script() == QChar::Script_Han; });
+  });
+  return parts.join(han ? QStringLiteral("\uff0c") : QStringLiteral(", "));
+}
+
 // "Temperature 1, High limit": the captions a field shares, in order.
 QString sharedName(const Control& c) {
   QStringList parts;
   for (const QPointer<QWidget>& caption : c.sharedCaptions)
     if (!caption.isNull()) parts << shownCaption(captionText(caption)).trimmed();
-  return parts.join(QStringLiteral(", "));
+  return joined(parts);
 }
 
 }  // namespace
@@ -168,8 +176,7 @@ void refreshAccessibleName(Control& c) {
     return;  // no caption of its own: the name the form gives stays
   name = shownCaption(name);
   // One part of an entry of several fields says which part it holds: "Sample Rate, Minutes".
-  if (w->property("captionPart").toBool() && !w->toolTip().isEmpty())
-    name += QStringLiteral(", ") + w->toolTip();
+  if (w->property("captionPart").toBool() && !w->toolTip().isEmpty()) name = joined({name, w->toolTip()});
   // A caption without a letter or digit ("?") says nothing; keep the name the form gives.
   if ((saysSomething(name) || w->accessibleName().isEmpty()) && w->accessibleName() != name)
     w->setAccessibleName(name);
