@@ -68,7 +68,8 @@ int Resetini(int, int, int event, void*, int, int) {
 int cHelpCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   // The guide opens in a window of its own: a desktop without a web browser shows it too.
-  const std::string guide = ResourcePath("DataLogger.html");
+  // The language file names the guide written in its language.
+  const std::string guide = ResourcePath(moreText("UserGuide", "DataLogger.html"));
   if (ShowHelpWindow(guide, moreText("HelpTitle", "Velmo Logger Monitor - User Guide")) < 0)
     MessagePopup(
         warn9, fillIn(moreText("HelpMissing", "The user guide {file} cannot be found."), {{"file", guide}}));

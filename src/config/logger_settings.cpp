@@ -235,9 +235,14 @@ void ChangeLogSetAlarmRange() {
   }
 }
 
-int cSetLoggerCallBack(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
-  localLoggerSetWindow();
+namespace {
+
+// Opened before the logger's memory status was read, the window shows the defaults until it
+// arrives; opened after, it keeps what the user enters.
+bool awaitingStatus = false;
+
+// The window's fields from what the logger reported and what is saved for its model.
+void fillFromLogger() {
   updatePanelLogSetting();
   RecallLogSetting();
   SetCtrlVal(idSetLogger, kLoggerDate, dateStr());
@@ -248,9 +253,26 @@ int cSetLoggerCallBack(int, int, int event, void*, int, int) {
   followStartMode();
   ChangeLogSetAlarmRange();
   showMemoryLasts();
+}
+
+}  // namespace
+
+int cSetLoggerCallBack(int, int, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  localLoggerSetWindow();
+  fillFromLogger();
+  awaitingStatus = !monitorLink.handshake().memoryRead;
   DisplayPanel(idSetLogger);
   linkState.gFlag |= kFlagSettingsClock;
   return 0;
+}
+
+void loggerStatusArrived() {
+  if (idSetLogger <= 0 || !awaitingStatus) return;
+  awaitingStatus = false;
+  int visible = 0;
+  GetPanelAttribute(idSetLogger, ATTR_VISIBLE, visible);
+  if (visible) fillFromLogger();
 }
 
 namespace {

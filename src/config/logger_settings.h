@@ -9,6 +9,8 @@ void updatePanelLogSetting();
 void ChangeLogSetAlarmRange();
 // Opens the window (main window's logger settings command).
 int cSetLoggerCallBack(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// The logger's memory status has arrived: an open window is filled from it.
+void loggerStatusArrived();
 
 // Binds the callbacks of the settings window and the command that opens it.
 void registerLoggerSettingsCallbacks();

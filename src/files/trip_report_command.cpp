@@ -22,8 +22,6 @@
 #include "report/trip_report.h"
 #include "views/limits.h"
 
-namespace {
-
 TripReportInput reportOfShownRecords(const std::string& id) {
   TripReportInput input = tripReportOn(storedRecords(), activeLimitProfile());
   input.records.id = id.c_str();
@@ -43,8 +41,6 @@ TripReportInput reportOfShownRecords(const std::string& id) {
   input.notVerified = shownRecordsNotVerified();
   return input;
 }
-
-}  // namespace
 
 int cReportCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT || refusedWhileDownloading()) return 0;

@@ -12,7 +12,7 @@ namespace {
 void labelSlots(const char* word) {
   for (int slot = 0; slot < kGroupSlots; ++slot)
     SetCtrlAttribute(idMonitors, groupctl::fileOf(slot), ATTR_LABEL_TEXT,
-                     std::string(1, slotLetter(slot)) + " " + word);
+                     "__" + std::string(1, slotLetter(slot)) + " " + word);  // the letter is the shortcut
 }
 
 }  // namespace

@@ -39,8 +39,9 @@ int cGroupCallBack(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   for (int slot = 0; slot < kGroupSlots; ++slot) {
     DefaultCtrl(idMonitors, groupctl::cursorOf(slot));
-    SetCtrlAttribute(idMonitors, groupctl::fileOf(slot), ATTR_LABEL_TEXT,
-                     format("__%c File", slotLetter(slot)));
+    SetCtrlAttribute(
+        idMonitors, groupctl::fileOf(slot), ATTR_LABEL_TEXT,
+        fillIn(moreText("SlotFileButton", "__{slot} File"), {{"slot", std::string(1, slotLetter(slot))}}));
   }
   // The handles go with their plots, so that no later redraw deletes a plot by a stale handle.
   DeleteGraphPlot(idMonitors, groupctl::kChart, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);

@@ -83,6 +83,7 @@ class MonitorObserver final : public LinkObserver {
     configEvents_.memoryReported(
         {recordsInValues(currDeviceId, m.values), m.sampleRate, m.unit, r.eSampleTime});
     updateSchedule();
+    loggerStatusArrived();
   }
 
   bool record(const RecordReply& d, int lineBytes) override {

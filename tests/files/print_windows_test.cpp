@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "files/print_fixture.h"
+#include "views/limits.h"
 #include "views/main_chart.h"
 
 namespace {
 
-TEST_F(Printing, ChartPrintsWithItsAxisLabelsAsText) {
+TEST_F(Printing, ChartPrintsWithItsAxisLabelsAsTextBetweenAHeaderAndAFooter) {
   fill(1, 60, [](int, int i) { return 20.0 + i / 10.0; });
+  setShownRecordsLogger("ROOM7", false);
   updateTemperatureChart();
   ProcessSystemEvents();
   const std::string pdf = folder.file("chart.pdf");
@@ -23,9 +27,27 @@ TEST_F(Printing, ChartPrintsWithItsAxisLabelsAsText) {
   ASSERT_EQ(pdfPages(pdf), 1);
   const std::string text = run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
   // The tick labels of both axes and the axis name are text, not part of a picture.
-  EXPECT_NE(text.find("10   20   30   40   50   60"), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("10 +20 +30 +40 +50 +60"))) << text;
   for (const char* word : {"20", "25", "Temperature"}) EXPECT_NE(text.find(word), std::string::npos) << word;
   EXPECT_EQ(run("pdfimages -list '" + pdf + "' 2>/dev/null | tail -n +3"), "");
+  // Whose records, which period and unit above the chart; the program, the printing's time
+  // (the clock the test set) and the page below it.
+  std::vector<std::string> lines;  // blanks between words made one
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    line = std::regex_replace(line, std::regex("[ \\f]+"), " ");
+    line = std::regex_replace(line, std::regex("^ | $"), "");
+    if (!line.empty()) lines.push_back(line);
+  }
+  ASSERT_GE(lines.size(), 5u) << text;
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+            (std::vector<std::string>{
+                "Chart", "Logger: ROOM7 Model: 53071",
+                "First record: 2024-01-31T12:00:00+00:00 Last record: 2024-01-31T12:59:00+00:00",
+                "Interval: 00:00:00 Unit: \u00b0C Records: 60"}));
+  EXPECT_TRUE(std::regex_match(
+      lines.back(), std::regex("Printed 2026-12-14 09:05:03 by Velmo [0-9]+\\.[0-9]+ page 1 of 1")))
+      << lines.back();
   // The message says where the file went.
   EXPECT_EQ(printer->titles, std::vector<std::string>{"Chart"});
   EXPECT_EQ(folder.dialogs->messageTitles(), std::vector<std::string>{"Chart"});

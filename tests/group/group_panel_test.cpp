@@ -146,14 +146,14 @@ TEST_F(GroupPanel, TheHumidityAxisIsNamedByTheLanguageFile) {
 TEST_F(GroupPanel, CancelledDialogsAndUnreadableFilesChangeNothing) {
   folder.dialogs->answerFile("");
   FireCtrlEvent(idMonitors, groupctl::fileOf(1), EVENT_COMMIT);
-  EXPECT_EQ(label(groupctl::fileOf(1)), "__B File");
+  EXPECT_EQ(label(groupctl::fileOf(1)), "&B File");
   EXPECT_EQ(groupSlots[1].buffer, nullptr);
 
   loadSlot(1, groupFileText("#30", 10, 1, rampValue));
   folder.dialogs->answerFile(MakePathname(folder.path, "gone.txt"));
   FireCtrlEvent(idMonitors, groupctl::fileOf(1), EVENT_COMMIT);
   EXPECT_EQ(folder.dialogs->messageTitles(), (std::vector<std::string>{warn15, warn15}));
-  EXPECT_EQ(label(groupctl::fileOf(1)), "__B File");
+  EXPECT_EQ(label(groupctl::fileOf(1)), "&B File");
   EXPECT_EQ(plots(), 0);
 }
 
@@ -234,7 +234,7 @@ TEST_F(GroupPanel, ReopeningClearsGraphAndLabelsButKeepsTheSlots) {
   FireCtrlEvent(idMonitor, mainctl::kGroup, EVENT_COMMIT);
   EXPECT_TRUE(PanelVisible(idMonitors));
   EXPECT_EQ(plots(), 0);
-  EXPECT_EQ(label(groupctl::fileOf(0)), "__A File");
+  EXPECT_EQ(label(groupctl::fileOf(0)), "&A File");
   EXPECT_EQ(text(groupctl::cursorOf(0)), "");
   EXPECT_EQ(groupSlots[0].handlerTem, 0);
   EXPECT_EQ(groupSlots[0].length, 20);
@@ -260,13 +260,13 @@ TEST_F(GroupPanel, AReadErrorEndsTheLoadAndSaysSoOnTheStatusLine) {
 
 TEST_F(GroupPanel, ChineseSlotLabelsLastUntilTheWindowOpensAgain) {
   Simplified_Chinese();
-  EXPECT_EQ(label(groupctl::fileOf(4)), "E 档案");
+  EXPECT_EQ(label(groupctl::fileOf(4)), "&E 档案");
   FireCtrlEvent(idMonitor, mainctl::kGroup, EVENT_COMMIT);
-  EXPECT_EQ(label(groupctl::fileOf(4)), "__E File");
+  EXPECT_EQ(label(groupctl::fileOf(4)), "&E File");
   Traditional_Chinese();
-  EXPECT_EQ(label(groupctl::fileOf(7)), "H 檔案");
+  EXPECT_EQ(label(groupctl::fileOf(7)), "&H 檔案");
   FireCtrlEvent(idMonitor, mainctl::kGroup, EVENT_COMMIT);
-  EXPECT_EQ(label(groupctl::fileOf(7)), "__H File");
+  EXPECT_EQ(label(groupctl::fileOf(7)), "&H File");
 }
 
 TEST_F(GroupPanel, MovingTheCursorWithNoSlotLoadedChangesNothing) {
@@ -292,7 +292,7 @@ TEST_F(GroupPanel, TheSimplifiedChineseLanguageLabelsTheSlotsInChinese) {
   FireCtrlEvent(idMonitor, mainctl::kGroup, EVENT_COMMIT);
   EXPECT_TRUE(folder.dialogs->messageTexts().empty());
   for (int slot = 0; slot < kGroupSlots; ++slot)
-    EXPECT_EQ(label(groupctl::fileOf(slot)), std::string(1, slotLetter(slot)) + " 档案");
+    EXPECT_EQ(label(groupctl::fileOf(slot)), "&" + std::string(1, slotLetter(slot)) + " 档案");
   std::string title;
   GetPanelAttribute(idMonitors, ATTR_TITLE, title);
   EXPECT_EQ(title, "文件组比较");

@@ -252,6 +252,29 @@ TEST_F(ConfigEndToEnd, TheWindowStartsAtTheLoggersIntervalAndShowsHowLongTheMemo
   EXPECT_EQ(text(idSetLogger, kMemoryLasts), "") << "no interval, no span";
 }
 
+TEST_F(ConfigEndToEnd, TheWindowOpenedDuringIdentificationTakesTheLoggersStatusWhenItArrives) {
+  startWith({"--model", "5304", "--rate", "300", "--unit", "F", "--id", "FRIDGE2"}, false);
+  openSettings();
+  ASSERT_FALSE(monitorLink.handshake().memoryRead) << "opened before the logger's status is known";
+  ASSERT_TRUE(tickUntil([] { return monitorLink.handshake().complete(); }, 60));
+  int hours = -1, minutes = -1, seconds = -1, unit = 0;
+  GetCtrlVal(idSetLogger, kHours, hours);
+  GetCtrlVal(idSetLogger, kMinutes, minutes);
+  GetCtrlVal(idSetLogger, kSeconds, seconds);
+  GetCtrlVal(idSetLogger, kUnit, unit);
+  EXPECT_EQ(hours * 3600 + minutes * 60 + seconds, 300);
+  EXPECT_EQ(unit, 'F');
+  EXPECT_EQ(text(idSetLogger, kIdentifier), "FRIDGE2");
+  EXPECT_EQ(text(idSetLogger, kMemoryLasts), "16000 points at 0:05:00 fill in 55 d 13 h");
+
+  // A status read again later (a download's identification) leaves the user's entries alone.
+  SetCtrlVal(idSetLogger, kMinutes, 7);
+  FireCtrlEvent(idMonitor, mainctl::kStart, EVENT_COMMIT);
+  ASSERT_TRUE(tickUntil([] { return monitorLink.handshake().memoryRead; }, 60));
+  GetCtrlVal(idSetLogger, kMinutes, minutes);
+  EXPECT_EQ(minutes, 7);
+}
+
 TEST_F(ConfigEndToEnd, AnotherModelReportedByIdentificationRefreshesTheOpenWindow) {
   startWith({"--model", "5359"}, false);
   folder.write("VelmoSetting.ini", "[#10]\r\nPOINTS = 2\r\nRate_Sec = 9\r\n\r\n");

@@ -2,11 +2,17 @@
 // What texts show and what a screen reader reads: captions and messages come from files a
 // user can edit, so they show as plain text, and every control is read as it is shown.
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -123,6 +129,126 @@ TEST_F(UiTextTest, ScreenReaderReadsWhatTheScreenShows) {
   EXPECT_EQ(name, "Datum");
   EXPECT_EQ(description, "2026-12-14");
   EXPECT_EQ(GetCtrlAccessibleText(h, 999, name, description), UIE_BAD_CONTROL);
+}
+
+// A screen reader names each field by its caption, and reads what it holds as its value: a
+// ring is not named by its chosen item, and the parts of one entry say which part they hold.
+TEST_F(UiTextTest, EveryFieldIsNamedByItsCaptionAndReadByItsValue) {
+  const struct {
+    int panel;  // resource id
+    int control;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {5, 3, "Sample Points", "16000"},  // a ring
+      {5, 11, "Unit", "\u00b0C"},
+      {1, 26, "Range", "1k"},
+      {6, 4, "Baud Rate", "9600"},
+      {5, 5, "Sample Rate, Hours", "0"},  // one entry in three fields
+      {5, 6, "Sample Rate, Minutes", "0"},
+      {5, 7, "Sample Rate, Seconds", "1"},
+      {10, 9, "Temperature 2, Low limit", ""},  // a grid: its row, then its column
+      {10, 14, "Temperature 1, Allowance (min)", ""},
+      {8, 8, "High", "0.00"},  // named by the switch that turns it on
+  };
+  std::map<int, int> handleOf;
+  for (const auto& c : cases) {
+    if (!handleOf.count(c.panel)) handleOf[c.panel] = load(c.panel);
+    QWidget* w = widgetOf(handleOf[c.panel], c.control);
+    ASSERT_NE(w, nullptr) << c.panel << "/" << c.control;
+    EXPECT_EQ(readerText(w, QAccessible::Name).toStdString(), c.name) << c.panel << "/" << c.control;
+    EXPECT_EQ(readerText(w, QAccessible::Value).toStdString(), c.value) << c.panel << "/" << c.control;
+  }
+
+  // Every field of every window has a name of its own, not the value it shows.
+  for (int id = 1; id <= 11; ++id) {
+    const int h = handleOf.count(id) ? handleOf[id] : load(id);
+    for (const auto& [control, c] : uiimpl::findPanel(h)->controls) {
+      QWidget* w = c.widget;
+      auto* ring = qobject_cast<QComboBox*>(w);
+      if (ring == nullptr && qobject_cast<QAbstractSpinBox*>(w) == nullptr &&
+          qobject_cast<QLineEdit*>(w) == nullptr)
+        continue;
+      const QString name = readerText(w, QAccessible::Name);
+      EXPECT_FALSE(name.isEmpty()) << id << "/" << control;
+      if (ring != nullptr && ring->count() > 0) {
+        EXPECT_NE(name, ring->currentText()) << id << "/" << control;
+        EXPECT_EQ(readerText(w, QAccessible::Value), ring->currentText()) << id << "/" << control;
+        // A screen reader on this platform reads a ring's value as its text.
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(w)->textInterface();
+        ASSERT_NE(text, nullptr) << id << "/" << control;
+        EXPECT_EQ(text->text(0, text->characterCount()), ring->currentText()) << id << "/" << control;
+      }
+    }
+  }
+
+  // Captions and hints come from the language file: the names follow them.
+  const int settings = handleOf[5];
+  SetCtrlAttribute(settings, 5, ATTR_LABEL_TEXT, "\u91c7\u6837\u95f4\u9694");
+  SetCtrlAttribute(settings, 6, ATTR_TOOLTIP_TEXT, "\u5206");
+  EXPECT_EQ(readerText(widgetOf(settings, 6), QAccessible::Name).toStdString(),
+            "\u91c7\u6837\u95f4\u9694\uff0c\u5206");
+  EXPECT_EQ(readerText(widgetOf(settings, 7), QAccessible::Name).toStdString(),
+            "\u91c7\u6837\u95f4\u9694\uff0cSeconds");
+  SetCtrlAttribute(settings, 3, ATTR_LABEL_TEXT, "\u91c7\u6837\u70b9\u6570");
+  SetCtrlIndex(settings, 3, 1);
+  EXPECT_EQ(readerText(widgetOf(settings, 3), QAccessible::Name).toStdString(), "\u91c7\u6837\u70b9\u6570");
+  EXPECT_EQ(readerText(widgetOf(settings, 3), QAccessible::Value),
+            widgetOf<QComboBox>(settings, 3)->itemText(1));
+  const int limits = handleOf[10];
+  SetCtrlVal(limits, 3, "Probe");
+  EXPECT_EQ(readerText(widgetOf(limits, 9), QAccessible::Name).toStdString(), "Probe, Low limit");
+  SetCtrlVal(limits, 3, "\u6e29\u5ea6 2");
+  EXPECT_EQ(readerText(widgetOf(limits, 9), QAccessible::Name).toStdString(), "\u6e29\u5ea6 2\uff0cLow limit")
+      << "joined by the comma of the captions' script";
+}
+
+int commits = 0;
+int countCommit(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) ++commits;
+  return 0;
+}
+
+// A double underscore in a button's caption marks the letter after it as the shortcut: shown
+// underlined without the underscores, read without them, and pressed with Alt and the letter.
+TEST_F(UiTextTest, DoubleUnderscoreMarksAButtonsShortcut) {
+  commits = 0;
+  RegisterCallback("cFileCallBack", countCommit);
+  const int h = load(2);  // the group window, whose form writes "__A File"
+  auto* a = widgetOf<QPushButton>(h, 10);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->text().toStdString(), "&A File");
+  EXPECT_EQ(readerText(a, QAccessible::Name).toStdString(), "A File");
+
+  const struct {
+    const char* caption;
+    const char* shown;  // Qt's caption: "&" before the shortcut's letter
+    const char* read;
+  } cases[] = {
+      {"__B \u6587\u4ef6", "&B \u6587\u4ef6", "B \u6587\u4ef6"},
+      {"Save __As", "Save &As", "Save As"},
+      {"__C Tom & Jerry", "&C Tom && Jerry", "C Tom & Jerry"},
+      {"No shortcut", "No shortcut", "No shortcut"},
+      {"Trailing __", "Trailing __", "Trailing __"},
+      {"A  my__file.txt", "A  my__file.txt", "A  my__file.txt"},  // a file name, not a mark
+  };
+  for (const auto& c : cases) {
+    SetCtrlAttribute(h, 11, ATTR_LABEL_TEXT, c.caption);
+    QWidget* b = widgetOf(h, 11);
+    EXPECT_EQ(qobject_cast<QPushButton*>(b)->text().toStdString(), c.shown) << c.caption;
+    EXPECT_EQ(readerText(b, QAccessible::Name).toStdString(), c.read) << c.caption;
+  }
+
+  SetCtrlAttribute(h, 11, ATTR_LABEL_TEXT, "__B \u6587\u4ef6");
+  DisplayPanel(h);
+  QWidget* window = uiimpl::findPanel(h)->widget;
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // A shortcut presses the button as a click does, shown pressed for a moment first.
+  QTest::keyClick(window, Qt::Key_B, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([] { return commits == 1; })) << "Alt+B presses the button";
+  QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([] { return commits == 2; })) << "Alt+A presses the form's own";
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // text display also exposes the text it shows.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
 #include <QGroupBox>
 #include <algorithm>
 
@@ -29,7 +32,118 @@ bool saysSomething(const QString& text) {
   return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
 }
 
+// A ring read by its caption, with the item chosen as its value. Qt's own reads a ring on this
+// platform by its chosen item, so a screen reader heard "16000" where the window says "Sample
+// Points".
+class RingAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit RingAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  // The item chosen is also the ring's text: what a screen reader reads as the ring's value.
+  QString text(int startOffset, int endOffset) const override {
+    return box()->currentText().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(box()->currentText().size()); }
+  void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return {};
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return box()->currentText();
+    if (t == QAccessible::Name && box()->accessibleName().isEmpty()) return box()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  // The list that drops down holds the items.
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child->object() == box()->view() ? 0 : -1;
+  }
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction() || action == pressAction()) box()->showPopup();
+  }
+
+ private:
+  QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* ringFactory(const QString& className, QObject* object) {
+  if (className != QLatin1String("QComboBox")) return nullptr;
+  auto* box = qobject_cast<QComboBox*>(object);
+  return box == nullptr || box->isEditable() ? nullptr : new RingAccessible(box);
+}
+
+QString captionText(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+  return {};
+}
+
+// Parts of a name are joined by a comma of the captions' script: "温度，上限", "Temperature, High".
+QString joined(const QStringList& parts) {
+  const bool han = std::any_of(parts.begin(), parts.end(), [](const QString& part) {
+    return std::any_of(part.begin(), part.end(), [](QChar ch) { return ch.script() == QChar::Script_Han; });
+  });
+  return parts.join(han ? QStringLiteral("\uff0c") : QStringLiteral(", "));
+}
+
+// "Temperature 1, High limit": the captions a field shares, in order.
+QString sharedName(const Control& c) {
+  QStringList parts;
+  for (const QPointer<QWidget>& caption : c.sharedCaptions)
+    if (!caption.isNull()) parts << shownCaption(captionText(caption)).trimmed();
+  return joined(parts);
+}
+
 }  // namespace
+
+QString withShortcutMark(const QString& caption) {
+  // The mark opens a word and a letter or digit follows it: "my__file.txt" keeps its underscores.
+  const QString mark = QStringLiteral("__");
+  qsizetype at = caption.indexOf(mark);
+  while (at >= 0 && !((at == 0 || caption[at - 1].isSpace()) && at + mark.size() < caption.size() &&
+                      caption[at + mark.size()].isLetterOrNumber()))
+    at = caption.indexOf(mark, at + 1);
+  if (at < 0) return caption;
+  QString out = caption.left(at);
+  out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  QString rest = caption.mid(at + mark.size());
+  rest.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return out + QLatin1Char('&') + rest;
+}
+
+void refreshSharedNames(QWidget* w) {
+  Panel* p = w == nullptr ? nullptr : findPanel(w->property("velmoPanel").toInt());
+  if (p == nullptr) return;
+  for (auto& [id, c] : p->controls)
+    if (!c.sharedCaptions.empty()) refreshAccessibleName(c);
+}
+
+void installAccessibleFactories() {
+  static const bool installed = [] {
+    QAccessible::installFactory(ringFactory);
+    return true;
+  }();
+  (void)installed;
+}
 
 void refreshAccessibleName(Control& c) {
   QWidget* w = c.widget;
@@ -53,6 +167,8 @@ void refreshAccessibleName(Control& c) {
   QString name;
   if (!c.caption.isNull())
     name = c.caption->text();
+  else if (!c.sharedCaptions.empty())
+    name = sharedName(c);
   else if (auto* b = qobject_cast<QAbstractButton*>(w))
     name = b->text();
   else if (auto* g = qobject_cast<QGroupBox*>(w))
@@ -60,8 +176,11 @@ void refreshAccessibleName(Control& c) {
   else
     return;  // no caption of its own: the name the form gives stays
   name = shownCaption(name);
+  // One part of an entry of several fields says which part it holds: "Sample Rate, Minutes".
+  if (w->property("captionPart").toBool() && !w->toolTip().isEmpty()) name = joined({name, w->toolTip()});
   // A caption without a letter or digit ("?") says nothing; keep the name the form gives.
-  if (saysSomething(name) || w->accessibleName().isEmpty()) w->setAccessibleName(name);
+  if ((saysSomething(name) || w->accessibleName().isEmpty()) && w->accessibleName() != name)
+    w->setAccessibleName(name);
 }
 
 }  // namespace uiimpl

@@ -54,7 +54,7 @@ void setLabel(Control& c, const QString& text) {
   if (!c.caption.isNull())
     c.caption->setText(text);
   else if (auto* b = qobject_cast<QAbstractButton*>(w))
-    b->setText(text);
+    b->setText(withShortcutMark(text));
   else if (auto* g = qobject_cast<QGroupBox*>(w))
     g->setTitle(text);
   else if (auto* l = qobject_cast<QLabel*>(w))
@@ -62,6 +62,7 @@ void setLabel(Control& c, const QString& text) {
   else if (qobject_cast<ProgressControl*>(w) != nullptr)
     w->setAccessibleName(text);  // a bar has no caption of its own: the name says what it counts
   refreshAccessibleName(c);
+  refreshSharedNames(w);
 }
 
 QString labelOf(const Control& c) {
@@ -173,7 +174,10 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;
-    case ATTR_TOOLTIP_TEXT: w->setToolTip(text); return 0;
+    case ATTR_TOOLTIP_TEXT:
+      w->setToolTip(text);
+      refreshAccessibleName(*c);  // the part of an entry is named by its hint
+      return 0;
     case ATTR_READER_NAME:
       // A caption with words renames the control again when it changes.
       w->setAccessibleName(text);

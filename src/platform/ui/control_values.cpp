@@ -70,6 +70,8 @@ int setVal(int panel, int control, const QVariant& v) {
   const ProgramChange change;
   if (!setControlValue(c->widget, v)) return UIE_BAD_VALUE;
   refreshAccessibleName(*c);
+  // A text message may be the caption of a row or column of fields.
+  if (qobject_cast<QLabel*>(c->widget.data()) != nullptr) refreshSharedNames(c->widget);
   return 0;
 }
 

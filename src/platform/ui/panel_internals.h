@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+#include <vector>
 // What the user-interface services keep about loaded panels and menu bars.
 
 #include <QAction>
@@ -21,6 +23,9 @@ namespace uiimpl {
 struct Control {
   QPointer<QWidget> widget;
   QPointer<QLabel> caption;  // the field caption (a buddy label), if any
+  // Captions a field shares with others (an interval's hours, minutes and seconds; a grid's row
+  // and column): it is named by them in order, and a part of an entry by its hint as well.
+  std::vector<QPointer<QWidget>> sharedCaptions;
   std::string callbackName;
   CtrlCallbackPtr callback = nullptr;
   QVariant defaultValue;
@@ -77,6 +82,13 @@ bool setControlValue(QWidget* w, const QVariant& value);
 // Keeps what a screen reader reads for a control equal to what the screen shows: its
 // caption as its name, and the text of a text display.
 void refreshAccessibleName(Control& c);
+// A button's caption as Qt marks its shortcut: captions written "__A File" (a double underscore
+// before the shortcut's letter) become "&A File", and an "&" of such a caption is shown as one.
+QString withShortcutMark(const QString& caption);
+// Makes screen readers read a ring by its caption and its chosen item as its value; once.
+void installAccessibleFactories();
+// Names anew the fields of the panel holding `w` that share a caption (one of them changed).
+void refreshSharedNames(QWidget* w);
 
 // Centres a top-level window, frame included, over `owner` (the primary screen when null or
 // hidden) and keeps it whole on a screen; a window not shown yet first takes the size it will

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded panels and menu bars, the callback registry, and the panel operations.
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -106,6 +107,13 @@ void indexPanel(Panel& panel) {
     auto it = panel.controls.find(id.toInt());
     if (it != panel.controls.end() && it->second.caption.isNull()) it->second.caption = label;
   }
+  for (auto& [id, c] : panel.controls) {
+    const QStringList shared =
+        c.widget->property("sharedCaption").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& name : shared)
+      if (QWidget* caption = root->findChild<QWidget*>(name.trimmed()))
+        c.sharedCaptions.emplace_back(caption);
+  }
   for (auto& [id, c] : panel.controls) refreshAccessibleName(c);
 }
 
@@ -195,10 +203,12 @@ int LoadPanel(int parentPanel, const std::string& file, int resourceId) {
     if (p == nullptr) return UIE_BAD_PANEL;
     parent = p->widget;
   }
+  installAccessibleFactories();
   QWidget* w = buildPanel(resourceId);
   if (w == nullptr) return UIE_NO_RESOURCE;
   // Captions and messages come from files a user can edit: never read them as markup.
   for (QLabel* label : w->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) b->setText(withShortcutMark(b->text()));
   // A line that shows data and stretches across its row (the status line, a cursor readout)
   // takes the width the window has: a long text is cut there rather than widening the window.
   for (QLabel* label : w->findChildren<QLabel*>())

@@ -217,7 +217,7 @@ int TextReport::close(std::string& error) {
 
 // ---- windows and graphs ---------------------------------------------------------------
 
-int PrintCtrl(int panel, int control, const PrintJob& job, std::string& pdfFile) {
+int PrintCtrl(int panel, int control, const PrintJob& job, std::string& pdfFile, const PageFrame& frame) {
   pdfFile.clear();
   uiimpl::Control* c = uiimpl::findControl(panel, control);
   auto* plot = c != nullptr ? qobject_cast<QCustomPlot*>(c->widget.data()) : nullptr;
@@ -235,7 +235,36 @@ int PrintCtrl(int panel, int control, const PrintJob& job, std::string& pdfFile)
   const int w = std::max(plot->width(), 1);
   const int h = std::max(plot->height(), 1);
   const QRect page = pageArea(printer);
-  const double scale = std::min(page.width() / double(w), page.height() / double(h));
+  QFont font = plot->font();
+  font.setPointSizeF(9);
+  QFont bold = font;
+  bold.setBold(true);
+  bold.setPointSizeF(12);
+  const int line = QFontMetrics(font, &printer).lineSpacing();
+  const int titleLine = QFontMetrics(bold, &printer).lineSpacing();
+  int top = 0;
+  for (std::size_t i = 0; i < frame.header.size(); ++i) {
+    const bool first = i == 0;
+    painter.setFont(first ? bold : font);
+    const int height = first ? titleLine : line;
+    painter.drawText(QRect(0, top, page.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::fromStdString(frame.header[i]));
+    top += height;
+  }
+  if (!frame.header.empty()) top += line / 2;
+  const int footerHeight =
+      static_cast<int>(frame.footer.size()) * line + (frame.footer.empty() ? 0 : line / 2);
+  int y = page.height() - footerHeight + (frame.footer.empty() ? 0 : line / 2);
+  painter.setFont(font);
+  for (const auto& [left, right] : frame.footer) {
+    const QRect row(0, y, page.width(), line);
+    painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(left));
+    painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(right));
+    y += line;
+  }
+  const int room = std::max(page.height() - top - footerHeight, 1);
+  const double scale = std::min(page.width() / double(w), room / double(h));
+  painter.translate(0, top);
   painter.scale(scale, scale);
   plot->toPainter(&painter, w, h);
   return painter.end() ? PRINT_DONE : PRINT_FAILED;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QPrinter;
@@ -85,9 +86,17 @@ class TextReport {
   std::unique_ptr<Job> job_;
 };
 
-// Prints a graph control in vector form (its texts stay text), scaled to the page. `pdfFile`
-// receives the PDF file written, or nothing when the job went to a printer.
-int PrintCtrl(int panel, int control, const PrintJob& job, std::string& pdfFile);
+// Lines of text printed around a graph: the header above it (the first line in bold), the
+// footer below it, each footer line with its right-hand part at the right margin.
+struct PageFrame {
+  std::vector<std::string> header;
+  std::vector<std::pair<std::string, std::string>> footer;  // left, right
+};
+
+// Prints a graph control in vector form (its texts stay text), scaled to the page between the
+// frame's header and footer. `pdfFile` receives the PDF file written, or nothing when the job
+// went to a printer.
+int PrintCtrl(int panel, int control, const PrintJob& job, std::string& pdfFile, const PageFrame& frame = {});
 // Prints pages the caller paints itself (starting a new page with newPage()); `pdfFile` as
 // above. A painting that returns false failed.
 int PrintPages(const PrintJob& job, const std::function<bool(QPagedPaintDevice&)>& paint,
