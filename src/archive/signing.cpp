@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "archive/row_signatures.h"
 #include "archive/sign_offs.h"
 #include "core/more_texts.h"
 #include "platform/account/account.h"
@@ -120,6 +121,12 @@ SigningResult signOffDownload(const ArchivedDownload& download, const SigningReq
   SigningResult r;
   r.event = newSignOffEvent(download, request.approved, request.comment);
   std::string error;
+  // Signed with the key the password just accepted opens (made now on the first sign-off).
+  if (!signWithSignOffKey(r.event, request.password, error)) {
+    r.outcome = SigningOutcome::unavailable;
+    r.message = fillIn(moreText("SignNoKey", "The sign-off cannot be signed: {error}"), {{"error", error}});
+    return r;
+  }
   if (!store(r.event, error)) {
     r.outcome = SigningOutcome::notStored;
     r.message = fillIn(moreText("ArchiveEventNotStored", "The archive could not note this: {error}"),

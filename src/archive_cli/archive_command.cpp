@@ -251,9 +251,21 @@ ArchiveExit exportDownload(const ArchiveOptions& o, ArchiveDb& db, std::ostream&
   return ArchiveExit::ok;
 }
 
+// Rows stored before rows were signed are no failure: they are counted once.
+void sayUnsigned(const ArchiveCheck& check, const std::string& name, std::ostream& out) {
+  if (check.unsignedRows == 0) return;
+  out << replaced(replaced(moreText("ArchiveUnsignedRows",
+                                    "{archive}: {rows} rows were stored before rows were signed, and carry "
+                                    "no signature"),
+                           "archive", name),
+                  "rows", std::to_string(check.unsignedRows))
+      << "\n";
+}
+
 ArchiveExit verifyOne(ArchiveDb& db, const std::string& name, std::ostream& out, std::ostream& err) {
   std::string error;
   const ArchiveCheck check = db.verify(error);
+  sayUnsigned(check, name, out);
   if (check.ok) {
     out << replaced(replaced(moreText("ArchiveVerified", "{archive}: the chain holds, {rows} rows verified"),
                              "archive", name),

@@ -259,10 +259,11 @@ class SignProgramTest : public ::testing::Test {
     addSanitizerOptions(env);
     const std::string script =
         "printf '%s\\n' \"$TYPED\" | runuser -u \"$1\" -- env -u TYPED USER=qa.lead "
-        "LOGNAME=qa.lead \"$2\" sign 1 --meaning \"$3\" --comment checked --archive \"$4\" "
-        "--password-fd 0";
-    return runProgram({"/bin/sh", "-c", script, "sh", account, VELMO_ARCHIVE_PROGRAM, meaning, archive},
-                      folder.path, &env);
+        "LOGNAME=qa.lead XDG_DATA_HOME=\"$5\" \"$2\" sign 1 --meaning \"$3\" --comment checked --archive "
+        "\"$4\" --password-fd 0";
+    return runProgram(
+        {"/bin/sh", "-c", script, "sh", account, VELMO_ARCHIVE_PROGRAM, meaning, archive, folder.path},
+        folder.path, &env);
   }
 
   std::vector<ArchiveEvent> events(const std::string& archive) {
@@ -289,6 +290,16 @@ TEST_F(SignProgramTest, TheAccountsOwnPasswordSignsAsThatAccountWhateverTheEnvir
   EXPECT_EQ(all[0].osUser, account);
   // The printed name is the account's full name, as the account database gave it then.
   EXPECT_NE(all[0].payload.find("; signer " + fullName + ";"), std::string::npos) << all[0].payload;
+  // Signed with the account's own sealed key, which verify accepts; the key is the account's alone.
+  std::string error;
+  auto db = ArchiveDb::openSqlite(archive, error);
+  ASSERT_TRUE(db) << error;
+  const ArchiveCheck check = db->verify(error);
+  EXPECT_TRUE(check.ok) << check.what;
+  struct stat key {};
+  ASSERT_EQ(stat((folder.path + "/velmo/sign-off.key").c_str(), &key), 0);
+  EXPECT_EQ(key.st_uid, uid);
+  EXPECT_EQ(key.st_mode & 0777, 0600u);
 }
 
 TEST_F(SignProgramTest, RefusedPasswordsAreNotedAndThreeInARowStopTheAccountsSigning) {

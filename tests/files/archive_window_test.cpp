@@ -15,6 +15,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_thread.h"
+#include "archive/row_signatures.h"
 #include "archive/sign_offs.h"
 #include "archive/signing_authority.h"
 #include "core/data_file_format.h"
@@ -147,6 +148,9 @@ class ArchiveWindow : public Printing {
     d.osUser = "anna";
     d.host = "qa-pc";
     if (!withLimits) d.limits.reset();
+    // Stored as anna's downloader on her PC stored it: signed with her row key.
+    static const SigningKey annasKey = newSigningKey(kRowKeyUse);
+    signDownloadAs(d, annasKey, "anna", "qa-pc");
     std::string error;
     EXPECT_TRUE(archive()->storeDownload(d, false, error)) << error;
     return d;
