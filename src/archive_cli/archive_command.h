@@ -10,7 +10,8 @@ enum class ArchiveExit : int {
   ok = 0,
   usage = 1,           // the command line is wrong
   cannotOpen = 2,      // the archive cannot be opened (or read)
-  brokenChain = 3,     // verify: a row does not match its hash; export: the records do not match their digest
+  brokenChain = 3,     // verify: a row does not match its hash or its signature, a witness is not held;
+                       // export: the records do not match their digest
   unreached = 4,       // the server cannot be reached or refused: sync sent not everything, verify
                        // checked the local archive only
   notWritten = 5,      // export: the file could not be written
@@ -35,6 +36,7 @@ struct ArchiveOptions {
   std::string meaning;  // sign --meaning: "reviewed" or "approved"
   std::string comment;  // sign --comment
   int passwordFd = -1;  // sign --password-fd: the password's first line is read from it
+  std::string witness;  // verify --witness: a chain head a report or export carries
   bool help = false;
 };
 

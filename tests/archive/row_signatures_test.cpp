@@ -14,6 +14,7 @@
 
 #include "archive/archive_fixture.h"
 #include "archive/archive_keys.h"
+#include "archive/chain_forgery.h"
 #include "archive/row_signatures.h"
 #include "archive/sign_offs.h"
 #include "platform/digest/digest.h"
@@ -22,13 +23,6 @@
 namespace {
 
 constexpr const char* kPassword = "the signer's password";
-
-// The chain's hash of a row: its fields, each with its length, after the hash before it.
-std::string chainHash(const std::string& previous, const std::vector<std::string>& fields) {
-  std::string text;
-  for (const std::string& f : fields) text += std::to_string(f.size()) + ":" + f + ";";
-  return Sha256Hex(previous + "\n" + text);
-}
 
 class RowSignaturesTest : public ::testing::Test {
  protected:
