@@ -52,6 +52,9 @@ constexpr HelpEntry kCommandHelp[] = {
      "the terminal without echo, or read from the\ndescriptor FD (its first line); an approval of a download "
      "that did not\npass needs a comment; three refused passwords in a row stop the\naccount's signing for "
      "five minutes"},
+    {"keys", "ArchiveHelpKeys",
+     "lists the public keys enrolled in the archive: each with its account, its\nPC, what it signs (rows or "
+     "sign-off) and the key in hex, as [Keys] of\n/etc/velmo/archive.ini pins them"},
     {"sync", "ArchiveHelpSync",
      "sends to the PostgreSQL server what the local archive holds and the server\nnot yet, in order, each "
      "once"},
@@ -130,8 +133,8 @@ std::optional<OpenedArchive> openArchive(const ArchiveOptions& o, std::ostream& 
   const ArchiveSettings settings = o.archivePath.empty() ? readArchiveSettings() : ArchiveSettings{};
   // Reading a file never writes it: --archive, and the local archive when it is the only one.
   using Command = ArchiveOptions::Command;
-  const bool reads =
-      o.command == Command::list || o.command == Command::exportDownload || o.command == Command::verify;
+  const bool reads = o.command == Command::list || o.command == Command::exportDownload ||
+                     o.command == Command::verify || o.command == Command::keys;
   const bool readOnly =
       reads && (!o.archivePath.empty() ||
                 (settings.invalid.empty() && settings.database == ArchiveSettings::Database::sqlite));
@@ -426,6 +429,27 @@ ArchiveExit verify(OpenedArchive& opened, const std::string& witness, std::ostre
   return exit;
 }
 
+// The keys enrolled, one line each, for a site that pins them.
+ArchiveExit listKeys(ArchiveDb& db, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const std::vector<KeyEnrolment> keys = db.enrolments(error);
+  if (!error.empty()) {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
+        << "\n";
+    return ArchiveExit::cannotOpen;
+  }
+  for (const KeyEnrolment& k : keys)
+    out << replaced(
+               replaced(replaced(replaced(moreText("ArchiveKeyLine", "{account} on {host}, {use}: {key}"),
+                                          "account", archiveShownText(k.account)),
+                                 "host", archiveShownText(k.host)),
+                        "use", k.use),
+               "key", k.key)
+        << "\n";
+  return ArchiveExit::ok;
+}
+
 ArchiveExit sync(OpenedArchive& opened, std::ostream& out, std::ostream& err) {
   if (opened.configured == nullptr || !opened.configured->usesServer()) {
     out << moreText("ArchiveNoServer", "The archive is local (Database = sqlite): nothing to send.") << "\n";
@@ -614,6 +638,8 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
         o.command = Command::verify;
       else if (option == "sync")
         o.command = Command::sync;
+      else if (option == "keys")
+        o.command = Command::keys;
       else if (option == "sign")
         o.command = Command::sign;
       else
@@ -632,7 +658,7 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
   }
   if (!error.empty() || o.help) return result;
   if (o.command == Command::none)
-    error = "a command is required: list, export, verify, sync or sign (see --help)";
+    error = "a command is required: list, export, verify, sync, sign or keys (see --help)";
   if (o.command == Command::sign) {
     if (o.number == 0)
       error = "sign takes a download number (see list)";
@@ -688,6 +714,7 @@ ArchiveExit runArchiveCommand(const ArchiveOptions& o, std::ostream& out, std::o
     case ArchiveOptions::Command::exportDownload: return exportDownload(o, *opened->db, err);
     case ArchiveOptions::Command::verify: return verify(*opened, o.witness, out, err);
     case ArchiveOptions::Command::sync: return sync(*opened, out, err);
+    case ArchiveOptions::Command::keys: return listKeys(*opened->db, out, err);
     case ArchiveOptions::Command::sign: return signDownload(o, *opened, out, err);
     case ArchiveOptions::Command::none: break;
   }

@@ -23,7 +23,7 @@ enum class ArchiveExit : int {
 };
 
 struct ArchiveOptions {
-  enum class Command { none, list, exportDownload, verify, sync, sign };
+  enum class Command { none, list, exportDownload, verify, sync, sign, keys };
   Command command = Command::none;
   std::string archivePath;  // --archive: this SQLite file instead of the configured archive
   std::string loggerId;     // list --logger

@@ -7,14 +7,17 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "archive/archive_fixture.h"
+#include "archive/archive_keys.h"
 #include "archive/chain_forgery.h"
 #include "archive/witness.h"
+#include "platform/paths/paths.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
 
@@ -140,6 +143,17 @@ TEST_F(WitnessTest, AnExportsWitnessNamesAHistoryRewrittenOrCutAtItsEnd) {
     EXPECT_NE(r.out.find("no row holds the chain head " + head.hash), std::string::npos) << r.out;
   }
   EXPECT_EQ(run({"verify", "--witness", "4f2a"}, path).status, 1) << "a witness is a whole hash";
+}
+
+// The keys the archive enrolled are listed whole, to be pinned.
+TEST_F(WitnessTest, TheKeysEnrolledAreListedToPin) {
+  std::string error;
+  const std::optional<SigningKey> key = accountRowKey(error);
+  ASSERT_TRUE(key) << error;
+  const ProgramRun r = run({"keys"}, path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, GetCurrentUserName() + " on " + QSysInfo::machineHostName().toStdString() +
+                       ", rows: " + toHex(key->publicKey) + "\n");
 }
 #endif
 
