@@ -219,23 +219,26 @@ void checkRowSignatures(ArchiveDb& db, const KeyPins& pins, ArchiveCheck& check,
     const RowSignature& sig = found->second;
     const std::string hash = d ? archiveDownloadSignedHash(*d) : archiveEventSignedHash(*e);
     const auto key = keys.find(sig.key);
+    // A key the site pinned for the account stands on the site's word, whatever its enrolment
+    // says (a key made after a password change, which the old one could not sign).
+    const auto pinnedKeys = pins.keys.find(user);
+    const bool pinned =
+        pinnedKeys != pins.keys.end() &&
+        std::find(pinnedKeys->second.begin(), pinnedKeys->second.end(), sig.key) != pinnedKeys->second.end();
     std::string what;
     if (!signatureHolds(sig.key, hash, sig.signature)) {
       what = "its signature does not match it";
     } else if (key == keys.end()) {
       what = "it is signed with a key the archive has not enrolled (" + sig.key.substr(0, 16) + "…)";
-    } else if (!key->second.flaw.empty()) {
+    } else if (!key->second.flaw.empty() && !pinned) {
       what = "it is signed with a key that does not hold: " + key->second.flaw;
     } else if (key->second.enrolment.account != user || key->second.enrolment.host != host) {
       what = "it names " + user + " on " + host + " but is signed with the key of " +
              key->second.enrolment.account + " on " + key->second.enrolment.host;
     } else if (e != nullptr && isSignOff(e->kind) && key->second.enrolment.use != kSignOffKeyUse) {
       what = "it is a sign-off not signed with the signer's password-sealed key";
-    } else if (!pins.keys.empty()) {
-      const auto pinned = pins.keys.find(user);
-      if (pinned == pins.keys.end() ||
-          std::find(pinned->second.begin(), pinned->second.end(), sig.key) == pinned->second.end())
-        what = "it is signed with a key not pinned for " + user + " (" + sig.key.substr(0, 16) + "…)";
+    } else if (!pins.keys.empty() && !pinned) {
+      what = "it is signed with a key not pinned for " + user + " (" + sig.key.substr(0, 16) + "…)";
     }
     if (!what.empty() && named.count(row.number) == 0) broken(row.number, table, std::move(what));
   }

@@ -194,6 +194,19 @@ TEST_F(RowSignaturesTest, WithoutThePasswordTheSignersAccountMakesNoSignOffVerif
   EXPECT_NE(check.broken[1].what.find("replaces the sign-off key of " + GetCurrentUserName()),
             std::string::npos)
       << check.broken[1].what;
+
+  // A site that pins the new key (the password was changed, say) accepts its sign-offs; the one
+  // signed with the row key stays named, and so does the first, whose key is not pinned.
+  const std::string pins = folder.file("archive.ini");
+  setKeyPinsFileForTests(pins);
+  std::ofstream(pins) << "[Keys]\n"
+                      << GetCurrentUserName() << " = " << toHex(accountRowKey(error)->publicKey) << ", "
+                      << withNewKey.signature.key << "\n";
+  const ArchiveCheck pinned = verify();
+  ASSERT_EQ(pinned.broken.size(), 2u) << pinned.what;
+  EXPECT_EQ(pinned.broken[0].row, 3);
+  EXPECT_NE(pinned.broken[0].what.find("not pinned"), std::string::npos) << pinned.broken[0].what;
+  EXPECT_EQ(pinned.broken[1].row, withRowKey.number);
 }
 
 TEST_F(RowSignaturesTest, WhenKeysArePinnedOnlyPinnedKeysSign) {
