@@ -80,8 +80,7 @@ constexpr HelpEntry kExitHelp[] = {
     {"7", "ArchiveHelpExit7", "sign: the password was refused, or the account's signing is stopped\nfor now"},
     {"8", "ArchiveHelpExit8",
      "sign: not allowed as asked (an approval without the comment it needs, a\nclock before the download), "
-     "or "
-     "the password cannot be checked"},
+     "or the password cannot be checked, or the\nsign-off key cannot be read or made"},
     {"9", "ArchiveHelpExit9",
      "there is no archive at that path (no file, or an empty one); nothing was made"},
 };

@@ -17,7 +17,9 @@
 #include "archive/signing.h"
 #include "archive/signing_authority.h"
 #include "platform/account/account.h"
+#include "platform/account/password_check.h"
 #include "platform/clock/clock.h"
+#include "platform/paths/paths.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
 
@@ -140,6 +142,32 @@ TEST(SigningRulesTest, WhatIsNotAllowedIsRefusedBeforeThePasswordIsAsked) {
     EXPECT_EQ(stored, 0);
   }
   SetClockProvider(nullptr);
+}
+
+// The password accepted, a sign-off whose sealed key cannot be made (its folder is a file) is
+// not stored unsigned: nothing is stored, and the signer is told why.
+TEST(SigningRulesTest, ASignOffWithoutItsKeyIsNotStored) {
+  TempFolder folder;
+  std::ofstream(folder.file("data")) << "a file where the data folder should be";
+  SetUserFileDirOverride(folder.file("data"));
+  SetPasswordChecker([](const std::string&, const std::string&) {
+    return PasswordCheck{PasswordVerdict::accepted, ""};
+  });
+  ArchivedDownload d = sampleDownload(10, 1);
+  d.uuid = "a-download";
+  d.downloadedUtc = "2020-01-01T00:00:00Z";
+  SigningRequest request;
+  request.password = "accepted";
+  int stored = 0;
+  const SigningResult r = signOffDownload(d, request, {}, [&](ArchiveEvent&, std::string&) {
+    ++stored;
+    return true;
+  });
+  SetPasswordChecker(nullptr);
+  SetUserFileDirOverride("");
+  EXPECT_EQ(r.outcome, SigningOutcome::unavailable) << r.message;
+  EXPECT_NE(r.message.find("sign-off.key"), std::string::npos) << r.message;
+  EXPECT_EQ(stored, 0);
 }
 
 // Who may sign comes from the system's file; its absence leaves signing open, and a file that
