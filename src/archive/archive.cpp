@@ -9,6 +9,7 @@
 
 #include "archive/archive_schema.h"
 #include "archive/stored_limits.h"
+#include "archive/witness.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
 #include "platform/clock/clock.h"
@@ -388,6 +389,9 @@ Archive::Synced Archive::sync() {
       if (!sent) return serverFailed(error);
       if (!server_->heldAlready()) ++synced.sent;
     }
+    // This PC's witness of the server's chain: the number and hash the row has there.
+    std::string unnoted;
+    noteServerHead(*local_, *server_, row.uuid, unnoted);
     // Marked after the server took it: a row sent but not marked is found there next time.
     if (!local_->markSent(row.uuid, error) && !markedMeanwhile(*local_, row.uuid)) {
       synced.failure = Failure::local;

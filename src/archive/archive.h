@@ -11,6 +11,7 @@
 // kept in the local SQLite archive, marked unsent, and sent later (Archive below).
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,28 @@
 
 class QString;
 class QVariant;
+
+// A public key as the archive enrols it: whose, on which PC, for what, and the key it follows
+// (with that key's signature of this enrolment), all signed by the key itself (row_signatures.h).
+struct KeyEnrolment {
+  std::string key;  // hex
+  std::string account;
+  std::string host;
+  std::string use;          // "rows" or "sign-off"
+  std::string previous;     // the key it follows, hex; "" for the first of its account, PC and use
+  std::string endorsement;  // the previous key's signature of this enrolment; "" when none
+  std::string signature;    // the key's own signature of this enrolment
+};
+
+// A row's signature over its hash, with the key that made it; empty for a row stored before
+// rows were signed. `enrolment` travels with the row so that the archive it is stored into
+// enrols the key when it does not hold it yet.
+struct RowSignature {
+  std::string key;  // hex
+  std::string signature;
+  std::optional<KeyEnrolment> enrolment;
+  bool empty() const { return signature.empty(); }
+};
 
 enum class ArchiveOutcome { complete, stopped, endedEarly };
 // "complete", "stopped", "ended early": as stored.
@@ -48,6 +71,7 @@ struct ArchivedDownload {
   // The limit profile the download was judged against when it was stored (stored_limits.h);
   // none for a download archived before the archive kept it.
   std::optional<std::string> limits;
+  RowSignature signature;
   RecordSet records;  // as received; their interval, unit and model index are the download's
 };
 
@@ -104,6 +128,7 @@ struct ArchiveEvent {
   std::string payload;
   std::string digest;
   bool unsent = false;
+  RowSignature signature;
 };
 
 // An event now, by this user on this PC.
@@ -134,6 +159,8 @@ struct ArchiveCheck {
   long long brokenRow = 0;  // the first of them (0: none, or the archive could not be read)
   std::string brokenTable;
   std::string what;
+  // Rows stored before the archive signed its rows (they are no failure).
+  long long unsignedRows = 0;
 };
 
 // Text fields are stored as the bytes they hold: valid UTF-8 as it is, each byte that is not
@@ -151,7 +178,7 @@ class ArchiveDb {
  public:
   enum class Kind { sqlite, postgresql };
   // The schema this program writes.
-  static constexpr int kSchemaVersion = 4;
+  static constexpr int kSchemaVersion = 5;
 
   // Opens (creating the file and its folder) and brings the schema up to date.
   static std::unique_ptr<ArchiveDb> openSqlite(const std::string& path, std::string& error);
@@ -226,6 +253,19 @@ class ArchiveDb {
   // download's records against its digest and count.
   ArchiveCheck verify(std::string& error);
 
+  // Each row's signature by uuid, and the enrolled keys in the order enrolled (none in an
+  // archive from before rows were signed).
+  std::map<std::string, RowSignature> signatures(std::string& error);
+  std::vector<KeyEnrolment> enrolments(std::string& error);
+  // The chain's last row: its number and hash (0 and "" for an empty chain).
+  struct Head {
+    long long number = 0;
+    std::string hash;
+  };
+  Head head(std::string& error);
+  // The hash the row of `number` holds; "" when there is none.
+  std::string rowHash(long long number, std::string& error);
+
  private:
   ArchiveDb(Kind kind, std::string connection) : kind_(kind), connection_(std::move(connection)) {}
   bool begin(std::string& error);
@@ -235,6 +275,10 @@ class ArchiveDb {
 
   // The columns of a download as read: schema 1's rows hold no limits.
   QString readColumns() const;
+  // Stores a row's signature, and the enrolment of its key when this archive lacks it, in the
+  // row's transaction; reads them back for a row read.
+  bool storeSignature(const std::string& uuid, const RowSignature& signature, std::string& error);
+  RowSignature signatureOf(const std::string& uuid, std::string& error);
 
   Kind kind_;
   std::string connection_;

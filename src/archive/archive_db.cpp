@@ -16,6 +16,7 @@
 #include "archive/archive.h"
 #include "archive/archive_schema.h"
 #include "archive/archive_server_setup.h"
+#include "archive/row_signatures.h"
 #include "platform/digest/digest.h"
 #include "platform/paths/paths.h"
 #include "trip/excursions.h"
@@ -65,10 +66,10 @@ class ChainText {
   std::string text_;
 };
 
-std::string downloadHash(const ArchivedDownload& d, const std::string& previous) {
+std::string downloadHashAt(const ArchivedDownload& d, long long number, const std::string& previous) {
   const RecordSet& r = d.records;
   ChainText text;
-  text.add(d.number)
+  text.add(number)
       .add(d.uuid)
       .add(d.loggerId)
       .add(r.model)
@@ -92,9 +93,9 @@ std::string downloadHash(const ArchivedDownload& d, const std::string& previous)
   return text.hash(previous);
 }
 
-std::string eventHash(const ArchiveEvent& e, const std::string& previous) {
+std::string eventHashAt(const ArchiveEvent& e, long long number, const std::string& previous) {
   return ChainText()
-      .add(e.number)
+      .add(number)
       .add(e.uuid)
       .add(archiveEventKindName(e.kind))
       .add(e.loggerId)
@@ -105,6 +106,16 @@ std::string eventHash(const ArchiveEvent& e, const std::string& previous) {
       .add(e.digest)
       .hash(previous);
 }
+
+std::string downloadHash(const ArchivedDownload& d, const std::string& previous) {
+  return downloadHashAt(d, d.number, previous);
+}
+std::string eventHash(const ArchiveEvent& e, const std::string& previous) {
+  return eventHashAt(e, e.number, previous);
+}
+
+// What a signature covers: the row's fields without its place in the chain.
+const std::string kSignedStart = "signed row";
 
 // A prepared statement with its values bound in order.
 class Statement {
@@ -201,6 +212,11 @@ const char* unsentCondition =
     "= d.uuid)";
 
 }  // namespace
+
+std::string archiveDownloadSignedHash(const ArchivedDownload& d) {
+  return downloadHashAt(d, 0, kSignedStart);
+}
+std::string archiveEventSignedHash(const ArchiveEvent& e) { return eventHashAt(e, 0, kSignedStart); }
 
 QString ArchiveDb::readColumns() const {
   QString columns = kDownloadColumns;
@@ -474,6 +490,12 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
   // the first version, when it was stored before the second existed): its sign-offs name it.
   if (d.recordsDigest.empty() || !recordsDigestMatches(d.records.view(), d.recordsDigest))
     d.recordsDigest = recordsDigest(d.records.view());
+  // A row without a key to sign it is stored all the same, unsigned (verify names it): a
+  // download is never lost for its signature.
+  if (d.signature.empty()) {
+    std::string unsigned_;
+    signWithRowKey(d, unsigned_);
+  }
   heldAlready_ = false;
   if (!begin(error)) return false;
   auto fail = [&] {
@@ -550,6 +572,7 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
     }
     if (!block->run(error)) return fail();
   }
+  if (!storeSignature(d.uuid, d.signature, error)) return fail();
   if (unsent) {
     Statement mark(connection_, "INSERT INTO outbox (uuid, is_download, seq) VALUES (?, 1, ?)");
     if (!mark.bind(d.uuid).bind(d.number).run(error)) return fail();
@@ -559,6 +582,10 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
 
 bool ArchiveDb::storeEvent(ArchiveEvent& e, bool unsent, std::string& error) {
   if (e.uuid.empty()) e.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  if (e.signature.empty()) {
+    std::string unsigned_;
+    signWithRowKey(e, unsigned_);
+  }
   heldAlready_ = false;
   if (!begin(error)) return false;
   auto fail = [&] {
@@ -593,6 +620,7 @@ bool ArchiveDb::storeEvent(ArchiveEvent& e, bool unsent, std::string& error) {
       .bind(previous)
       .bind(eventHash(e, previous));
   if (!row.run(error)) return fail();
+  if (!storeSignature(e.uuid, e.signature, error)) return fail();
   if (unsent) {
     Statement mark(connection_, "INSERT INTO outbox (uuid, is_download, seq) VALUES (?, 0, ?)");
     if (!mark.bind(e.uuid).bind(e.number).run(error)) return fail();
@@ -677,6 +705,8 @@ std::optional<ArchivedDownload> ArchiveDb::loadWhere(const char* condition, cons
     for (int c = 0; c < 3; ++c)
       if (!rows.value(1 + c).isNull()) r.channels[c].push_back(rows.value(1 + c).toDouble());
   }
+  d.signature = signatureOf(d.uuid, error);
+  if (!error.empty()) return std::nullopt;
   return d;
 }
 
@@ -691,7 +721,10 @@ std::optional<ArchivedDownload> ArchiveDb::loadByUuid(const std::string& uuid, s
 std::optional<ArchiveEvent> ArchiveDb::eventByUuid(const std::string& uuid, std::string& error) {
   Statement select(connection_, QString("SELECT %1 FROM events WHERE uuid = ?").arg(kEventColumns));
   if (!select.bind(uuid).run(error) || !select.query().next()) return std::nullopt;
-  return eventOfRow(select.query());
+  ArchiveEvent e = eventOfRow(select.query());
+  e.signature = signatureOf(e.uuid, error);
+  if (!error.empty()) return std::nullopt;
+  return e;
 }
 
 std::vector<ArchiveDb::Unsent> ArchiveDb::unsent(std::string& error) {
@@ -824,5 +857,94 @@ ArchiveCheck ArchiveDb::verify(std::string& error) {
     expected = std::max(expected, number) + 1;
     (takeDownload ? dMore : eMore) = row.next();
   }
+  checkRowSignatures(*this, systemKeyPins(), check, error);
   return check;
+}
+
+// ---- signatures and the chain's head -----------------------------------------------------
+
+bool ArchiveDb::storeSignature(const std::string& uuid, const RowSignature& signature, std::string& error) {
+  if (signature.empty()) return true;
+  Statement row(connection_, "INSERT INTO row_signatures (uuid, signer_key, signature) VALUES (?, ?, ?)");
+  if (!row.bind(uuid).bind(signature.key).bind(signature.signature).run(error)) return false;
+  if (!signature.enrolment) return true;
+  const KeyEnrolment& k = *signature.enrolment;
+  Statement held(connection_, "SELECT 1 FROM key_enrolments WHERE signer_key = ?");
+  if (!held.bind(k.key).run(error)) return false;
+  if (held.query().next()) return true;
+  Statement last(connection_, "SELECT COALESCE(MAX(n), 0) FROM key_enrolments");
+  if (!last.run(error) || !last.query().next()) return false;
+  Statement enrol(
+      connection_,
+      "INSERT INTO key_enrolments (n, signer_key, account, host, key_use, previous_key, endorsement, "
+      "signature) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  return enrol.bind(last.query().value(0).toLongLong() + 1)
+      .bind(k.key)
+      .bind(k.account)
+      .bind(k.host)
+      .bind(k.use)
+      .bind(k.previous)
+      .bind(k.endorsement)
+      .bind(k.signature)
+      .run(error);
+}
+
+RowSignature ArchiveDb::signatureOf(const std::string& uuid, std::string& error) {
+  RowSignature signature;
+  if (readVersion_ != 0 && readVersion_ < 3) return signature;
+  Statement select(
+      connection_,
+      "SELECT r.signer_key, r.signature, k.account, k.host, k.key_use, k.previous_key, k.endorsement, "
+      "k.signature FROM row_signatures r LEFT JOIN key_enrolments k ON k.signer_key = r.signer_key "
+      "WHERE r.uuid = ?");
+  if (!select.bind(uuid).run(error) || !select.query().next()) return signature;
+  QSqlQuery& r = select.query();
+  signature.key = s(r.value(0));
+  signature.signature = s(r.value(1));
+  if (!r.value(2).isNull())
+    signature.enrolment = KeyEnrolment{signature.key, s(r.value(2)), s(r.value(3)), s(r.value(4)),
+                                       s(r.value(5)), s(r.value(6)), s(r.value(7))};
+  return signature;
+}
+
+std::map<std::string, RowSignature> ArchiveDb::signatures(std::string& error) {
+  std::map<std::string, RowSignature> all;
+  if (readVersion_ != 0 && readVersion_ < 3) return all;
+  Statement select(connection_, "SELECT uuid, signer_key, signature FROM row_signatures");
+  if (!select.run(error)) return all;
+  while (select.query().next()) {
+    RowSignature& one = all[s(select.query().value(0))];
+    one.key = s(select.query().value(1));
+    one.signature = s(select.query().value(2));
+  }
+  return all;
+}
+
+std::vector<KeyEnrolment> ArchiveDb::enrolments(std::string& error) {
+  std::vector<KeyEnrolment> all;
+  if (readVersion_ != 0 && readVersion_ < 3) return all;
+  Statement select(connection_,
+                   "SELECT signer_key, account, host, key_use, previous_key, endorsement, signature FROM "
+                   "key_enrolments ORDER BY n");
+  if (!select.run(error)) return all;
+  QSqlQuery& r = select.query();
+  while (r.next())
+    all.push_back({s(r.value(0)), s(r.value(1)), s(r.value(2)), s(r.value(3)), s(r.value(4)), s(r.value(5)),
+                   s(r.value(6))});
+  return all;
+}
+
+ArchiveDb::Head ArchiveDb::head(std::string& error) {
+  Head h;
+  if (!chainEnd(connection_, h.number, h.hash, error)) return {};
+  if (h.number == 0) h.hash.clear();
+  return h;
+}
+
+std::string ArchiveDb::rowHash(long long number, std::string& error) {
+  Statement select(
+      connection_,
+      "SELECT row_hash FROM downloads WHERE seq = ? UNION ALL SELECT row_hash FROM events WHERE seq = ?");
+  if (!select.bind(number).bind(number).run(error) || !select.query().next()) return {};
+  return s(select.query().value(0));
 }

@@ -118,6 +118,42 @@ std::vector<std::string> version4(bool sqlite) {
   return {"CREATE TABLE signing_authority (key TEXT PRIMARY KEY, value TEXT NOT NULL)"};
 }
 
+// Each row's signature and the keys that made them (row_signatures.h), and on a PC the server's
+// row and hash for each row it sent there (its witness of the server's chain). All only added.
+std::vector<std::string> version5(bool sqlite) {
+  std::vector<std::string> sql = {
+      "CREATE TABLE row_signatures (uuid TEXT PRIMARY KEY, signer_key TEXT NOT NULL, signature TEXT NOT "
+      "NULL)",
+      "CREATE TABLE key_enrolments ("
+      " n BIGINT PRIMARY KEY,"
+      " signer_key TEXT NOT NULL UNIQUE,"
+      " account TEXT NOT NULL,"
+      " host TEXT NOT NULL,"
+      " key_use TEXT NOT NULL,"
+      " previous_key TEXT NOT NULL,"
+      " endorsement TEXT NOT NULL,"
+      " signature TEXT NOT NULL)",
+      "CREATE TABLE server_heads (uuid TEXT PRIMARY KEY, seq BIGINT NOT NULL, row_hash TEXT NOT NULL)",
+  };
+  for (const char* table : {"row_signatures", "key_enrolments", "server_heads"}) {
+    const std::string t(table);
+    if (sqlite) {
+      sql.push_back("CREATE TRIGGER " + t + "_no_update BEFORE UPDATE ON " + t +
+                    " BEGIN SELECT RAISE(ABORT, 'the archive is append-only: " + t +
+                    " rows are never changed'); END");
+      sql.push_back("CREATE TRIGGER " + t + "_no_delete BEFORE DELETE ON " + t +
+                    " BEGIN SELECT RAISE(ABORT, 'the archive is append-only: " + t +
+                    " rows are never deleted'); END");
+    } else {
+      sql.push_back("CREATE TRIGGER " + t + "_append_only BEFORE UPDATE OR DELETE ON " + t +
+                    " FOR EACH ROW EXECUTE FUNCTION velmo_archive_append_only()");
+      sql.push_back("CREATE TRIGGER " + t + "_no_truncate BEFORE TRUNCATE ON " + t +
+                    " FOR EACH STATEMENT EXECUTE FUNCTION velmo_archive_append_only()");
+    }
+  }
+  return sql;
+}
+
 }  // namespace
 
 std::vector<std::string> archiveMigration(int version, bool sqlite) {
@@ -126,6 +162,7 @@ std::vector<std::string> archiveMigration(int version, bool sqlite) {
     case 2: return version2(sqlite);
     case 3: return version3(sqlite);
     case 4: return version4(sqlite);
+    case 5: return version5(sqlite);
     default: return {};
   }
 }

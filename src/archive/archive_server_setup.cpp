@@ -16,8 +16,9 @@ namespace {
 
 // Every table of the archive, and what the PCs' role may do with it: the server's own outbox
 // and sent tables stay empty, and are only read (listing asks them).
-constexpr const char* kAddedTables[] = {"downloads", "records", "events"};
-constexpr const char* kReadTables[] = {"schema_version", "outbox", "sent", "signing_authority"};
+constexpr const char* kAddedTables[] = {"downloads", "records", "events", "row_signatures", "key_enrolments"};
+constexpr const char* kReadTables[] = {"schema_version", "outbox", "sent", "signing_authority",
+                                       "server_heads"};
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 

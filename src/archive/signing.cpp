@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "archive/row_signatures.h"
 #include "archive/sign_offs.h"
 #include "core/more_texts.h"
 #include "platform/account/account.h"
@@ -128,7 +129,13 @@ SigningResult signOffDownload(const ArchivedDownload& download, const SigningReq
     return r;
   }
 
-  SigningResult r = stored(newSignOffEvent(download, request.approved, request.comment), store);
+  ArchiveEvent signOff = newSignOffEvent(download, request.approved, request.comment);
+  std::string error;
+  // Signed with the key the password just accepted opens (made now on the first sign-off).
+  if (!signWithSignOffKey(signOff, request.password, error))
+    return said(SigningOutcome::unavailable,
+                fillIn(moreText("SignNoKey", "The sign-off cannot be signed: {error}"), {{"error", error}}));
+  SigningResult r = stored(std::move(signOff), store);
   if (r.outcome != SigningOutcome::notStored) r.outcome = SigningOutcome::signedOff;
   return r;
 }

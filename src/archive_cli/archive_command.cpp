@@ -9,6 +9,7 @@
 #include "archive/archive.h"
 #include "archive/archive_server_setup.h"
 #include "archive/signing.h"
+#include "archive/witness.h"
 #include "archive_cli/archive_export.h"
 #include "archive_cli/password_input.h"
 #include "core/command_help.h"
@@ -40,14 +41,22 @@ constexpr HelpEntry kCommandHelp[] = {
      "writes download N as a data file of the monitor, as CSV, or as the trip\nreport (a PDF, against the "
      "logger's saved limit profile)"},
     {"verify", "ArchiveHelpVerify",
-     "walks the chain of hashes over every download and event, and checks each\ndownload's records against "
-     "their digest; names every row that does not match,\nand their count. With a server: the local archive, "
-     "the server, and that the\nserver holds every row the local archive has sent"},
+     "walks the chain of hashes over every download and event, checks each\ndownload's records against "
+     "their digest and each row's signature; names\nevery row that does not match, and their count. With a "
+     "server: the local\narchive, the server, that the server holds every row the local archive has\nsent, "
+     "and each with the hash it had there when it was sent"},
+    {"verify --witness HASH", "ArchiveHelpWitness",
+     "confirms that the archive still holds the row with the chain head HASH that\na trip report or CSV "
+     "export "
+     "carries, and that the chain from it to the head is\nwhole (with a server: the server's archive)"},
     {"sign N --meaning reviewed|approved [--comment TEXT] [--password-fd FD]", "ArchiveHelpSign",
      "signs download N off as reviewed or approved, as the account this runs as;\nits password is asked on "
      "the terminal without echo, or read from the\ndescriptor FD (its first line); an approval of a download "
      "that did not\npass needs a comment; three refused passwords in a row stop the\naccount's signing for "
      "five minutes"},
+    {"keys", "ArchiveHelpKeys",
+     "lists the public keys enrolled in the archive: each with its account, its\nPC, what it signs (rows or "
+     "sign-off) and the key in hex, as [Keys] of\n/etc/velmo/archive.ini pins them"},
     {"sync", "ArchiveHelpSync",
      "sends to the PostgreSQL server what the local archive holds and the server\nnot yet, in order, each "
      "once"},
@@ -70,7 +79,8 @@ constexpr HelpEntry kExitHelp[] = {
     {"1", "ArchiveHelpExit1", "the command line is wrong"},
     {"2", "ArchiveHelpExit2", "the archive cannot be opened"},
     {"3", "ArchiveHelpExit3",
-     "verify found a row that does not match its hash (or export, records that\ndo not match their digest)"},
+     "verify found a row that does not match its hash or its signature, or a\nwitness the archive no longer "
+     "holds whole (or export, records that do not\nmatch their digest)"},
     {"4", "ArchiveHelpExit4",
      "the server cannot be reached or refused: sync could not send everything,\nor verify checked the local "
      "archive only"},
@@ -79,8 +89,8 @@ constexpr HelpEntry kExitHelp[] = {
     {"7", "ArchiveHelpExit7", "sign: the password was refused, or the account's signing is stopped\nfor now"},
     {"8", "ArchiveHelpExit8",
      "sign: not allowed as asked (the signing authority does not let the account\nsign so, an approval "
-     "without "
-     "the comment it needs, a clock before the\ndownload), or the password cannot be checked"},
+     "without the comment it needs, a clock before the\ndownload), or the password cannot be checked, or the "
+     "sign-off key\ncannot be read or made"},
     {"9", "ArchiveHelpExit9",
      "there is no archive at that path (no file, or an empty one); nothing was made"},
     {"10", "ArchiveHelpExit10",
@@ -136,8 +146,8 @@ std::optional<OpenedArchive> openArchive(const ArchiveOptions& o, std::ostream& 
   const ArchiveSettings settings = o.archivePath.empty() ? readArchiveSettings() : ArchiveSettings{};
   // Reading a file never writes it: --archive, and the local archive when it is the only one.
   using Command = ArchiveOptions::Command;
-  const bool reads =
-      o.command == Command::list || o.command == Command::exportDownload || o.command == Command::verify;
+  const bool reads = o.command == Command::list || o.command == Command::exportDownload ||
+                     o.command == Command::verify || o.command == Command::keys;
   const bool readOnly =
       reads && (!o.archivePath.empty() ||
                 (settings.invalid.empty() && settings.database == ArchiveSettings::Database::sqlite));
@@ -240,7 +250,10 @@ ArchiveExit exportDownload(const ArchiveOptions& o, ArchiveDb& db, std::ostream&
   const ArchiveExportKind kind = o.report ? ArchiveExportKind::tripReport
                                  : o.csv  ? ArchiveExportKind::csv
                                           : ArchiveExportKind::dataFile;
-  switch (exportArchivedDownload(*d, kind, events, o.outPath, error)) {
+  // Where the download stands in the chain now, carried by a report and a CSV export.
+  std::string witnessError;
+  const std::string witness = archiveWitnessText(archiveWitness(db, *d, witnessError));
+  switch (exportArchivedDownload(*d, kind, events, o.outPath, error, witnessError.empty() ? witness : "")) {
     case ArchiveExportResult::written: break;
     case ArchiveExportResult::digestMismatch:
       err << "velmo-archive: "
@@ -264,9 +277,21 @@ ArchiveExit exportDownload(const ArchiveOptions& o, ArchiveDb& db, std::ostream&
   return ArchiveExit::ok;
 }
 
+// Rows stored before rows were signed are no failure: they are counted once.
+void sayUnsigned(const ArchiveCheck& check, const std::string& name, std::ostream& out) {
+  if (check.unsignedRows == 0) return;
+  out << replaced(replaced(moreText("ArchiveUnsignedRows",
+                                    "{archive}: {rows} rows were stored before rows were signed, and carry "
+                                    "no signature"),
+                           "archive", name),
+                  "rows", std::to_string(check.unsignedRows))
+      << "\n";
+}
+
 ArchiveExit verifyOne(ArchiveDb& db, const std::string& name, std::ostream& out, std::ostream& err) {
   std::string error;
   const ArchiveCheck check = db.verify(error);
+  sayUnsigned(check, name, out);
   if (check.ok) {
     out << replaced(replaced(moreText("ArchiveVerified", "{archive}: the chain holds, {rows} rows verified"),
                              "archive", name),
@@ -298,7 +323,67 @@ ArchiveExit verifyOne(ArchiveDb& db, const std::string& name, std::ostream& out,
   return ArchiveExit::brokenChain;
 }
 
-ArchiveExit verify(OpenedArchive& opened, std::ostream& out, std::ostream& err) {
+// verify --witness: the archive still holds the head a report or export carries, and the chain
+// from it on is whole.
+ArchiveExit verifyWitness(ArchiveDb& db, const std::string& name, const std::string& hash, std::ostream& out,
+                          std::ostream& err) {
+  std::string error;
+  const WitnessCheck check = checkWitness(db, hash, error);
+  if (!error.empty()) {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
+        << "\n";
+    return ArchiveExit::cannotOpen;
+  }
+  if (!check.held) {
+    out << replaced(
+               replaced(moreText("ArchiveWitnessLost",
+                                 "{archive}: no row holds the chain head {hash}: the history it witnessed "
+                                 "was rewritten or cut"),
+                        "archive", name),
+               "hash", hash)
+        << "\n";
+    return ArchiveExit::brokenChain;
+  }
+  for (const ArchiveCheck::Broken& row : check.brokenAfter)
+    out << replaced(
+               replaced(replaced(replaced(moreText("ArchiveBroken",
+                                                   "{archive}: row {row} of {table} does not match: {what}"),
+                                          "archive", name),
+                                 "row", std::to_string(row.row)),
+                        "table", row.table),
+               "what", row.what)
+        << "\n";
+  const std::string said =
+      check.whole()
+          ? moreText("ArchiveWitnessHeld",
+                     "{archive}: row {row} holds the chain head {hash}, and the chain from it to the "
+                     "head (row {head}) is whole")
+          : moreText("ArchiveWitnessBroken",
+                     "{archive}: row {row} holds the chain head {hash}, but the chain from it to the "
+                     "head (row {head}) is not whole");
+  out << replaced(replaced(replaced(replaced(said, "archive", name), "row", std::to_string(check.row)),
+                           "hash", hash),
+                  "head", std::to_string(check.head))
+      << "\n";
+  return check.whole() ? ArchiveExit::ok : ArchiveExit::brokenChain;
+}
+
+ArchiveExit verify(OpenedArchive& opened, const std::string& witness, std::ostream& out, std::ostream& err) {
+  if (!witness.empty()) {
+    if (opened.configured == nullptr) return verifyWitness(*opened.db, opened.fileName, witness, out, err);
+    Archive& archive = *opened.configured;
+    if (archive.usesServer() && archive.server() == nullptr) {
+      err << "velmo-archive: "
+          << moreText("ArchiveVerifiedLocalOnly",
+                      "only the local archive was checked: the server's archive was not verified")
+          << "\n";
+      return ArchiveExit::unreached;
+    }
+    if (archive.server() != nullptr)
+      return verifyWitness(*archive.server(), moreText("ArchiveServer", "the server"), witness, out, err);
+    return verifyWitness(archive.local(), readArchiveSettings().sqlitePath, witness, out, err);
+  }
   if (opened.configured == nullptr) return verifyOne(*opened.db, opened.fileName, out, err);
   Archive& archive = *opened.configured;
   ArchiveExit exit = verifyOne(archive.local(), readArchiveSettings().sqlitePath, out, err);
@@ -336,7 +421,46 @@ ArchiveExit verify(OpenedArchive& opened, std::ostream& out, std::ostream& err) 
   said = replaced(said, "checked", std::to_string(sent.checked));
   out << replaced(said, "waiting", std::to_string(sent.waiting)) << "\n";
   if (!sent.lacking.empty()) worse(ArchiveExit::brokenChain);
+  // The rows this PC sent still stand on the server with the hashes they had there.
+  long long heads = 0;
+  const std::vector<std::string> changed = checkServerHeads(archive.local(), *archive.server(), heads, error);
+  if (!error.empty()) {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
+        << "\n";
+    worse(ArchiveExit::cannotOpen);
+    return exit;
+  }
+  for (const std::string& row : changed) out << server << ": " << row << "\n";
+  said =
+      moreText("ArchiveHeadsChecked",
+               "{archive}: {changed} of the {checked} rows this PC sent there do not stand as it sent them");
+  said = replaced(said, "archive", server);
+  said = replaced(said, "changed", std::to_string(changed.size()));
+  out << replaced(said, "checked", std::to_string(heads)) << "\n";
+  if (!changed.empty()) worse(ArchiveExit::brokenChain);
   return exit;
+}
+
+// The keys enrolled, one line each, for a site that pins them.
+ArchiveExit listKeys(ArchiveDb& db, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const std::vector<KeyEnrolment> keys = db.enrolments(error);
+  if (!error.empty()) {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
+        << "\n";
+    return ArchiveExit::cannotOpen;
+  }
+  for (const KeyEnrolment& k : keys)
+    out << replaced(
+               replaced(replaced(replaced(moreText("ArchiveKeyLine", "{account} on {host}, {use}: {key}"),
+                                          "account", archiveShownText(k.account)),
+                                 "host", archiveShownText(k.host)),
+                        "use", k.use),
+               "key", k.key)
+        << "\n";
+  return ArchiveExit::ok;
 }
 
 ArchiveExit sync(OpenedArchive& opened, std::ostream& out, std::ostream& err) {
@@ -552,6 +676,12 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
       only(Command::init);
       if (auto v = value()) o.service = *v;
       if (error.empty() && o.service.empty()) error = "--service takes a service name";
+    } else if (option == "--witness") {
+      only(Command::verify);
+      if (auto v = value()) o.witness = *v;
+      if (error.empty() &&
+          (o.witness.size() != 64 || o.witness.find_first_not_of("0123456789abcdef") != std::string::npos))
+        error = "--witness takes a chain head's hash, 64 hex digits as a report or export gives it";
     } else if (option == "--csv") {
       only(Command::exportDownload);
       o.csv = true;
@@ -569,6 +699,8 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
         o.command = Command::verify;
       else if (option == "sync")
         o.command = Command::sync;
+      else if (option == "keys")
+        o.command = Command::keys;
       else if (option == "sign")
         o.command = Command::sign;
       else if (option == "init")
@@ -589,7 +721,7 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
   }
   if (!error.empty() || o.help) return result;
   if (o.command == Command::none)
-    error = "a command is required: list, export, verify, sync, sign or init (see --help)";
+    error = "a command is required: list, export, verify, sync, sign, init or keys (see --help)";
   if (o.command == Command::sign) {
     if (o.number == 0)
       error = "sign takes a download number (see list)";
@@ -651,8 +783,9 @@ ArchiveExit runArchiveCommand(const ArchiveOptions& o, std::ostream& out, std::o
   switch (o.command) {
     case ArchiveOptions::Command::list: return list(o, *opened->db, out, err);
     case ArchiveOptions::Command::exportDownload: return exportDownload(o, *opened->db, err);
-    case ArchiveOptions::Command::verify: return verify(*opened, out, err);
+    case ArchiveOptions::Command::verify: return verify(*opened, o.witness, out, err);
     case ArchiveOptions::Command::sync: return sync(*opened, out, err);
+    case ArchiveOptions::Command::keys: return listKeys(*opened->db, out, err);
     case ArchiveOptions::Command::sign: return signDownload(o, *opened, out, err);
     case ArchiveOptions::Command::init:
     case ArchiveOptions::Command::none: break;

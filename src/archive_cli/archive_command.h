@@ -12,7 +12,8 @@ enum class ArchiveExit : int {
   ok = 0,
   usage = 1,           // the command line is wrong
   cannotOpen = 2,      // the archive cannot be opened (or read)
-  brokenChain = 3,     // verify: a row does not match its hash; export: the records do not match their digest
+  brokenChain = 3,     // verify: a row does not match its hash or its signature, a witness is not held;
+                       // export: the records do not match their digest
   unreached = 4,       // the server cannot be reached or refused: sync sent not everything, verify
                        // checked the local archive only
   notWritten = 5,      // export: the file could not be written
@@ -25,7 +26,7 @@ enum class ArchiveExit : int {
 };
 
 struct ArchiveOptions {
-  enum class Command { none, list, exportDownload, verify, sync, sign, init };
+  enum class Command { none, list, exportDownload, verify, sync, sign, init, keys };
   Command command = Command::none;
   std::string archivePath;  // --archive: this SQLite file instead of the configured archive
   std::string loggerId;     // list --logger
@@ -40,6 +41,7 @@ struct ArchiveOptions {
   int passwordFd = -1;  // sign --password-fd: the password's first line is read from it
   std::string writer;   // init --writer: the PCs' role
   std::string service;  // init --service: the libpq service of the server ("" for local.ini's)
+  std::string witness;  // verify --witness: a chain head a report or export carries
   bool help = false;
 };
 

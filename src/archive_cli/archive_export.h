@@ -24,7 +24,10 @@ enum class ArchiveExportResult {
 TripReportInput archivedTripReport(const ArchivedDownload& download, const std::vector<ArchiveEvent>& events);
 
 // Writes `download` (read with its records) to `path` as `kind`, whole or not at all. `events`
-// give the trip report its sign-offs; `error` says why a report was not written.
+// give the trip report its sign-offs; `error` says why a report was not written. A trip report
+// and a CSV export carry `witness` (witness.h: where the download stands in the archive's chain
+// now), the report in its footer, the CSV in a last line of one field for each line of it; a
+// data file keeps its format.
 ArchiveExportResult exportArchivedDownload(const ArchivedDownload& download, ArchiveExportKind kind,
                                            const std::vector<ArchiveEvent>& events, const std::string& path,
-                                           std::string& error);
+                                           std::string& error, const std::string& witness = "");

@@ -8,6 +8,7 @@
 
 #include "archive/archive.h"
 #include "archive/stored_limits.h"
+#include "archive/witness.h"
 #include "core/csv_export.h"
 #include "core/data_file_format.h"
 #include "core/datetime.h"
@@ -165,6 +166,8 @@ class Run final : public LinkObserver {
   std::uint32_t clockAsked_ = 0;
   std::unique_ptr<Archive> archive_;  // the records were stored in it, the server waits
   std::string archivedUuid_;
+  // Where the download stands in the chain (the server's once it took it), for the trip report.
+  std::string witness_;
   bool clockSent_ = false;
   bool clockJudged_ = false;
   bool clockRefused_ = false;
@@ -452,6 +455,9 @@ void Run::archiveRecords(DownloadReport& report) {
     return;
   }
   report.archiveNumber = download.number;
+  std::string witnessError;
+  const std::string witness = archiveWitnessText(archiveWitness(archive->local(), download, witnessError));
+  if (witnessError.empty()) witness_ = witness;
   if (!archive->usesServer()) {
     if (o_.quiet) return;
     err_ << replacedText(moreText("DownloadArchived", "Archived as download {number}"), "number",
@@ -471,6 +477,11 @@ void Run::sendArchived(DownloadReport& report) {
     std::string error;
     const long long number = archive_->server()->numberOf(archivedUuid_, error);
     if (number > 0) report.archiveNumber = number;
+    ArchivedDownload there;
+    there.number = number;
+    there.uuid = archivedUuid_;
+    const ArchiveWitness witness = archiveWitness(*archive_->server(), there, error);
+    if (number > 0 && error.empty()) witness_ = archiveWitnessText(witness);
   }
   const Archive::Failure failure = archive_->serverFailure();
   archive_.reset();
@@ -545,6 +556,7 @@ void Run::writeTripReport(DownloadReport& report) {
   input.firmware = r.firmware;
   input.endedEarly = report.exit == DownloadExit::endedEarly;
   input.recordsAnnounced = facts_.expected;
+  input.archiveWitness = witness_;
   std::string error;
   if (!writeTripReportPdf(input, o_.reportPath, error)) {
     report.exit = DownloadExit::writeFailed;

@@ -13,6 +13,7 @@
 #include "archive/archive_thread.h"
 #include "archive/sign_offs.h"
 #include "archive/signing.h"
+#include "archive/witness.h"
 #include "archive_cli/archive_export.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
@@ -437,7 +438,10 @@ int cArchiveExportCallBack(int, int control, int event, void*, int, int) {
   if (!chooseDataFile(title, name, VAL_SAVE_BUTTON, path, filters)) return 0;
   if (FileExists(path) && ConfirmPopup(warn9, format("%s %s %s", warn21, path.c_str(), warn22)) != 1)
     return 0;
-  switch (exportArchivedDownload(*d, kind, events, path, error)) {
+  // Where the download stands in the chain now, carried by a report and a CSV export.
+  std::string witnessError;
+  const std::string witness = archiveWitnessText(archiveWitness(*db, *d, witnessError));
+  switch (exportArchivedDownload(*d, kind, events, path, error, witnessError.empty() ? witness : "")) {
     case ArchiveExportResult::written: break;
     case ArchiveExportResult::digestMismatch:
       MessagePopup(windowTitle(),

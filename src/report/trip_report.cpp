@@ -174,6 +174,12 @@ const QFont kVerdictFont() { return reportFont(28, true); }
 const QFont kFooterFont() { return reportFont(7.5); }
 constexpr int kFooterLines = 4;
 
+// The archive's witness, a footer line for each of its lines.
+QStringList witnessLines(const TripReportInput& in) {
+  if (in.archiveWitness.empty()) return {};
+  return u8(in.archiveWitness).split(QLatin1Char('\n'));
+}
+
 QString limitText(const std::optional<double>& limit, LimitChannel c, char unit) {
   return limit ? decimal(*limit) + QLatin1Char(' ') + unitText(c, unit) : tx("ReportLimitOff", "off");
 }
@@ -363,7 +369,8 @@ Layout makeLayout(const TripReportInput& in, const QPageLayout& page) {
   const QRectF paint = page.paintRect(QPageLayout::Point);
   l.width = pt(paint.width());
   l.height = pt(paint.height());
-  l.footerTop = l.height - kFooterLines * lineHeight(kFooterFont()) - pt(6);
+  const int footerLines = kFooterLines + static_cast<int>(witnessLines(in).size());
+  l.footerTop = l.height - footerLines * lineHeight(kFooterFont()) - pt(6);
   l.channels = presentChannels(in.records);
   fillHeader(in, l);
   // An item too wide for the left half (a long identifier) takes a line of its own, the item
@@ -634,6 +641,10 @@ void drawFooter(QPainter& p, const TripReportInput& in, const Layout& l, int pag
   y += h;
   drawText(p, f, 0, y, digest);
   y += h;
+  for (const QString& line : witnessLines(in)) {
+    drawText(p, f, 0, y, line);
+    y += h;
+  }
   const QString blank = QStringLiteral(" ________________________");
   drawText(p, f, 0, y, tx("ReportReviewedBy", "Reviewed by") + blank);
   drawText(p, f, l.width / 2, y, tx("ReportReviewDate", "Date") + blank);

@@ -44,6 +44,9 @@ struct TripReportInput {
   // What is known of the limits the sign-offs were made under, one line each, printed before
   // them ("the limits at download were not recorded").
   std::vector<std::string> limitsNotes;
+  // Where the records stand in the archive's chain when the report was made ("archive: download
+  // 12 …, chain head … after row 318"), printed on every page; "" for records not archived.
+  std::string archiveWitness;
 };
 
 // A report on `records` judged against `profile`, with the MKT activation energy of local.ini,

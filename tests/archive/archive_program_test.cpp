@@ -116,6 +116,11 @@ TEST_F(ArchiveProgramTest, ExportsADownloadAsItWasDownloaded) {
   localInit();
   readLocalSettings();
   const RecordsView view = stored[0].records.view();
+  // A CSV export ends with where the download stands in the chain: its uuid and the head.
+  std::string error;
+  const std::string head = ArchiveDb::openSqlite(path, error)->head(error).hash;
+  const std::string witness = csvField("archive: download 1 " + stored[0].uuid) + "\r\n" +
+                              csvField("chain head " + head + " after row 3") + "\r\n";
   struct Case {
     const char* option;
     const char* file;
@@ -123,7 +128,7 @@ TEST_F(ArchiveProgramTest, ExportsADownloadAsItWasDownloaded) {
   };
   const Case cases[] = {
       {nullptr, "one.txt", dataFileText(view)},
-      {"--csv", "one.csv", recordsAsCsv(view)},
+      {"--csv", "one.csv", recordsAsCsv(view) + witness},
       {"--report", "one.pdf", ""},
   };
   for (const Case& c : cases) {

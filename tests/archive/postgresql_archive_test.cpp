@@ -12,6 +12,7 @@
 
 #include "archive/archive_fixture.h"
 #include "archive/archive_schema.h"
+#include "archive/witness.h"
 #include "trip/excursions.h"
 
 namespace {
@@ -170,6 +171,38 @@ TEST_F(PostgresqlArchiveTest, TriggersRefuseChangesAndVerifyFindsARowChangedByHa
   EXPECT_FALSE(check.ok);
   EXPECT_EQ(check.brokenRow, 2);
   EXPECT_EQ(check.brokenTable, "downloads");
+}
+
+// The rows travel to the server with their signatures, and the PC keeps the number and hash
+// each got there: a server cut at its end (its own chain still holds) is named by the PC.
+TEST_F(PostgresqlArchiveTest, ThePcThatSentRowsNamesAServerCutAtItsEnd) {
+  std::unique_ptr<Archive> archive = open();
+  ASSERT_TRUE(archive && archive->server());
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    ArchivedDownload d = sampleDownload(50, seed);
+    ASSERT_EQ(archive->storeDownload(d).where, Archive::Where::server);
+  }
+  std::string error;
+  ArchiveCheck check = archive->server()->verify(error);
+  EXPECT_TRUE(check.ok) << check.what << error;
+  EXPECT_EQ(check.unsignedRows, 0) << "every row reached the server signed";
+  long long checked = 0;
+  EXPECT_TRUE(checkServerHeads(archive->local(), *archive->server(), checked, error).empty()) << error;
+  EXPECT_EQ(checked, 3);
+
+  RawPostgresql raw(database);
+  ASSERT_TRUE(raw.ok()) << raw.error();
+  for (const char* cut :
+       {"ALTER TABLE records DISABLE TRIGGER records_append_only",
+        "ALTER TABLE downloads DISABLE TRIGGER downloads_append_only",
+        "DELETE FROM records WHERE download_seq = 3", "DELETE FROM downloads WHERE seq = 3"})
+    ASSERT_EQ(raw.run(cut), "") << cut;
+  check = archive->server()->verify(error);
+  EXPECT_TRUE(check.ok) << "the chain cut at its end still holds: " << check.what;
+  const std::vector<std::string> named =
+      checkServerHeads(archive->local(), *archive->server(), checked, error);
+  ASSERT_EQ(named.size(), 1u) << error;
+  EXPECT_EQ(named[0].rfind("row 3 (", 0), 0u) << named[0];
 }
 
 // Another session holds the archive's lock, as a PC that dropped off the network mid-store

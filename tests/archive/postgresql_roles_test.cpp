@@ -14,6 +14,7 @@
 #include "archive/archive_fixture.h"
 #include "archive/archive_schema.h"
 #include "archive/archive_server_setup.h"
+#include "archive/row_signatures.h"
 #include "archive/signing_authority.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
@@ -71,6 +72,8 @@ TEST_F(PostgresqlRolesTest, TheWriterStoresListsSignsAndVerifiesButCannotChangeO
   }
   // A sign-off is an event row, added as the signing adds it.
   ArchiveEvent signOff = newArchiveEvent(ArchiveEventKind::signedReviewed, "ROOM7", "looked at", "v2:ab");
+  std::string keyError;
+  ASSERT_TRUE(signWithSignOffKey(signOff, "the signer's password", keyError)) << keyError;
   const Archive::Stored signedOff = archive->storeEvent(signOff);
   EXPECT_TRUE(signedOff.ok && signedOff.where == Archive::Where::server) << signedOff.error;
   std::string error;
@@ -383,7 +386,7 @@ TEST_F(ArchiveInitProgramTest, TheOwnerSetsUpTheServerAndThePCsAreToldWhatIsMiss
       {{"init", "--writer", writer, "--archive", "x.sqlite"}, testDatabase.owner(), 1, "SQLite"},
       {{"init", "--writer", testDatabase.owner()}, testDatabase.owner(), 10, "another role than"},
       {{"init", "--writer", writer, "--service", "nosuch"}, testDatabase.owner(), 2, "nosuch"},
-      {{"init", "--writer", writer}, testDatabase.owner(), 0, "is made (schema 4)"},
+      {{"init", "--writer", writer}, testDatabase.owner(), 0, "is made (schema 5)"},
       {{"init", "--writer", writer}, testDatabase.owner(), 0, "is up to date"},
       // The PCs' role holds nothing of it to set up.
       {{"init", "--writer", testDatabase.owner()}, writer, 10, "belong to another role"},

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "archive/archive_fixture.h"
+#include "archive/row_signatures.h"
 #include "archive/sign_offs.h"
 #include "trip/excursions.h"
 
@@ -26,6 +27,9 @@ TEST(ReleaseArchive, FirstVersionDigestsStillVerifyAndKeepTheirSignOffs) {
   const ArchiveCheck before = db->verify(error);
   EXPECT_TRUE(before.ok) << before.what << " " << error;
   EXPECT_EQ(before.rows, 5);
+  // Its rows were stored before rows were signed: counted, not named.
+  EXPECT_EQ(before.unsignedRows, 5);
+  EXPECT_TRUE(before.broken.empty());
 
   const std::vector<ArchiveListEntry> downloads = db->list({}, error);
   ASSERT_EQ(downloads.size(), 2u) << error;
@@ -52,10 +56,12 @@ TEST(ReleaseArchive, FirstVersionDigestsStillVerifyAndKeepTheirSignOffs) {
   ASSERT_TRUE(db->storeDownload(later, false, error)) << error;
   EXPECT_EQ(recordsDigestVersion(later.recordsDigest), 2);
   ArchiveEvent approval = newSignOffEvent(later, true, "fine");
+  ASSERT_TRUE(signWithSignOffKey(approval, "the signer's password", error)) << error;
   ASSERT_TRUE(db->storeEvent(approval, false, error)) << error;
   const ArchiveCheck after = db->verify(error);
   EXPECT_TRUE(after.ok) << after.what << " " << error;
   EXPECT_EQ(after.rows, 7);
+  EXPECT_EQ(after.unsignedRows, 5) << "the rows stored now are signed";
   events = db->events(error);
   EXPECT_EQ(signOffsOf(events, *room7).size(), 2u);
   EXPECT_EQ(signOffsOf(events, later).size(), 1u);

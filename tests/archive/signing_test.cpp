@@ -18,7 +18,9 @@
 #include "archive/signing.h"
 #include "archive/signing_authority.h"
 #include "platform/account/account.h"
+#include "platform/account/password_check.h"
 #include "platform/clock/clock.h"
+#include "platform/paths/paths.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
 
@@ -143,6 +145,32 @@ TEST(SigningRulesTest, WhatIsNotAllowedIsRefusedBeforeThePasswordIsAsked) {
   SetClockProvider(nullptr);
 }
 
+// The password accepted, a sign-off whose sealed key cannot be made (its folder is a file) is
+// not stored unsigned: nothing is stored, and the signer is told why.
+TEST(SigningRulesTest, ASignOffWithoutItsKeyIsNotStored) {
+  TempFolder folder;
+  std::ofstream(folder.file("data")) << "a file where the data folder should be";
+  SetUserFileDirOverride(folder.file("data"));
+  SetPasswordChecker([](const std::string&, const std::string&) {
+    return PasswordCheck{PasswordVerdict::accepted, ""};
+  });
+  ArchivedDownload d = sampleDownload(10, 1);
+  d.uuid = "a-download";
+  d.downloadedUtc = "2020-01-01T00:00:00Z";
+  SigningRequest request;
+  request.password = "accepted";
+  int stored = 0;
+  const SigningResult r = signOffDownload(d, request, {}, [&](ArchiveEvent&, std::string&) {
+    ++stored;
+    return true;
+  });
+  SetPasswordChecker(nullptr);
+  SetUserFileDirOverride("");
+  EXPECT_EQ(r.outcome, SigningOutcome::unavailable) << r.message;
+  EXPECT_NE(r.message.find("sign-off.key"), std::string::npos) << r.message;
+  EXPECT_EQ(stored, 0);
+}
+
 // Who may sign comes from the system's file; its absence leaves signing open, and a file that
 // cannot be read as it should closes it.
 TEST(SigningAuthorityTest, TheSystemFileSaysWhichGroupsMayReviewAndApprove) {
@@ -262,11 +290,11 @@ class SignProgramTest : public ::testing::Test {
     // another account may not open (the sign-offs' times are compared among its own runs).
     const std::string script =
         "printf '%s\\n' \"$TYPED\" | runuser -u \"$1\" -- env -u TYPED -u LD_PRELOAD -u FAKETIME -u "
-        "FAKETIME_SHARED USER=qa.lead "
-        "LOGNAME=qa.lead \"$2\" sign 1 --meaning \"$3\" --comment checked --archive \"$4\" "
-        "--password-fd 0";
-    return runProgram({"/bin/sh", "-c", script, "sh", account, VELMO_ARCHIVE_PROGRAM, meaning, archive},
-                      folder.path, &env);
+        "FAKETIME_SHARED USER=qa.lead LOGNAME=qa.lead XDG_DATA_HOME=\"$5\" \"$2\" sign 1 --meaning \"$3\" "
+        "--comment checked --archive \"$4\" --password-fd 0";
+    return runProgram(
+        {"/bin/sh", "-c", script, "sh", account, VELMO_ARCHIVE_PROGRAM, meaning, archive, folder.path},
+        folder.path, &env);
   }
 
   std::vector<ArchiveEvent> events(const std::string& archive) {
@@ -293,6 +321,16 @@ TEST_F(SignProgramTest, TheAccountsOwnPasswordSignsAsThatAccountWhateverTheEnvir
   EXPECT_EQ(all[0].osUser, account);
   // The printed name is the account's full name, as the account database gave it then.
   EXPECT_NE(all[0].payload.find("; signer " + fullName + ";"), std::string::npos) << all[0].payload;
+  // Signed with the account's own sealed key, which verify accepts; the key is the account's alone.
+  std::string error;
+  auto db = ArchiveDb::openSqlite(archive, error);
+  ASSERT_TRUE(db) << error;
+  const ArchiveCheck check = db->verify(error);
+  EXPECT_TRUE(check.ok) << check.what;
+  struct stat key {};
+  ASSERT_EQ(stat((folder.path + "/velmo/sign-off.key").c_str(), &key), 0);
+  EXPECT_EQ(key.st_uid, uid);
+  EXPECT_EQ(key.st_mode & 0777, 0600u);
 }
 
 TEST_F(SignProgramTest, RefusedPasswordsAreNotedAndThreeInARowStopTheAccountsSigning) {

@@ -12,7 +12,9 @@
 
 #include "archive/archive_fixture.h"
 #include "archive/child_process.h"
+#include "archive/row_signatures.h"
 #include "platform/clock/clock.h"
+#include "platform/paths/paths.h"
 #include "trip/excursions.h"
 
 namespace {
@@ -160,7 +162,11 @@ TEST_F(SqliteArchiveTest, OneChainOverDownloadsAndEventsVerifies) {
   store(sampleDownload(300, 1));
   store(newArchiveEvent(ArchiveEventKind::settingsSent, "ROOM7", "old: rate 60\nnew: rate 120"));
   store(sampleDownload(40, 2));
-  store(newArchiveEvent(ArchiveEventKind::signedApproved, "ROOM7", "checked, fine", std::string(64, 'a')));
+  ArchiveEvent approval =
+      newArchiveEvent(ArchiveEventKind::signedApproved, "ROOM7", "checked, fine", std::string(64, 'a'));
+  std::string keyError;
+  ASSERT_TRUE(signWithSignOffKey(approval, "the signer's password", keyError)) << keyError;
+  store(approval);
   const ArchiveCheck check = verify();
   EXPECT_TRUE(check.ok) << check.what;
   EXPECT_EQ(check.rows, 4);
@@ -389,7 +395,13 @@ TEST_F(SqliteArchiveTest, HostileTextIsStoredAndListedAsText) {
   EXPECT_EQ(events[0].payload, "'); DROP TABLE events;--");
   EXPECT_EQ(raw.value("SELECT COUNT(*) FROM x").toInt(), 0) << "table x is still there";
   EXPECT_EQ(raw.value("SELECT COUNT(*) FROM downloads").toInt(), 2);
-  EXPECT_TRUE(verify().ok);
+  // Stored as text, and signed as any row: the download claims another account than the one
+  // whose key signed it, and the review was not signed with a password-sealed key.
+  const ArchiveCheck check = verify();
+  ASSERT_EQ(check.broken.size(), 2u) << check.what;
+  EXPECT_NE(check.broken[0].what.find("is signed with the key of " + GetCurrentUserName()), std::string::npos)
+      << check.broken[0].what;
+  EXPECT_EQ(check.broken[1].what, "it is a sign-off not signed with the signer's password-sealed key");
 }
 
 TEST_F(SqliteArchiveTest, ListsByLoggerDateAndLatest) {
@@ -513,7 +525,7 @@ TEST(SqliteArchiveSchemaTest, ProcessesMigratingAtOnceLeaveOneSchema) {
     EXPECT_EQ(
         raw.value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'downloads'").toInt(),
         1);
-    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 12);
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 18);
   }
 }
 

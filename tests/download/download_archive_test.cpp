@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 
 #include "archive/archive.h"
 #include "download/download_fixture.h"
@@ -103,6 +105,33 @@ TEST_F(DownloadArchiveTest, TheLimitsTheReportJudgedByAreKeptWithTheDownload) {
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back().limits.value_or("(none)"), c.limits);
   }
+}
+
+// The trip report carries where the download stands in the archive's chain: its uuid and the
+// head after it was stored, a row the archive holds with that hash.
+TEST_F(DownloadArchiveTest, TheTripReportWitnessesTheArchivesChain) {
+  startSimulator({"--model", "5304", "--id", "ROOM9", "--records", "20"});
+  const DownloadReport report = download({"--out", folder.file("out.txt"), "--report", folder.file("r.pdf")});
+  sim.stop();
+  ASSERT_GT(report.archiveNumber, 0) << report.message;
+  const std::vector<ArchiveListEntry> rows = archived();
+  ASSERT_FALSE(rows.empty());
+  std::string text;
+  if (FILE* pipe = popen(("pdftotext -layout '" + folder.file("r.pdf") + "' - 2>/dev/null").c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+    pclose(pipe);
+  }
+  EXPECT_NE(text.find("archive: download " + std::to_string(rows.back().number) + " " + rows.back().uuid),
+            std::string::npos)
+      << text;
+  std::smatch head;
+  ASSERT_TRUE(std::regex_search(text, head, std::regex("chain head ([0-9a-f]{64}) after row ([0-9]+)")))
+      << text;
+  std::string error;
+  auto db = ArchiveDb::openSqlite(folder.file("archive.sqlite"), error);
+  ASSERT_TRUE(db) << error;
+  EXPECT_EQ(db->rowHash(std::stoll(head[2].str()), error), head[1].str());
 }
 
 TEST_F(DownloadArchiveTest, AnArchiveThatCannotBeOpenedCostsNoFile) {

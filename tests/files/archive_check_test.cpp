@@ -11,6 +11,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_thread.h"
+#include "archive/row_signatures.h"
 #include "core/data_file_format.h"
 #include "files/data_files.h"
 #include "views/limits.h"
@@ -57,6 +58,8 @@ TEST_F(ArchiveCheck, TheStatusLineSaysWhetherTheFileIsTheDownloadArchived) {
       newArchivedDownload(records, "5341", "2.40", records.clocks[0], 3, ArchiveOutcome::complete);
   download.osUser = "anna";
   download.downloadedUtc = "2026-12-01T08:14:00Z";
+  // Stored as anna's program stored it, signed with her row key.
+  signDownloadAs(download, newSigningKey(kRowKeyUse), "anna", download.host);
   std::string error;
   std::unique_ptr<ArchiveDb> archive = ArchiveDb::openSqlite(readArchiveSettings().sqlitePath, error);
   ASSERT_TRUE(archive) << error;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_thread.h"
+#include "archive/row_signatures.h"
 #include "archive/sign_offs.h"
 #include "archive/signing_authority.h"
 #include "core/data_file_format.h"
@@ -149,6 +151,9 @@ class ArchiveWindow : public Printing {
     d.osUser = "anna";
     d.host = "qa-pc";
     if (!withLimits) d.limits.reset();
+    // Stored as anna's downloader on her PC stored it: signed with her row key.
+    static const SigningKey annasKey = newSigningKey(kRowKeyUse);
+    signDownloadAs(d, annasKey, "anna", "qa-pc");
     std::string error;
     EXPECT_TRUE(archive()->storeDownload(d, false, error)) << error;
     return d;
@@ -458,10 +463,17 @@ TEST_F(ArchiveWindow, EachExportIsWrittenWhereChosenAfterAskingBeforeReplacing) 
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(loggedData.vTemPtr[i], d.records.channels[0][i], 1e-9) << i;
   const std::string csv = readText(folder.file("room6.csv"));
   for (const char* value : {"7.0", "7.1", "7.2", "7.3"}) EXPECT_NE(csv.find(value), std::string::npos) << csv;
+  // Both carry the download's uuid and the chain's head as a witness; the data file keeps its format.
+  const std::regex witness("chain head [0-9a-f]{64} after row [0-9]+");
+  EXPECT_NE(csv.find("archive: download " + std::to_string(d.number) + " " + d.uuid), std::string::npos)
+      << csv;
+  EXPECT_TRUE(std::regex_search(csv, witness)) << csv;
+  EXPECT_EQ(readText(folder.file("room6.txt")).find("chain head"), std::string::npos);
   const std::string report = run("pdftotext -layout '" + folder.file("room6.pdf") + "' - 2>/dev/null");
   EXPECT_NE(report.find("ROOM6"), std::string::npos) << report;
   EXPECT_NE(report.find("no limits set"), std::string::npos) << report;
   EXPECT_NE(report.find("archived download " + std::to_string(d.number)), std::string::npos) << report;
+  EXPECT_TRUE(std::regex_search(report, witness)) << report;
 
   // An existing file is replaced only when the user says so.
   folder.write("room6.txt", "kept");
@@ -628,7 +640,13 @@ TEST_F(ArchiveWindow, EveryExportWorksWhileEventsArriveDuringItsDialogs) {
                                    folder.file("cli.pdf"), "--archive", readArchiveSettings().sqlitePath},
                                   folder.path, &environment);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(window, reportText(folder.file("cli.pdf")));
+  // The same report but for the chain's head each was made at: the window's export noted
+  // events after it.
+  const auto withoutHead = [](const std::string& text) {
+    return std::regex_replace(text, std::regex("chain head [0-9a-f]{64} after row [0-9]+"), "chain head");
+  };
+  EXPECT_EQ(withoutHead(window), withoutHead(reportText(folder.file("cli.pdf"))));
+  EXPECT_NE(window, withoutHead(window)) << "the report carries the chain's head";
 #endif
 }
 
