@@ -220,7 +220,7 @@ ArchiveExit list(const ArchiveOptions& o, ArchiveDb& db, std::ostream& out, std:
   return ArchiveExit::ok;
 }
 
-ArchiveExit exportDownload(const ArchiveOptions& o, ArchiveDb& db, std::ostream& err) {
+ArchiveExit exportDownload(const ArchiveOptions& o, ArchiveDb& db, std::ostream& out, std::ostream& err) {
   std::string error;
   const std::optional<ArchivedDownload> d = db.load(o.number, error);
   if (!d) {
@@ -270,7 +270,8 @@ ArchiveExit exportDownload(const ArchiveOptions& o, ArchiveDb& db, std::ostream&
           << "\n";
       return ArchiveExit::notWritten;
   }
-  err << replaced(replaced(moreText("ArchiveExported", "Download {number} written to {file}"), "number",
+  // Done: said on standard output, so that a scheduled export mails nothing unless it failed.
+  out << replaced(replaced(moreText("ArchiveExported", "Download {number} written to {file}"), "number",
                            std::to_string(o.number)),
                   "file", o.outPath)
       << "\n";
@@ -782,7 +783,7 @@ ArchiveExit runArchiveCommand(const ArchiveOptions& o, std::ostream& out, std::o
   if (!opened) return failure;
   switch (o.command) {
     case ArchiveOptions::Command::list: return list(o, *opened->db, out, err);
-    case ArchiveOptions::Command::exportDownload: return exportDownload(o, *opened->db, err);
+    case ArchiveOptions::Command::exportDownload: return exportDownload(o, *opened->db, out, err);
     case ArchiveOptions::Command::verify: return verify(*opened, o.witness, out, err);
     case ArchiveOptions::Command::sync: return sync(*opened, out, err);
     case ArchiveOptions::Command::keys: return listKeys(*opened->db, out, err);
