@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "files/print_fixture.h"
+#include "support/time_zone_scope.h"
 #include "views/limits.h"
 #include "views/main_chart.h"
 
 namespace {
 
 TEST_F(Printing, ChartPrintsWithItsAxisLabelsAsTextBetweenAHeaderAndAFooter) {
+  // The records' times are printed with the PC's offset from UTC: the test's own zone.
+  const TimeZoneScope zone("UTC0");
   fill(1, 60, [](int, int i) { return 20.0 + i / 10.0; });
   setShownRecordsLogger("ROOM7", false);
   updateTemperatureChart();
