@@ -4,6 +4,7 @@
 // serves both the parser and the --help text.
 
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,9 +22,17 @@ struct CommandEntry {
   const char* valueName = "";  // the option's value as the parser names it; empty: a switch
 };
 
+// The text of `key` in the language file, `english` when it has none.
+using CommandText = std::string (*)(const char* key, const char* english);
+// A text of the language file's [MoreTexts].
+std::string moreCommandText(const char* key, const char* english);
+
 // The entries as --help lists them: each head in a column `column` characters wide, then its
 // text from the language file.
-std::string commandEntriesHelp(std::span<const CommandEntry> entries, std::size_t column);
+std::string commandEntriesHelp(std::span<const CommandEntry> entries, std::size_t column,
+                               CommandText text = moreCommandText);
 
-// `args` without the program name, parsed against the options of `entries` (those with names).
-CommandLine parseCommandEntries(std::span<const CommandEntry> entries, const std::vector<std::string>& args);
+// `args` without the program name, parsed against the options of the tables (the entries with
+// names).
+CommandLine parseCommandEntries(std::initializer_list<std::span<const CommandEntry>> tables,
+                                const std::vector<std::string>& args);

@@ -198,7 +198,7 @@ ParsedReportOptions parseReportOptions(const std::vector<std::string>& args) {
   ParsedReportOptions result;
   ReportOptions& o = result.options;
   std::string& error = result.error;
-  const CommandLine line = parseCommandEntries(kOptionHelp, args);
+  const CommandLine line = parseCommandEntries({kOptionHelp}, args);
   o.help = line.isSet("help");
   if (!line.error.empty() || o.help) {
     error = line.error;
