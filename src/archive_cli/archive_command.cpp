@@ -5,6 +5,8 @@
 #include <charconv>
 #include <optional>
 #include <ostream>
+#include <string_view>
+#include <utility>
 
 #include "archive/archive.h"
 #include "archive/archive_server_setup.h"
@@ -13,6 +15,7 @@
 #include "archive_cli/archive_export.h"
 #include "archive_cli/password_input.h"
 #include "core/command_help.h"
+#include "core/command_line.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
 #include "platform/account/account.h"
@@ -26,13 +29,7 @@ std::string replaced(std::string text, const std::string& name, const std::strin
   return text;
 }
 
-struct HelpEntry {
-  const char* head;
-  const char* key;
-  const char* english;
-};
-
-constexpr HelpEntry kCommandHelp[] = {
+constexpr CommandEntry kCommandHelp[] = {
     {"list [--logger ID] [--since DATE] [--latest]", "ArchiveHelpList",
      "the downloads stored, oldest first: number, time (UTC), logger, model,\nrecords received of those "
      "announced, outcome and the start of the records'\ndigest; only those of one logger, those stored on or "
@@ -68,13 +65,47 @@ constexpr HelpEntry kCommandHelp[] = {
      "the programs never change the server's schema themselves"},
 };
 
-constexpr HelpEntry kOptionHelp[] = {
-    {"--archive FILE", "ArchiveHelpFile", "use this SQLite archive instead of the one local.ini names"},
-    {"--help, -h", "ArchiveHelpHelp", "show this text"},
+constexpr CommandEntry kOptionHelp[] = {
+    {"--archive FILE", "ArchiveHelpFile", "use this SQLite archive instead of the one local.ini names",
+     "archive", "FILE"},
+    {"--help, -h", "ArchiveHelpHelp", "show this text", "h|help"},
     {"--version", "ArchiveHelpVersion", "show the program's version and licence"},
 };
 
-constexpr HelpEntry kExitHelp[] = {
+// The options of one command, which that command's entry above describes.
+constexpr CommandEntry kCommandOptions[] = {
+    {"--logger ID", "", "", "logger", "ID"},
+    {"--since DATE", "", "", "since", "DATE"},
+    {"--latest", "", "", "latest"},
+    {"--out FILE", "", "", "out", "FILE"},
+    {"--csv", "", "", "csv"},
+    {"--report", "", "", "report"},
+    {"--meaning reviewed|approved", "", "", "meaning", "MEANING"},
+    {"--comment TEXT", "", "", "comment", "TEXT"},
+    {"--password-fd FD", "", "", "password-fd", "FD"},
+    {"--writer ROLE", "", "", "writer", "ROLE"},
+    {"--service NAME", "", "", "service", "NAME"},
+    {"--witness HASH", "", "", "witness", "HASH"},
+};
+
+// The command each of those options belongs to.
+constexpr std::pair<const char*, ArchiveOptions::Command> kOptionCommands[] = {
+    {"logger", ArchiveOptions::Command::list},        {"since", ArchiveOptions::Command::list},
+    {"latest", ArchiveOptions::Command::list},        {"out", ArchiveOptions::Command::exportDownload},
+    {"csv", ArchiveOptions::Command::exportDownload}, {"report", ArchiveOptions::Command::exportDownload},
+    {"meaning", ArchiveOptions::Command::sign},       {"comment", ArchiveOptions::Command::sign},
+    {"password-fd", ArchiveOptions::Command::sign},   {"writer", ArchiveOptions::Command::init},
+    {"service", ArchiveOptions::Command::init},       {"witness", ArchiveOptions::Command::verify},
+};
+
+constexpr std::pair<std::string_view, ArchiveOptions::Command> kCommandWords[] = {
+    {"list", ArchiveOptions::Command::list},     {"export", ArchiveOptions::Command::exportDownload},
+    {"verify", ArchiveOptions::Command::verify}, {"sync", ArchiveOptions::Command::sync},
+    {"keys", ArchiveOptions::Command::keys},     {"sign", ArchiveOptions::Command::sign},
+    {"init", ArchiveOptions::Command::init},
+};
+
+constexpr CommandEntry kExitHelp[] = {
     {"0", "ArchiveHelpExit0", "done"},
     {"1", "ArchiveHelpExit1", "the command line is wrong"},
     {"2", "ArchiveHelpExit2", "the archive cannot be opened"},
@@ -102,10 +133,6 @@ constexpr HelpEntry kExitHelp[] = {
 // A text of the language file with "\n" marks as line ends, later lines indented.
 std::string helpText(const char* key, const char* english, std::size_t indent = 0) {
   return helpLines(moreText(key, english), indent);
-}
-
-std::string helpEntry(const HelpEntry& e, std::size_t column) {
-  return helpEntryLines(e.head, moreText(e.key, e.english), column);
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -612,113 +639,68 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
   ArchiveOptions& o = result.options;
   std::string& error = result.error;
   using Command = ArchiveOptions::Command;
-  for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
-    std::string option = args[i];
-    std::optional<std::string> inlineValue;
-    if (const std::size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = option.substr(eq + 1);
-      option.resize(eq);
-    }
-    auto value = [&]() -> std::optional<std::string> {
-      if (inlineValue) return inlineValue;
-      if (i + 1 < args.size()) return args[++i];
-      error = option + " needs a value";
-      return std::nullopt;
-    };
-    auto only = [&](Command c) {
-      if (o.command != c) error = option + " does not belong to this command (see --help)";
-    };
-    if (inlineValue &&
-        (option == "--help" || option == "--csv" || option == "--report" || option == "--latest")) {
-      error = option + " takes no value";
-    } else if (option == "--help" || option == "-h") {
-      o.help = true;
-    } else if (option == "--archive") {
-      if (auto v = value()) o.archivePath = *v;
-      if (error.empty() && o.archivePath.empty()) error = "--archive takes a file name";
-    } else if (option == "--logger") {
-      only(Command::list);
-      if (auto v = value()) o.loggerId = *v;
-    } else if (option == "--since") {
-      only(Command::list);
-      if (auto v = value()) {
-        o.since = *v;
-        const QDateTime date = QDateTime::fromString(QString::fromStdString(o.since), Qt::ISODate);
-        if (!date.isValid()) error = "--since takes a date such as 2026-03-01: " + o.since;
-      }
-    } else if (option == "--latest") {
-      only(Command::list);
-      o.latest = true;
-    } else if (option == "--out") {
-      only(Command::exportDownload);
-      if (auto v = value()) o.outPath = *v;
-      if (error.empty() && o.outPath.empty()) error = "--out takes a file name";
-    } else if (option == "--meaning") {
-      only(Command::sign);
-      if (auto v = value()) o.meaning = *v;
-      if (error.empty() && o.meaning != "reviewed" && o.meaning != "approved")
-        error = "--meaning takes reviewed or approved";
-    } else if (option == "--comment") {
-      only(Command::sign);
-      if (auto v = value()) o.comment = *v;
-    } else if (option == "--password-fd") {
-      only(Command::sign);
-      if (auto v = value()) {
-        const char* end = v->data() + v->size();
-        const auto [ptr, ec] = std::from_chars(v->data(), end, o.passwordFd);
-        if (ec != std::errc() || ptr != end || o.passwordFd < 0)
-          error = "--password-fd takes a descriptor number";
-      }
-    } else if (option == "--writer") {
-      only(Command::init);
-      if (auto v = value()) o.writer = *v;
-      if (error.empty() && o.writer.empty()) error = "--writer takes a role name";
-    } else if (option == "--service") {
-      only(Command::init);
-      if (auto v = value()) o.service = *v;
-      if (error.empty() && o.service.empty()) error = "--service takes a service name";
-    } else if (option == "--witness") {
-      only(Command::verify);
-      if (auto v = value()) o.witness = *v;
-      if (error.empty() &&
-          (o.witness.size() != 64 || o.witness.find_first_not_of("0123456789abcdef") != std::string::npos))
-        error = "--witness takes a chain head's hash, 64 hex digits as a report or export gives it";
-    } else if (option == "--csv") {
-      only(Command::exportDownload);
-      o.csv = true;
-    } else if (option == "--report") {
-      only(Command::exportDownload);
-      o.report = true;
-    } else if (option.size() > 1 && option[0] == '-') {
-      error = "unknown option " + args[i] + " (see --help)";
-    } else if (o.command == Command::none) {
-      if (option == "list")
-        o.command = Command::list;
-      else if (option == "export")
-        o.command = Command::exportDownload;
-      else if (option == "verify")
-        o.command = Command::verify;
-      else if (option == "sync")
-        o.command = Command::sync;
-      else if (option == "keys")
-        o.command = Command::keys;
-      else if (option == "sign")
-        o.command = Command::sign;
-      else if (option == "init")
-        o.command = Command::init;
-      else
-        error = "unknown command " + option + " (see --help)";
-    } else if ((o.command == Command::exportDownload || o.command == Command::sign) && o.number == 0) {
-      const char* end = option.data() + option.size();
-      const auto [ptr, ec] = std::from_chars(option.data(), end, o.number);
+  const CommandLine line = parseCommandEntries({kOptionHelp, kCommandOptions}, args);
+  o.help = line.isSet("help");
+  if (!line.error.empty() || o.help) {
+    error = line.error;
+    return result;
+  }
+  if (!line.positional.empty()) {
+    const std::string& word = line.positional[0];
+    for (const auto& [name, command] : kCommandWords)
+      if (word == name) o.command = command;
+    if (o.command == Command::none) error = "unknown command " + word + " (see --help)";
+  }
+  for (std::size_t i = 1; i < line.positional.size() && error.empty(); ++i) {
+    const std::string& word = line.positional[i];
+    if ((o.command == Command::exportDownload || o.command == Command::sign) && i == 1) {
+      const char* end = word.data() + word.size();
+      const auto [ptr, ec] = std::from_chars(word.data(), end, o.number);
       if (ec != std::errc() || ptr != end || o.number <= 0) {
         o.number = 0;
         error = std::string(o.command == Command::sign ? "sign" : "export") +
-                " takes a download number (see list): " + option;
+                " takes a download number (see list): " + word;
       }
     } else {
-      error = "unexpected " + option + " (see --help)";
+      error = "unexpected " + word + " (see --help)";
     }
+  }
+  if (!error.empty()) return result;
+  for (const auto& [name, command] : kOptionCommands)
+    if (line.isSet(name) && o.command != command) {
+      error = std::string("--") + name + " does not belong to this command (see --help)";
+      return result;
+    }
+  auto value = [&line](const char* name, std::string& target) {
+    if (std::optional<std::string> v = line.value(name)) target = *v;
+    return line.isSet(name);
+  };
+  o.latest = line.isSet("latest");
+  o.csv = line.isSet("csv");
+  o.report = line.isSet("report");
+  value("logger", o.loggerId);
+  value("comment", o.comment);
+  if (value("archive", o.archivePath) && o.archivePath.empty())
+    error = "--archive takes a file name";
+  else if (value("since", o.since) &&
+           !QDateTime::fromString(QString::fromStdString(o.since), Qt::ISODate).isValid())
+    error = "--since takes a date such as 2026-03-01: " + o.since;
+  else if (value("out", o.outPath) && o.outPath.empty())
+    error = "--out takes a file name";
+  else if (value("meaning", o.meaning) && o.meaning != "reviewed" && o.meaning != "approved")
+    error = "--meaning takes reviewed or approved";
+  else if (value("writer", o.writer) && o.writer.empty())
+    error = "--writer takes a role name";
+  else if (value("service", o.service) && o.service.empty())
+    error = "--service takes a service name";
+  else if (value("witness", o.witness) &&
+           (o.witness.size() != 64 || o.witness.find_first_not_of("0123456789abcdef") != std::string::npos))
+    error = "--witness takes a chain head's hash, 64 hex digits as a report or export gives it";
+  else if (std::string fd; value("password-fd", fd)) {
+    const char* end = fd.data() + fd.size();
+    const auto [ptr, ec] = std::from_chars(fd.data(), end, o.passwordFd);
+    if (ec != std::errc() || ptr != end || o.passwordFd < 0)
+      error = "--password-fd takes a descriptor number";
   }
   if (!error.empty() || o.help) return result;
   if (o.command == Command::none)
@@ -764,12 +746,12 @@ std::string archiveHelpText() {
                    "([Archive] of local.ini). No window is needed.") +
           "\n\n";
   help += helpText("ArchiveHelpCommands", "Commands:") + "\n";
-  for (const HelpEntry& e : kCommandHelp)
+  for (const CommandEntry& e : kCommandHelp)
     help += "  " + std::string(e.head) + "\n      " + helpText(e.key, e.english, kCommandColumn + 6) + "\n";
   help += "\n" + helpText("ArchiveHelpOptions", "Options:") + "\n";
-  for (const HelpEntry& e : kOptionHelp) help += helpEntry(e, kOptionColumn);
+  help += commandEntriesHelp(kOptionHelp, kOptionColumn);
   help += "\n" + helpText("ArchiveHelpExitStatus", "Exit status:") + "\n";
-  for (const HelpEntry& e : kExitHelp) help += helpEntry(e, kExitColumn);
+  help += commandEntriesHelp(kExitHelp, kExitColumn);
   help += helpText("ArchiveHelpFailures", "Each failure prints one line to standard error.") + "\n";
   return help;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/command_help.h"
+#include "core/command_line.h"
 #include "core/more_texts.h"
 #include "download/download_texts.h"
 #include "platform/serial/rs232.h"
@@ -39,164 +40,63 @@ bool parsePort(const std::string& text, DownloadOptions& o) {
   return true;
 }
 
-}  // namespace
-
-ParsedDownloadOptions parseDownloadOptions(const std::vector<std::string>& args) {
-  ParsedDownloadOptions result;
-  DownloadOptions& o = result.options;
-  std::string& error = result.error;
-  bool portGiven = false;
-  bool downloadOption = false;
-  for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
-    std::string option = args[i];
-    std::optional<std::string> inlineValue;
-    if (const std::size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = option.substr(eq + 1);
-      option.resize(eq);
-    }
-    auto value = [&]() -> std::optional<std::string> {
-      if (inlineValue) return inlineValue;
-      if (i + 1 < args.size()) return args[++i];
-      error = option + " needs a value";
-      return std::nullopt;
-    };
-    auto flag = [&](bool& target) {
-      if (inlineValue) error = option + " takes no value";
-      target = true;
-    };
-    if (option == "--help" || option == "-h") {
-      flag(o.help);
-    } else if (option == "--quiet") {
-      flag(o.quiet);
-    } else if (option == "--csv") {
-      flag(o.csv);
-      downloadOption = true;
-    } else if (option == "--no-archive") {
-      flag(o.noArchive);
-      downloadOption = true;
-    } else if (option == "--identify") {
-      flag(o.identify);
-    } else if (option == "--set-clock") {
-      flag(o.setClock);
-    } else if (option == "--port") {
-      if (auto v = value()) {
-        portGiven = true;
-        if (!parsePort(*v, o)) error = "--port takes COM1 to COM16 or a device path such as /dev/ttyUSB0";
-      }
-    } else if (option == "--baud") {
-      if (auto v = value()) {
-        const std::optional<int> n = wholeNumber(*v, 50, 4000000);
-        if (n)
-          o.baud = *n;
-        else
-          error = "--baud takes a line speed such as 9600";
-      }
-    } else if (option == "--out") {
-      if (auto v = value()) {
-        o.outPath = *v;
-        downloadOption = true;
-        if (v->empty()) error = "--out takes a file name";
-      }
-    } else if (option == "--stop-after") {
-      if (auto v = value()) {
-        const std::optional<int> n = wholeNumber(*v, 1, 16000);
-        downloadOption = true;
-        if (n)
-          o.stopAfter = *n;
-        else
-          error = "--stop-after takes a number of records from 1 to 16000";
-      }
-    } else if (option == "--report") {
-      if (auto v = value()) {
-        o.reportPath = *v;
-        downloadOption = true;
-        if (v->empty()) error = "--report takes a file name";
-      }
-    } else if (option == "--limit") {
-      if (auto v = value()) o.limits.push_back(*v);
-    } else if (option == "--allowance") {
-      if (auto v = value()) o.allowances.push_back(*v);
-    } else {
-      error = "unknown option " + args[i] + " (see --help)";
-    }
-  }
-  if (!error.empty() || o.help) return result;
-  if (!portGiven)
-    error = "--port is required (see --help)";
-  else if ((o.identify || o.setClock) && downloadOption)
-    error =
-        "--identify and --set-clock download nothing: --out, --csv, --stop-after, --report and --no-archive "
-        "do "
-        "not apply";
-  else if (o.reportPath.empty() && (!o.limits.empty() || !o.allowances.empty()))
-    error = "--limit and --allowance are the limits of the trip report: they need --report";
-  else if (!o.reportPath.empty() && !o.outPath.empty() && sameFile(o.outPath, o.reportPath))
-    error = "--out and --report name one file: " + o.reportPath +
-            " would hold the report in place of the records";
-  else
-    error = limitOptionsError(o.limits, o.allowances);
-  return result;
-}
-
-namespace {
-
-// One entry of the help: what is written at the left, and its text from section [Download]
-// of the language file (or, for the newer ones, [MoreTexts]). A text's lines are split by "\n"
-// (written as such in the file) and start under one another.
-struct HelpEntry {
-  const char* head;
-  const char* key;
-  const char* english;
-  bool moreTexts = false;
-};
-
-constexpr HelpEntry kOptionHelp[] = {
+// The options as the parser takes them and --help lists them, their texts from section [Download]
+// of the language file (or, for the newer ones, [MoreTexts]).
+constexpr CommandEntry kOptionHelp[] = {
     {"--port PORT", "HelpPort",
      "the logger's port: COM1 to COM16, numbered as in the monitor\n(VelmoPorts.ini in the program's folder, "
      "else "
-     "the system's serial\nports in order), or a device path such as /dev/ttyUSB0 (required)"},
-    {"--baud N", "HelpBaud", "line speed (default 9600)"},
+     "the system's serial\nports in order), or a device path such as /dev/ttyUSB0 (required)",
+     "port", "PORT"},
+    {"--baud N", "HelpBaud", "line speed (default 9600)", "baud", "N"},
     {"--out FILE", "HelpOut",
      "the file to write (default: the identifier, the PC's date and time,\nand .txt or .csv, in the current "
      "folder, "
-     "e.g. ROOM7-20261215-143000.txt)"},
+     "e.g. ROOM7-20261215-143000.txt)",
+     "out", "FILE"},
     {"--csv", "HelpCsv",
      "write comma-separated values for spreadsheets: UTF-8 with a byte\norder mark; a title row, then per "
      "record the logger, the number, the\ndate and time of the logger's clock (2026-12-15 14:30:00), the "
      "PC's\nUTC offset (UTC+01:00), each channel with \".\" decimals (empty for an\nerror) and the error "
-     "codes; a text beginning with = + - or @ that is\nno number gets a leading apostrophe"},
+     "codes; a text beginning with = + - or @ that is\nno number gets a leading apostrophe",
+     "csv"},
     {"--stop-after N", "HelpStopAfter",
-     "stop the download after N records and write those (as the\nmonitor's Stop button does)"},
+     "stop the download after N records and write those (as the\nmonitor's Stop button does)", "stop-after",
+     "N"},
     {"--report FILE", "HelpReport",
      "also write the trip report of the records as a PDF: the verdict against\nthe logger's saved limit "
      "profile "
-     "(or the default one), the statistics,\nthe chart, the excursions and the gaps"},
+     "(or the default one), the statistics,\nthe chart, the excursions and the gaps",
+     "report", "FILE"},
     {"--limit CH=LOW..HIGH[/DELAY]", "HelpLimit",
      "the report's limits of channel t1, t2 or rh in place of the profile's,\neither side may be empty, in "
      "the "
      "unit of the records unless the range\nends in C or F (t1=36..46F), with the delay in minutes; "
-     "repeatable,\ne.g. --limit t1=2..8/30"},
+     "repeatable,\ne.g. --limit t1=2..8/30",
+     "limit", "CH=LOW..HIGH[/DELAY]"},
     {"--allowance CH=MINUTES", "HelpAllowance",
-     "the total time the report allows a channel beyond each limit;\nrepeatable"},
+     "the total time the report allows a channel beyond each limit;\nrepeatable", "allowance", "CH=MINUTES"},
     {"--no-archive", "DownloadHelpNoArchive",
      "do not store the download in the archive. By default every download that\nreached its records is "
      "stored in the local archive first, then the file is\nwritten, then it is sent to the server when one "
      "is "
      "configured (waiting a few\nseconds at most; what is not sent goes with a later run); see velmo-archive",
-     true},
-    {"--quiet", "HelpQuiet", "print nothing but a failure's one-line message"},
+     "no-archive"},
+    {"--quiet", "HelpQuiet", "print nothing but a failure's one-line message", "quiet"},
     {"--identify", "HelpIdentify",
      "only identify the logger: print its identifier and model to\nstandard error and its memory line to "
      "standard "
-     "output"},
+     "output",
+     "identify"},
     {"--set-clock", "HelpSetClock",
      "only identify the logger and set its clock to the PC's; with\n--identify, the memory line is printed "
-     "first and the clock set after"},
-    {"--help, -h", "HelpHelp", "show this text"},
+     "first and the clock set after",
+     "set-clock"},
+    {"--help, -h", "HelpHelp", "show this text", "h|help"},
     {"--version", "HelpVersion", "show the program's version and licence"},
 };
 
-constexpr HelpEntry kExitHelp[] = {
+constexpr CommandEntry kExitHelp[] = {
     {"0", "HelpExit0",
      "every record the logger announced was downloaded and written (or, with\n--identify or --set-clock, "
      "that was "
@@ -227,18 +127,88 @@ constexpr HelpEntry kExitHelp[] = {
      "the section and the key"},
 };
 
+}  // namespace
+
+ParsedDownloadOptions parseDownloadOptions(const std::vector<std::string>& args) {
+  ParsedDownloadOptions result;
+  DownloadOptions& o = result.options;
+  std::string& error = result.error;
+  const CommandLine line = parseCommandEntries({kOptionHelp}, args);
+  o.help = line.isSet("help");
+  if (!line.error.empty() || o.help) {
+    error = line.error;
+    return result;
+  }
+  if (!line.positional.empty()) {
+    error = "unknown option " + line.positional.front() + " (see --help)";
+    return result;
+  }
+  o.quiet = line.isSet("quiet");
+  o.csv = line.isSet("csv");
+  o.noArchive = line.isSet("no-archive");
+  o.identify = line.isSet("identify");
+  o.setClock = line.isSet("set-clock");
+  o.limits = line.values("limit");
+  o.allowances = line.values("allowance");
+  // Each value is checked as given; the last one given counts.
+  for (const std::string& v : line.values("port"))
+    if (error.empty() && !parsePort(v, o))
+      error = "--port takes COM1 to COM16 or a device path such as /dev/ttyUSB0";
+  for (const std::string& v : line.values("baud")) {
+    const std::optional<int> n = wholeNumber(v, 50, 4000000);
+    if (n)
+      o.baud = *n;
+    else if (error.empty())
+      error = "--baud takes a line speed such as 9600";
+  }
+  for (const std::string& v : line.values("out")) {
+    o.outPath = v;
+    if (v.empty() && error.empty()) error = "--out takes a file name";
+  }
+  for (const std::string& v : line.values("stop-after")) {
+    const std::optional<int> n = wholeNumber(v, 1, 16000);
+    if (n)
+      o.stopAfter = *n;
+    else if (error.empty())
+      error = "--stop-after takes a number of records from 1 to 16000";
+  }
+  for (const std::string& v : line.values("report")) {
+    o.reportPath = v;
+    if (v.empty() && error.empty()) error = "--report takes a file name";
+  }
+  if (!error.empty()) return result;
+  const bool downloadOption =
+      o.csv || o.noArchive || line.isSet("out") || line.isSet("stop-after") || line.isSet("report");
+  if (!line.isSet("port"))
+    error = "--port is required (see --help)";
+  else if ((o.identify || o.setClock) && downloadOption)
+    error =
+        "--identify and --set-clock download nothing: --out, --csv, --stop-after, --report and --no-archive "
+        "do "
+        "not apply";
+  else if (o.reportPath.empty() && (!o.limits.empty() || !o.allowances.empty()))
+    error = "--limit and --allowance are the limits of the trip report: they need --report";
+  else if (!o.reportPath.empty() && !o.outPath.empty() && sameFile(o.outPath, o.reportPath))
+    error = "--out and --report name one file: " + o.reportPath +
+            " would hold the report in place of the records";
+  else
+    error = limitOptionsError(o.limits, o.allowances);
+  return result;
+}
+
+namespace {
+
 constexpr std::size_t kOptionColumn = 21;
 constexpr std::size_t kExitColumn = 5;
 
-// The text of `key` with its "\n" marks (or line ends) as line ends; lines after the first are
-// indented.
-std::string helpText(const char* key, const char* english, std::size_t indent = 0, bool moreTexts = false) {
-  return helpLines(moreTexts ? std::string(moreText(key, english)) : downloadText(key, english), indent);
+// A text of section [Download] of the language file, or, for the newer ones, of [MoreTexts].
+std::string sectionText(const char* key, const char* english) {
+  std::string text = downloadText(key, "");
+  return text.empty() ? std::string(moreText(key, english)) : text;
 }
 
-std::string helpEntry(const HelpEntry& e, std::size_t column) {
-  return helpEntryLines(e.head, helpText(e.key, e.english, 0, e.moreTexts), column);
-}
+// The text with its "\n" marks (as the language file writes them) as line ends.
+std::string helpText(const char* key, const char* english) { return helpLines(sectionText(key, english)); }
 
 }  // namespace
 
@@ -251,9 +221,9 @@ std::string downloadHelpText() {
                "or not at all. The identifier, model, record count and progress go to standard error.") +
       "\n\n";
   help += helpText("HelpOptions", "Options:") + "\n";
-  for (const HelpEntry& e : kOptionHelp) help += helpEntry(e, kOptionColumn);
+  help += commandEntriesHelp(kOptionHelp, kOptionColumn, sectionText);
   help += "\n" + helpText("HelpExitStatus", "Exit status:") + "\n";
-  for (const HelpEntry& e : kExitHelp) help += helpEntry(e, kExitColumn);
+  help += commandEntriesHelp(kExitHelp, kExitColumn, sectionText);
   help += helpText("HelpFailures", "Each failure prints one line to standard error.") + "\n\n";
   help += helpText("HelpNameValue", "Options may also be written --name=value.") + "\n";
   return help;

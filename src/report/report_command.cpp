@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/command_help.h"
+#include "core/command_line.h"
 #include "core/data_file_format.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
@@ -70,29 +71,25 @@ LoadedRecords loadRecords(const DataFileText& file) {
   return r;
 }
 
-struct HelpEntry {
-  const char* head;
-  const char* key;
-  const char* english;
-};
-
-constexpr HelpEntry kOptionHelp[] = {
+constexpr CommandEntry kOptionHelp[] = {
     {"DATAFILE", "ReportHelpData", "a data file of the monitor or of velmo-download (required)"},
     {"--out FILE", "ReportHelpOut",
      "the PDF file to write (default: the identifier and the dates of the first\nand last record, in the "
-     "current folder, e.g. ROOM7_2026-03-01_2026-03-09.pdf)"},
+     "current folder, e.g. ROOM7_2026-03-01_2026-03-09.pdf)",
+     "out", "FILE"},
     {"--limit CH=LOW..HIGH[/DELAY]", "ReportHelpLimit",
      "the limits of channel t1, t2 or rh, either side may be empty, in the\nunit of the records unless the "
      "range ends in C or F (t1=36..46F), with\nthe delay in minutes a stretch beyond a limit must last to "
      "count;\nreplaces that channel's limits of the logger's saved profile;\nrepeatable, e.g. --limit "
-     "t1=2..8/30"},
+     "t1=2..8/30",
+     "limit", "CH=LOW..HIGH[/DELAY]"},
     {"--allowance CH=MINUTES", "ReportHelpAllowance",
-     "the total time a channel may spend beyond each limit; repeatable"},
-    {"--help, -h", "ReportHelpHelp", "show this text"},
+     "the total time a channel may spend beyond each limit; repeatable", "allowance", "CH=MINUTES"},
+    {"--help, -h", "ReportHelpHelp", "show this text", "h|help"},
     {"--version", "ReportHelpVersion", "show the program's version and licence"},
 };
 
-constexpr HelpEntry kExitHelp[] = {
+constexpr CommandEntry kExitHelp[] = {
     {"0", "ReportHelpExit0", "the report is written; the verdict is PASS, or no limits are set"},
     {"1", "ReportHelpExit1", "the command line is wrong"},
     {"2", "ReportHelpExit2", "the data file cannot be read, is no data file, or holds no records"},
@@ -109,10 +106,6 @@ constexpr HelpEntry kExitHelp[] = {
 // A text of the language file with "\n" marks as line ends, later lines indented.
 std::string helpText(const char* key, const char* english, std::size_t indent = 0) {
   return helpLines(moreText(key, english), indent);
-}
-
-std::string helpEntry(const HelpEntry& e, std::size_t column) {
-  return helpEntryLines(e.head, moreText(e.key, e.english), column);
 }
 
 std::string baseName(const std::string& path) {
@@ -205,44 +198,25 @@ ParsedReportOptions parseReportOptions(const std::vector<std::string>& args) {
   ParsedReportOptions result;
   ReportOptions& o = result.options;
   std::string& error = result.error;
-  for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
-    std::string option = args[i];
-    std::optional<std::string> inlineValue;
-    if (const std::size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = option.substr(eq + 1);
-      option.resize(eq);
-    }
-    auto value = [&]() -> std::optional<std::string> {
-      if (inlineValue) return inlineValue;
-      if (i + 1 < args.size()) return args[++i];
-      error = option + " needs a value";
-      return std::nullopt;
-    };
-    if (option == "--help" || option == "-h") {
-      if (inlineValue) error = option + " takes no value";
-      o.help = true;
-    } else if (option == "--out") {
-      if (auto v = value()) {
-        o.outPath = *v;
-        if (v->empty()) error = "--out takes a file name";
-      }
-    } else if (option == "--limit") {
-      if (auto v = value()) o.limits.push_back(*v);
-    } else if (option == "--allowance") {
-      if (auto v = value()) o.allowances.push_back(*v);
-    } else if (option.size() > 1 && option[0] == '-') {
-      error = "unknown option " + args[i] + " (see --help)";
-    } else if (!o.dataPath.empty()) {
-      error = "one data file only: " + o.dataPath + " and " + args[i];
-    } else {
-      o.dataPath = args[i];
-    }
+  const CommandLine line = parseCommandEntries({kOptionHelp}, args);
+  o.help = line.isSet("help");
+  if (!line.error.empty() || o.help) {
+    error = line.error;
+    return result;
   }
-  if (!error.empty() || o.help) return result;
-  if (o.dataPath.empty())
+  o.outPath = line.value("out").value_or("");
+  o.limits = line.values("limit");
+  o.allowances = line.values("allowance");
+  if (line.isSet("out") && o.outPath.empty())
+    error = "--out takes a file name";
+  else if (line.positional.size() > 1)
+    error = "one data file only: " + line.positional[0] + " and " + line.positional[1];
+  else if (line.positional.empty())
     error = "the data file is required (see --help)";
-  else
+  else {
+    o.dataPath = line.positional[0];
     error = limitOptionsError(o.limits, o.allowances);
+  }
   return result;
 }
 
@@ -259,9 +233,9 @@ std::string reportHelpText() {
                    "whole or not at all.") +
           "\n\n";
   help += helpText("ReportHelpOptions", "Options:") + "\n";
-  for (const HelpEntry& e : kOptionHelp) help += helpEntry(e, kOptionColumn);
+  help += commandEntriesHelp(kOptionHelp, kOptionColumn);
   help += "\n" + helpText("ReportHelpExitStatus", "Exit status:") + "\n";
-  for (const HelpEntry& e : kExitHelp) help += helpEntry(e, kExitColumn);
+  help += commandEntriesHelp(kExitHelp, kExitColumn);
   help += helpText("ReportHelpFailures", "Each failure prints one line to standard error.") + "\n";
   return help;
 }

@@ -84,6 +84,12 @@ TEST_F(ArchiveProgramTest, WrongCommandLinesAreUsageErrors) {
       {"export", "1", "--out", "x.txt", "--csv", "--report"},
       {"verify", "--logger", "A"},
       {"list", "--archive"},
+      {"list", "--latest=yes"},  // a switch takes no value
+      {"list", "extra"},
+      {"export", "1", "2", "--out", "x.txt"},
+      {"sign", "1", "--meaning", "maybe"},
+      {"verify", "--witness", "abc"},
+      {"list", "-x"},
   };
   for (const auto& args : cases) {
     const ProgramResult r = run(args, false);
@@ -109,6 +115,10 @@ TEST_F(ArchiveProgramTest, ListsTheDownloadsWithTheirIdentifiersAsText) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find(hostile), std::string::npos);
   EXPECT_EQ(r.out.find("ROOM1"), std::string::npos);
+  // An option before its command, written --name=value, means the same.
+  const ProgramResult before = run({"--logger=" + hostile, "list"});
+  ASSERT_EQ(before.status, 0) << before.err;
+  EXPECT_EQ(before.out, r.out);
 }
 
 TEST_F(ArchiveProgramTest, ExportsADownloadAsItWasDownloaded) {

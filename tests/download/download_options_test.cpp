@@ -38,6 +38,14 @@ TEST(DownloadOptionsTest, ValidCommandLines) {
     EXPECT_TRUE(p.options.setClock);
   }
   {
+    // An option given twice: the last value counts.
+    const ParsedDownloadOptions p =
+        parseDownloadOptions({"--port", "COM1", "--port=/dev/ttyUSB1", "--no-archive"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.devicePath, "/dev/ttyUSB1");
+    EXPECT_TRUE(p.options.noArchive);
+  }
+  {
     const ParsedDownloadOptions p =
         parseDownloadOptions({"--port", "COM2", "--report", "trip.pdf", "--limit", "t1=2..8/30",
                               "--allowance=t1=60", "--limit=rh=..80"});
@@ -66,7 +74,9 @@ TEST(DownloadOptionsTest, WrongCommandLinesAreRefusedWithAReason) {
       {"--port", "COM1", "--csv=yes"},            // a flag takes no value
       {"--port", "COM1", "--identify", "--csv"},  // identifying downloads nothing
       {"--port", "COM1", "--set-clock", "--out", "x.txt"},
-      {"--port", "COM1", "--verbose"},  // unknown
+      {"--port", "COM1", "--verbose"},        // unknown
+      {"--port", "COM1", "COM2"},             // no argument besides the options
+      {"--port", "COM99", "--port", "COM1"},  // each value given is checked
       {"--port", "COM1", "--report", ""},
       {"--port", "COM1", "--identify", "--report", "x.pdf"},
       {"--port", "COM1", "--limit", "t1=2..8"},  // limits of a report that is not written

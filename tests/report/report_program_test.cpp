@@ -94,7 +94,7 @@ TEST_F(ReportProgramTest, ExitStatusTellsWrittenFailingUsageUnreadableAndNotWrit
        1,
        "velmo-report: --allowance t1=many: ",
        nullptr},
-      {{"room7.txt", "--out", "x.pdf", "--colour"}, 1, "velmo-report: unknown option --colour", nullptr},
+      {{"room7.txt", "--out", "x.pdf", "--colour"}, 1, "velmo-report: Unknown option 'colour'", nullptr},
       {{"--out", "x.pdf"}, 1, "velmo-report: the data file is required", nullptr},
       {{"missing.txt", "--out", "x.pdf"},
        2,
@@ -123,6 +123,50 @@ TEST_F(ReportProgramTest, ExitStatusTellsWrittenFailingUsageUnreadableAndNotWrit
   }
   // The wrong part of a limit is named.
   EXPECT_NE(run({"room7.txt", "--limit", "t1=2..x"}).err.find("\"x\""), std::string::npos);
+}
+
+// The command line as users write it: values after a space or an "=", repeated options in their
+// order, the data file anywhere, and "--" before a data file whose name begins with "-".
+TEST(ReportOptionsTest, TakesTheCommandLineAsUsersWriteIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string data, out;
+    std::vector<std::string> limits, allowances;
+    std::string error;  // the start of the error; empty: none
+  };
+  const Case cases[] = {
+      {{"--out=a.pdf", "--limit", "t1=2..8", "trip.txt", "--limit=rh=..80", "--allowance", "t1=30"},
+       "trip.txt",
+       "a.pdf",
+       {"t1=2..8", "rh=..80"},
+       {"t1=30"},
+       ""},
+      {{"trip.txt", "--out", "a.pdf", "--out", "b.pdf"}, "trip.txt", "b.pdf", {}, {}, ""},
+      {{"--", "-odd.txt"}, "-odd.txt", "", {}, {}, ""},
+      {{"trip.txt", "--limit"}, "", "", {}, {}, "Missing value after '--limit'"},
+      {{"trip.txt", "--out="}, "", "", {}, {}, "--out takes a file name"},
+      {{"a.txt", "b.txt"}, "", "", {}, {}, "one data file only: a.txt and b.txt"},
+      {{"--out", "a.pdf"}, "", "", {}, {}, "the data file is required"},
+      {{"trip.txt", "--limit", "t1=2..x"}, "", "", {}, {}, "--limit t1=2..x: "},
+      {{"trip.txt", "-x"}, "", "", {}, {}, "Unknown option 'x'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ParsedReportOptions parsed = parseReportOptions(c.args);
+    EXPECT_FALSE(parsed.options.help);
+    if (!c.error.empty()) {
+      EXPECT_EQ(parsed.error.substr(0, c.error.size()), c.error) << parsed.error;
+      continue;
+    }
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.dataPath, c.data);
+    EXPECT_EQ(parsed.options.outPath, c.out);
+    EXPECT_EQ(parsed.options.limits, c.limits);
+    EXPECT_EQ(parsed.options.allowances, c.allowances);
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, {"trip.txt", "--help"}, {"--limit", "t1=bad", "--help"}})
+    EXPECT_TRUE(parseReportOptions(args).options.help) << ::testing::PrintToString(args);
 }
 
 TEST_F(ReportProgramTest, TheLoggersSavedProfileIsUsedUnlessTheCommandLineReplacesAChannel) {
