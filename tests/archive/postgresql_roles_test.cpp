@@ -434,8 +434,8 @@ TEST_F(ArchiveInitProgramTest, ASignOffIsStoredOnTheServerAsThePCsRole) {
   // The program runs at the real time: a faked clock's shared state is this account's, which
   // another account may not open.
   const std::string script =
-      "printf '%s\\n' \"$TYPED\" | runuser -u \"$1\" -- env -u TYPED -u LD_PRELOAD -u FAKETIME -u "
-      "FAKETIME_SHARED \"$2\" sign 1 --meaning reviewed "
+      "printf '%s\\n' \"$TYPED\" | env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED runuser -u \"$1\" -- env "
+      "-u TYPED \"$2\" sign 1 --meaning reviewed "
       "--comment checked --password-fd 0";
   const ProgramRun r = runProgram({"/bin/sh", "-c", script, "sh", signer, program}, folder.path, &env);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
