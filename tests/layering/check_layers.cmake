@@ -23,8 +23,10 @@ set(allowed_download download archive report trip core platform protocol)
 set(allowed_archive_cli archive_cli archive report trip core platform protocol)
 set(allowed_app app archive_cli archive download link group files config views model i18n report trip core panels platform_ui
     platform protocol)
+set(allowed_programs programs app archive_cli archive download link group files config views model i18n report trip core
+    panels platform_ui platform protocol)
 set(layers protocol platform platform_ui core trip archive report panels i18n model views config files group link download
-    archive_cli app)
+    archive_cli app programs)
 
 set(violations "")
 foreach(layer ${layers})
