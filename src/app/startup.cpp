@@ -11,12 +11,12 @@
 
 #include "app/main_window.h"
 #include "app/window_places.h"
+#include "archive_window/archive_window.h"
 #include "config/logger_settings.h"
 #include "core/command_help.h"
 #include "core/datetime.h"
 #include "core/local_settings.h"
 #include "core/more_texts.h"
-#include "files/archive_window.h"
 #include "files/data_files.h"
 #include "files/print_report.h"
 #include "files/trip_report_command.h"

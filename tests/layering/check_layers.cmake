@@ -17,16 +17,18 @@ set(allowed_model model i18n trip core panels platform_ui platform protocol)
 set(allowed_views views model i18n trip core panels platform_ui platform protocol)
 set(allowed_config config model i18n trip core panels platform_ui platform protocol)
 set(allowed_files files archive_cli archive views model i18n report trip core panels platform_ui platform protocol)
+set(allowed_archive_window archive_window files archive_cli archive views model i18n report trip core panels platform_ui
+    platform protocol)
 set(allowed_group group files archive_cli archive views model i18n report trip core panels platform_ui platform protocol)
 set(allowed_link link archive views config model i18n report trip core panels platform_ui platform protocol)
 set(allowed_download download archive report trip core platform protocol)
 set(allowed_archive_cli archive_cli archive report trip core platform protocol)
-set(allowed_app app archive_cli archive download link group files config views model i18n report trip core panels platform_ui
+set(allowed_app app archive_window archive_cli archive download link group files config views model i18n report trip core panels platform_ui
     platform protocol)
-set(allowed_programs programs app archive_cli archive download link group files config views model i18n report trip core
+set(allowed_programs programs app archive_window archive_cli archive download link group files config views model i18n report trip core
     panels platform_ui platform protocol)
-set(layers protocol platform platform_ui core trip archive report panels i18n model views config files group link download
-    archive_cli app programs)
+set(layers protocol platform platform_ui core trip archive report panels i18n model views config files archive_window group
+    link download archive_cli app programs)
 
 set(violations "")
 foreach(layer ${layers})

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/archive_window.h"
+#include "archive_window/archive_window.h"
 
 #include <algorithm>
 #include <cctype>
