@@ -161,6 +161,17 @@ struct ArchiveCheck {
   std::string what;
   // Rows stored before the archive signed its rows (they are no failure).
   long long unsignedRows = 0;
+
+  // Names a row that does not match: the first one named is also the one the check names.
+  void name(long long number, const char* table, std::string whatIsWrong) {
+    if (broken.empty()) {
+      brokenRow = number;
+      brokenTable = table;
+      what = whatIsWrong;
+    }
+    ok = false;
+    broken.push_back({number, table, std::move(whatIsWrong)});
+  }
 };
 
 // Text fields are stored as the bytes they hold: valid UTF-8 as it is, each byte that is not

@@ -795,13 +795,7 @@ ArchiveCheck ArchiveDb::verify(std::string& error) {
   std::string previous = kChainStart;
   long long expected = 1;
   auto broken = [&](long long number, const char* table, std::string what) {
-    if (check.broken.empty()) {
-      check.brokenRow = number;
-      check.brokenTable = table;
-      check.what = what;
-    }
-    check.ok = false;
-    check.broken.push_back({number, table, std::move(what)});
+    check.name(number, table, std::move(what));
   };
   while (dMore || eMore) {
     const bool takeDownload = dMore && (!eMore || dq.value(0).toLongLong() < eq.value(0).toLongLong());

@@ -153,13 +153,7 @@ void checkRowSignatures(ArchiveDb& db, const KeyPins& pins, ArchiveCheck& check,
   const std::vector<ArchiveListEntry> downloads = db.list({}, readError);
   const std::vector<ArchiveEvent> events = db.events(readError);
   auto broken = [&](long long number, const char* table, std::string what) {
-    if (check.broken.empty()) {
-      check.brokenRow = number;
-      check.brokenTable = table;
-      check.what = what;
-    }
-    check.ok = false;
-    check.broken.push_back({number, table, std::move(what)});
+    check.name(number, table, std::move(what));
   };
   // A row the chain names already is named once, with that.
   std::set<long long> named;

@@ -316,6 +316,20 @@ void sayUnsigned(const ArchiveCheck& check, const std::string& name, std::ostrea
       << "\n";
 }
 
+// Each row of `archive` that does not match, a line each.
+void sayBrokenRows(const std::vector<ArchiveCheck::Broken>& rows, const std::string& archive,
+                   std::ostream& out) {
+  for (const ArchiveCheck::Broken& row : rows)
+    out << replaced(
+               replaced(replaced(replaced(moreText("ArchiveBroken",
+                                                   "{archive}: row {row} of {table} does not match: {what}"),
+                                          "archive", archive),
+                                 "row", std::to_string(row.row)),
+                        "table", row.table),
+               "what", row.what)
+        << "\n";
+}
+
 ArchiveExit verifyOne(ArchiveDb& db, const std::string& name, std::ostream& out, std::ostream& err) {
   std::string error;
   const ArchiveCheck check = db.verify(error);
@@ -333,15 +347,7 @@ ArchiveExit verifyOne(ArchiveDb& db, const std::string& name, std::ostream& out,
         << "\n";
     return ArchiveExit::cannotOpen;
   }
-  for (const ArchiveCheck::Broken& row : check.broken)
-    out << replaced(
-               replaced(replaced(replaced(moreText("ArchiveBroken",
-                                                   "{archive}: row {row} of {table} does not match: {what}"),
-                                          "archive", name),
-                                 "row", std::to_string(row.row)),
-                        "table", row.table),
-               "what", row.what)
-        << "\n";
+  sayBrokenRows(check.broken, name, out);
   out << replaced(replaced(replaced(moreText("ArchiveBrokenCount",
                                              "{archive}: {broken} of {rows} rows do not match"),
                                     "archive", name),
@@ -373,15 +379,7 @@ ArchiveExit verifyWitness(ArchiveDb& db, const std::string& name, const std::str
         << "\n";
     return ArchiveExit::brokenChain;
   }
-  for (const ArchiveCheck::Broken& row : check.brokenAfter)
-    out << replaced(
-               replaced(replaced(replaced(moreText("ArchiveBroken",
-                                                   "{archive}: row {row} of {table} does not match: {what}"),
-                                          "archive", name),
-                                 "row", std::to_string(row.row)),
-                        "table", row.table),
-               "what", row.what)
-        << "\n";
+  sayBrokenRows(check.brokenAfter, name, out);
   const std::string said =
       check.whole()
           ? moreText("ArchiveWitnessHeld",

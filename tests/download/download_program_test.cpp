@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "archive/archive_schema.h"
 #include "archive/archive_thread.h"
@@ -24,6 +22,7 @@
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
 #include "support/test_databases.h"
+#include "support/wait_until.h"
 #include "trip/excursions.h"
 
 namespace {
@@ -444,9 +443,8 @@ TEST_F(DownloadProgramTest, KilledWhileItWaitsOnTheServerItLeavesItsFileAndTheLo
   const QString waiting =
       "SELECT COUNT(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database WHERE d.datname = "
       "current_database() AND l.locktype = 'advisory' AND NOT l.granted";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (watcher.value(waiting).toInt() == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // What it left when it did not wait is said by the checks below.
+  waitUntil([&] { return watcher.value(waiting).toInt() > 0; }, 60000);
   kill(started.pid, SIGKILL);
   const ProgramResult r = finish(started);
   ASSERT_EQ(r.status, 128 + SIGKILL) << "it ended before it waited on the server: " << r.err;
