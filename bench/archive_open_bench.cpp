@@ -10,9 +10,9 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "archive_window/archive_window.h"
 #include "bench_monitor.h"
 #include "core/datetime.h"
-#include "files/archive_window.h"
 #include "model/records.h"
 
 namespace {
