@@ -201,11 +201,16 @@ TEST_F(CsvExportTest, LibreOfficeReadsDatesDegreesAndNoFormula) {
   const std::string csv = folder.file("sheet.csv");
   ASSERT_TRUE(ReplaceFileWhole(csv, recordsAsCsv(storedRecords())));
   // Comma, double quote, UTF-8, from line 1, standard columns, English (US) numbers, special
-  // numbers (dates) detected; the profile of its own so that no user's settings count.
-  const std::string command = "libreoffice -env:UserInstallation=file://" + folder.file("office") +
-                              " --headless \"--infilter=CSV:44,34,76,1,,1033,false,true\" --convert-to fods"
-                              " --outdir " +
-                              folder.path + " " + csv + " > " + folder.file("office.log") + " 2>&1";
+  // numbers (dates) detected; the profile of its own so that no user's settings count. It reads
+  // the file at the real time: the suite's faked clock is no part of what it reads, and the
+  // office suite is not made to run under it.
+  const std::string command =
+      "env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED libreoffice "
+      "-env:UserInstallation=file://" +
+      folder.file("office") +
+      " --headless \"--infilter=CSV:44,34,76,1,,1033,false,true\" --convert-to fods"
+      " --outdir " +
+      folder.path + " " + csv + " > " + folder.file("office.log") + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0)
       << read(folder.file("office.log")) << " (libreoffice-calc-nogui: ./scripts/install-deps)";
   const std::string sheet = read(folder.file("sheet.fods"));
