@@ -29,7 +29,7 @@ constexpr std::array<std::pair<ArchiveOutcome, const char*>, 3> kOutcomes = {{
     {ArchiveOutcome::endedEarly, "ended early"},
 }};
 
-constexpr std::array<std::pair<ArchiveEventKind, const char*>, 11> kEventKinds = {{
+constexpr std::array<std::pair<ArchiveEventKind, const char*>, 12> kEventKinds = {{
     {ArchiveEventKind::settingsSent, "settings sent"},
     {ArchiveEventKind::clockSet, "clock set"},
     {ArchiveEventKind::identifierWritten, "identifier written"},
@@ -41,6 +41,7 @@ constexpr std::array<std::pair<ArchiveEventKind, const char*>, 11> kEventKinds =
     {ArchiveEventKind::signedApproved, "signed approved"},
     {ArchiveEventKind::signOffRefused, "sign-off refused"},
     {ArchiveEventKind::limitsChanged, "limits changed"},
+    {ArchiveEventKind::archiveVerified, "archive verified"},
 }};
 
 constexpr const char* kArchiveFile = "archive.sqlite";

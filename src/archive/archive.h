@@ -11,6 +11,7 @@
 // kept in the local SQLite archive, marked unsent, and sent later (Archive below).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ struct ArchivedDownload {
   // The limit profile the download was judged against when it was stored (stored_limits.h);
   // none for a download archived before the archive kept it.
   std::optional<std::string> limits;
+  // The packed digest of its records' blocks (record_blocks.h), set when stored; none for a
+  // download stored before the archive packed its records.
+  std::optional<std::string> packedDigest;
   RowSignature signature;
   RecordSet records;  // as received; their interval, unit and model index are the download's
 };
@@ -112,6 +116,9 @@ enum class ArchiveEventKind {
   signedApproved,      // payload: the comment; digest: what was approved
   signOffRefused,      // payload: "download <uuid>", a line end, why; digest: what was to be signed
   limitsChanged,       // payload: the old and the new limit profile (see above)
+  // A checkpoint of verify: "through=<row>; hash=<its hash>; rows=<walked>; records=<walked>",
+  // the last row the walk found sound and what it walked.
+  archiveVerified,
 };
 // "settings sent", "clock set", ...: as stored.
 const char* archiveEventKindName(ArchiveEventKind kind);
@@ -161,6 +168,14 @@ struct ArchiveCheck {
   std::string what;
   // Rows stored before the archive signed its rows (they are no failure).
   long long unsignedRows = 0;
+  long long records = 0;  // the records of the downloads walked
+  long long blocks = 0;   // the blocks of packed records checked, each once
+  // A walk from a checkpoint: the row the checkpoint verified through, and when it was made
+  // (0 and "": the whole archive was walked).
+  long long fromRow = 0;
+  std::string checkpointUtc;
+  long long checkpointRow = 0;  // the checkpoint this verify stored (0: none)
+  bool noCheckpoint = false;    // a walk from the last checkpoint found none
 
   // Names a row that does not match: the first one named is also the one the check names.
   void name(long long number, const char* table, std::string whatIsWrong) {
@@ -172,6 +187,25 @@ struct ArchiveCheck {
     ok = false;
     broken.push_back({number, table, std::move(whatIsWrong)});
   }
+};
+
+struct ArchiveVerifyProgress {
+  long long rows = 0;       // rows walked
+  long long totalRows = 0;  // rows to walk
+  long long records = 0;    // records of the downloads walked
+  double seconds = 0;       // since the walk began
+};
+struct ArchiveVerifyOptions {
+  // Walks only the rows after the last checkpoint, from the hash it verified; the archive must
+  // hold one.
+  bool sinceCheckpoint = false;
+  // After a walk that found nothing wrong, stores a checkpoint: a signed event of the chain
+  // naming the last row verified and its hash (the archive must be writable).
+  bool checkpoint = false;
+  // Also reads each download's records and checks them against their records digest (the
+  // walk otherwise checks packed records by their blocks' hashes).
+  bool records = false;
+  std::function<void(const ArchiveVerifyProgress&)> progress;  // now and then during the walk
 };
 
 // Text fields are stored as the bytes they hold: valid UTF-8 as it is, each byte that is not
@@ -189,7 +223,7 @@ class ArchiveDb {
  public:
   enum class Kind { sqlite, postgresql };
   // The schema this program writes.
-  static constexpr int kSchemaVersion = 5;
+  static constexpr int kSchemaVersion = 6;
 
   // Opens (creating the file and its folder) and brings the schema up to date.
   static std::unique_ptr<ArchiveDb> openSqlite(const std::string& path, std::string& error);
@@ -262,7 +296,8 @@ class ArchiveDb {
 
   // Walks the chain: each row's hash recomputed from its fields and the hash before it, each
   // download's records against its digest and count.
-  ArchiveCheck verify(std::string& error);
+  ArchiveCheck verify(std::string& error) { return verify({}, error); }
+  ArchiveCheck verify(const ArchiveVerifyOptions& options, std::string& error);
 
   // Each row's signature by uuid, and the enrolled keys in the order enrolled (none in an
   // archive from before rows were signed).
@@ -282,6 +317,15 @@ class ArchiveDb {
   bool begin(std::string& error);
   bool commit(std::string& error);
   void rollback();
+  // PostgreSQL: the lock that orders the chain, taken in the store's transaction just before
+  // its chain row (a no-op on SQLite, whose transaction holds the write lock from its start).
+  bool lockChain(std::string& error);
+  // Stores the blocks the archive lacks and gives the number of each, in order.
+  bool storeBlocks(const std::vector<struct PackedBlock>& blocks, std::vector<long long>& numbers,
+                   std::string& error);
+  // The records of a packed download, appended to `records`.
+  bool readBlocks(const std::string& list, RecordSet& records, std::string& error);
+  bool storeCheckpoint(ArchiveCheck& check, long long through, const std::string& hash, std::string& error);
   std::optional<ArchivedDownload> loadWhere(const char* condition, const QVariant& value, std::string& error);
 
   // The columns of a download as read: schema 1's rows hold no limits.
@@ -290,6 +334,7 @@ class ArchiveDb {
   // row's transaction; reads them back for a row read.
   bool storeSignature(const std::string& uuid, const RowSignature& signature, std::string& error);
   RowSignature signatureOf(const std::string& uuid, std::string& error);
+  bool holdsSignatures() const { return readVersion_ == 0 || readVersion_ >= 5; }
 
   Kind kind_;
   std::string connection_;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -9,6 +10,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <QVariant>
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -16,6 +18,7 @@
 #include "archive/archive.h"
 #include "archive/archive_schema.h"
 #include "archive/archive_server_setup.h"
+#include "archive/record_blocks.h"
 #include "archive/row_signatures.h"
 #include "platform/digest/digest.h"
 #include "platform/paths/paths.h"
@@ -23,10 +26,6 @@
 
 namespace {
 
-// Records are inserted this many to a statement: far fewer round trips, well below the bound
-// values either database takes in one statement.
-constexpr int kRecordsPerInsert = 100;
-constexpr int kRecordColumns = 6;
 // The longest the server is waited for: a lock another session holds, any one statement.
 constexpr int kServerLockWaitMs = 3000;
 constexpr int kServerStatementMs = 10000;
@@ -90,6 +89,8 @@ std::string downloadHashAt(const ArchivedDownload& d, long long number, const st
       .add(d.recordsDigest);
   // A row stored before the archive kept the limits has none, and hashes as it did then.
   if (d.limits) text.add("limits").add(*d.limits);
+  // Nor had one stored before the records were packed a packed digest.
+  if (d.packedDigest) text.add("packed").add(*d.packedDigest);
   return text.hash(previous);
 }
 
@@ -153,7 +154,7 @@ class Statement {
 const char* kDownloadColumns =
     "seq, uuid, logger_id, model_index, model, firmware, downloaded_utc, utc_offset, os_user, host, "
     "program_version, first_clock, sample_interval, unit, announced, values_announced, received, outcome, "
-    "records_digest, prev_hash, row_hash, limits";
+    "records_digest, prev_hash, row_hash, limits, packed_digest, blocks";
 const char* kEventColumns =
     "seq, uuid, kind, logger_id, os_user, host, event_utc, payload, digest, prev_hash, row_hash";
 
@@ -184,6 +185,7 @@ ArchivedDownload downloadOfRow(const QSqlQuery& r) {
   d.outcome = archiveOutcomeOf(s(r.value(17))).value_or(ArchiveOutcome::endedEarly);
   d.recordsDigest = s(r.value(18));
   if (!r.value(21).isNull()) d.limits = s(r.value(21));
+  if (!r.value(22).isNull()) d.packedDigest = s(r.value(22));
   return d;
 }
 
@@ -201,17 +203,13 @@ ArchiveEvent eventOfRow(const QSqlQuery& r) {
   return e;
 }
 
-// A record's value as the data file writes it (8.0, not the chart's 8.00001).
-QVariant channelValue(const std::vector<double>& channel, int i) {
-  if (channel.empty()) return QVariant(QMetaType::fromType<double>());
-  return QVariant(exactStoredValue(channel[static_cast<std::size_t>(i)]));
-}
-
 const char* unsentCondition =
     "EXISTS (SELECT 1 FROM outbox o WHERE o.uuid = d.uuid) AND NOT EXISTS (SELECT 1 FROM sent x WHERE x.uuid "
     "= d.uuid)";
 
 }  // namespace
+
+bool packedAsReceived(const RecordSet& records, const std::vector<PackedBlock>& blocks, std::string& error);
 
 std::string archiveDownloadSignedHash(const ArchivedDownload& d) {
   return downloadHashAt(d, 0, kSignedStart);
@@ -220,8 +218,11 @@ std::string archiveEventSignedHash(const ArchiveEvent& e) { return eventHashAt(e
 
 QString ArchiveDb::readColumns() const {
   QString columns = kDownloadColumns;
-  // Schema 1 kept no limits with its downloads: read as none.
+  // Schema 1 kept no limits with its downloads, and before 6 no download had packed records:
+  // read as none.
   if (readVersion_ == 1) columns.replace(", limits", ", NULL AS limits");
+  if (readVersion_ != 0 && readVersion_ < 6)
+    columns.replace(", packed_digest, blocks", ", NULL AS packed_digest, NULL AS blocks");
   return columns;
 }
 
@@ -378,7 +379,7 @@ ArchiveDb::~ArchiveDb() {
 bool ArchiveDb::begin(std::string& error) {
   QSqlQuery query(QSqlDatabase::database(q(connection_), false));
   // SQLite: the write lock at once, so two writers never both read the chain's end. PostgreSQL:
-  // a lock of the transaction that every writer of the archive takes first.
+  // a plain transaction; lockChain() orders the writers where the chain is read and extended.
   if (kind_ == Kind::sqlite) {
     if (!query.exec("BEGIN IMMEDIATE")) {
       error = sqlError(query.lastError());
@@ -390,10 +391,14 @@ bool ArchiveDb::begin(std::string& error) {
     error = sqlError(query.lastError());
     return false;
   }
+  return true;
+}
+
+bool ArchiveDb::lockChain(std::string& error) {
+  if (kind_ == Kind::sqlite) return true;
   QSqlQuery lock(QSqlDatabase::database(q(connection_), false));
   if (!lock.exec(QString("SELECT pg_advisory_xact_lock(%1)").arg(kArchiveLockKey))) {
     error = sqlError(lock.lastError());
-    rollback();
     return false;
   }
   return true;
@@ -428,27 +433,35 @@ int ArchiveDb::schemaVersion(std::string& error) {
 }
 
 bool ArchiveDb::migrate(std::string& error) {
-  if (!begin(error)) return false;
-  auto fail = [&](const QSqlQuery& query) {
-    error = sqlError(query.lastError());
-    rollback();
-    return false;
-  };
-  QSqlQuery query(QSqlDatabase::database(q(connection_), false));
-  // Under the lock: what another process migrated meanwhile is seen here.
-  if (!query.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_utc TEXT "
-                  "NOT NULL)"))
-    return fail(query);
-  if (!query.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version") || !query.next())
-    return fail(query);
-  const int current = query.value(0).toInt();
-  if (current > kSchemaVersion) {
-    rollback();
-    error = "the archive's schema (version " + std::to_string(current) + ") is newer than this program's (" +
-            std::to_string(kSchemaVersion) + ")";
-    return false;
-  }
-  for (int version = current + 1; version <= kSchemaVersion; ++version) {
+  // One transaction for each step: a step that fails leaves the archive at the one before,
+  // whole and readable by the program that wrote it.
+  for (;;) {
+    if (!begin(error)) return false;
+    if (!lockChain(error)) {
+      rollback();
+      return false;
+    }
+    auto fail = [&](const QSqlQuery& query) {
+      error = sqlError(query.lastError());
+      rollback();
+      return false;
+    };
+    QSqlQuery query(QSqlDatabase::database(q(connection_), false));
+    // Under the lock: what another process migrated meanwhile is seen here.
+    if (!query.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_utc "
+                    "TEXT NOT NULL)"))
+      return fail(query);
+    if (!query.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version") || !query.next())
+      return fail(query);
+    const int current = query.value(0).toInt();
+    if (current > kSchemaVersion) {
+      rollback();
+      error = "the archive's schema (version " + std::to_string(current) +
+              ") is newer than this program's (" + std::to_string(kSchemaVersion) + ")";
+      return false;
+    }
+    if (current == kSchemaVersion) return commit(error);
+    const int version = current + 1;
     for (const std::string& sql : archiveMigration(version, kind_ == Kind::sqlite))
       if (!query.exec(q(sql))) return fail(query);
     Statement mark(connection_, "INSERT INTO schema_version (version, applied_utc) VALUES (?, ?)");
@@ -457,8 +470,8 @@ bool ArchiveDb::migrate(std::string& error) {
       rollback();
       return false;
     }
+    if (!commit(error)) return false;
   }
-  return commit(error);
 }
 
 // ---- storing ---------------------------------------------------------------------------
@@ -490,6 +503,20 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
   // the first version, when it was stored before the second existed): its sign-offs name it.
   if (d.recordsDigest.empty() || !recordsDigestMatches(d.records.view(), d.recordsDigest))
     d.recordsDigest = recordsDigest(d.records.view());
+  const std::vector<PackedBlock> blocks = packRecords(d.records);
+  if (!packedAsReceived(d.records, blocks, error)) return false;
+  std::vector<std::string> names;
+  names.reserve(blocks.size());
+  for (const PackedBlock& b : blocks) names.push_back(b.hash);
+  const std::string packed = packedDigest(names);
+  // A download signed before (sent on from the local archive) keeps what its signature covers:
+  // one stored before the records were packed has no packed digest, and its records are read
+  // back against their records digest.
+  if (d.signature.empty()) d.packedDigest = packed;
+  if (d.packedDigest && *d.packedDigest != packed) {
+    error = "the download's packed digest is not that of its records";
+    return false;
+  }
   // A row without a key to sign it is stored all the same, unsigned (verify names it): a
   // download is never lost for its signature.
   if (d.signature.empty()) {
@@ -502,6 +529,10 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
     rollback();
     return false;
   };
+  // The blocks first, outside the chain's lock: each PC stores its own at once.
+  std::vector<long long> numbers;
+  if (!storeBlocks(blocks, numbers, error)) return fail();
+  if (!lockChain(error)) return fail();
   // Under the lock: a row another sender stored meanwhile (two programs of one PC sending what
   // waits at once) is there once.
   Statement held(connection_, "SELECT seq FROM downloads WHERE uuid = ?");
@@ -518,8 +549,9 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
   const RecordSet& r = d.records;
   Statement row(connection_,
                 QString("INSERT INTO downloads (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                        "?, ?, ?, ?, ?, ?, ?, ?)")
+                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(kDownloadColumns));
+  const std::string list = encodeBlockList(numbers);
   row.bind(d.number)
       .bind(d.uuid)
       .bind(d.loggerId)
@@ -541,43 +573,142 @@ bool ArchiveDb::storeDownload(ArchivedDownload& d, bool unsent, std::string& err
       .bind(d.recordsDigest)
       .bind(previous)
       .bind(downloadHash(d, previous))
-      .bind(d.limits ? QVariant(q(archiveStoredText(*d.limits))) : QVariant(QMetaType::fromType<QString>()));
+      .bind(d.limits ? QVariant(q(archiveStoredText(*d.limits))) : QVariant(QMetaType::fromType<QString>()))
+      .bind(d.packedDigest ? QVariant(q(*d.packedDigest)) : QVariant(QMetaType::fromType<QString>()))
+      .bind(QVariant(QByteArray(list.data(), static_cast<qsizetype>(list.size()))));
   if (!row.run(error)) return fail();
-
-  // The records, a block of them to each statement; the last block's statement is its own.
-  auto insertText = [](int rows) {
-    QString sql = "INSERT INTO records (download_seq, idx, clock, t1, t2, rh) VALUES ";
-    for (int i = 0; i < rows; ++i) sql += i == 0 ? "(?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?)";
-    return sql;
-  };
-  std::optional<Statement> full;
-  for (int first = 0; first < r.count(); first += kRecordsPerInsert) {
-    const int rows = std::min(kRecordsPerInsert, r.count() - first);
-    std::optional<Statement> part;
-    Statement* block = nullptr;
-    if (rows == kRecordsPerInsert) {
-      if (!full) full.emplace(connection_, insertText(rows));
-      block = &*full;
-    } else {
-      part.emplace(connection_, insertText(rows));
-      block = &*part;
-    }
-    for (int i = first; i < first + rows; ++i) {
-      block->bind(d.number)
-          .bind(static_cast<long long>(i))
-          .bind(static_cast<long long>(r.clocks[static_cast<std::size_t>(i)]))
-          .bind(channelValue(r.channels[0], i))
-          .bind(channelValue(r.channels[1], i))
-          .bind(channelValue(r.channels[2], i));
-    }
-    if (!block->run(error)) return fail();
-  }
   if (!storeSignature(d.uuid, d.signature, error)) return fail();
   if (unsent) {
     Statement mark(connection_, "INSERT INTO outbox (uuid, is_download, seq) VALUES (?, 1, ?)");
     if (!mark.bind(d.uuid).bind(d.number).run(error)) return fail();
   }
   return commit(error);
+}
+
+namespace {
+
+QByteArray bytesOf(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Blocks are looked up and read this many to a statement.
+constexpr std::size_t kBlocksPerStatement = 200;
+
+QString placeholders(std::size_t n) {
+  QString text;
+  for (std::size_t i = 0; i < n; ++i) text += i == 0 ? "?" : ", ?";
+  return text;
+}
+
+}  // namespace
+
+// What is stored must read back as the records received, value for value: a record the blocks
+// could not hold exactly is refused, never stored changed.
+bool packedAsReceived(const RecordSet& records, const std::vector<PackedBlock>& blocks, std::string& error) {
+  RecordSet back;
+  std::string why;
+  for (const PackedBlock& b : blocks)
+    if (!unpackBlock(b.bytes, back, why)) {
+      error = "the records cannot be packed: " + why;
+      return false;
+    }
+  bool same = back.clocks == records.clocks;
+  for (int c = 0; same && c < 3; ++c) {
+    const bool held = !records.channels[c].empty() && records.channels[c].size() >= records.clocks.size();
+    if (!held) {
+      same = back.channels[c].empty();
+      continue;
+    }
+    same = back.channels[c].size() == records.clocks.size();
+    for (std::size_t i = 0; same && i < records.clocks.size(); ++i) {
+      const double a = records.channels[c][i], b = back.channels[c][i];
+      same = exactValueOf(a) == exactValueOf(b) && (a == kEmptyValue) == (b == kEmptyValue);
+    }
+  }
+  if (!same) error = "the records cannot be packed: they do not read back as received";
+  return same;
+}
+
+bool ArchiveDb::storeBlocks(const std::vector<PackedBlock>& blocks, std::vector<long long>& numbers,
+                            std::string& error) {
+  numbers.assign(blocks.size(), 0);
+  std::map<std::string, long long> known;
+  // The blocks the archive holds already: a logger's memory downloaded again holds, but for
+  // its last windows, the blocks of its download before.
+  for (std::size_t first = 0; first < blocks.size(); first += kBlocksPerStatement) {
+    const std::size_t n = std::min(kBlocksPerStatement, blocks.size() - first);
+    Statement find(
+        connection_,
+        QString("SELECT id, block_hash FROM record_blocks WHERE block_hash IN (%1)").arg(placeholders(n)));
+    for (std::size_t i = first; i < first + n; ++i) find.bind(blocks[i].hash);
+    if (!find.run(error)) return false;
+    while (find.query().next()) known[s(find.query().value(1))] = find.query().value(0).toLongLong();
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const PackedBlock& b = blocks[i];
+    if (const auto found = known.find(b.hash); found != known.end()) {
+      numbers[i] = found->second;
+      continue;
+    }
+    // Another PC may store the same block at the same moment: the second insert does nothing,
+    // and the block is read back.
+    Statement add(connection_,
+                  "INSERT INTO record_blocks (block_hash, records, packed) VALUES (?, ?, ?) ON CONFLICT "
+                  "(block_hash) DO NOTHING RETURNING id");
+    add.bind(b.hash).bind(static_cast<long long>(b.records)).bind(QVariant(bytesOf(compressBlock(b.bytes))));
+    if (!add.run(error)) return false;
+    if (add.query().next()) {
+      numbers[i] = add.query().value(0).toLongLong();
+    } else {
+      Statement find(connection_, "SELECT id FROM record_blocks WHERE block_hash = ?");
+      if (!find.bind(b.hash).run(error)) return false;
+      if (!find.query().next()) {
+        error = "a block of records was neither stored nor found";
+        return false;
+      }
+      numbers[i] = find.query().value(0).toLongLong();
+    }
+    known[b.hash] = numbers[i];
+  }
+  return true;
+}
+
+bool ArchiveDb::readBlocks(const std::string& list, RecordSet& records, std::string& error) {
+  std::vector<long long> numbers;
+  if (!decodeBlockList(list, numbers)) {
+    error = "its list of blocks is damaged";
+    return false;
+  }
+  std::map<long long, std::string> stored;
+  std::vector<long long> wanted(numbers);
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  for (std::size_t first = 0; first < wanted.size(); first += kBlocksPerStatement) {
+    const std::size_t n = std::min(kBlocksPerStatement, wanted.size() - first);
+    Statement read(connection_,
+                   QString("SELECT id, packed FROM record_blocks WHERE id IN (%1)").arg(placeholders(n)));
+    for (std::size_t i = first; i < first + n; ++i) read.bind(wanted[i]);
+    if (!read.run(error)) return false;
+    while (read.query().next()) {
+      const QByteArray bytes = read.query().value(1).toByteArray();
+      stored[read.query().value(0).toLongLong()] =
+          std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+  }
+  std::string bytes;
+  for (long long number : numbers) {
+    const auto found = stored.find(number);
+    if (found == stored.end()) {
+      error = "its block " + std::to_string(number) + " is missing";
+      return false;
+    }
+    std::string why;
+    if (!uncompressBlock(found->second, bytes, why) || !unpackBlock(bytes, records, why)) {
+      error = "its block " + std::to_string(number) + ": " + why;
+      return false;
+    }
+  }
+  return true;
 }
 
 bool ArchiveDb::storeEvent(ArchiveEvent& e, bool unsent, std::string& error) {
@@ -592,6 +723,7 @@ bool ArchiveDb::storeEvent(ArchiveEvent& e, bool unsent, std::string& error) {
     rollback();
     return false;
   };
+  if (!lockChain(error)) return fail();
   // Under the lock: a row another sender stored meanwhile (two programs of one PC sending what
   // waits at once) is there once.
   Statement held(connection_, "SELECT seq FROM events WHERE uuid = ?");
@@ -666,7 +798,7 @@ std::vector<ArchiveListEntry> ArchiveDb::list(const ArchiveFilter& filter, std::
   if (!select.run(error)) return rows;
   while (select.query().next()) {
     rows.push_back(downloadOfRow(select.query()));
-    rows.back().unsent = select.query().value(22).toInt() != 0;
+    rows.back().unsent = select.query().value(24).toInt() != 0;
   }
   return rows;
 }
@@ -697,6 +829,16 @@ std::optional<ArchivedDownload> ArchiveDb::loadWhere(const char* condition, cons
   ArchivedDownload d = downloadOfRow(select.query());
   RecordSet& r = d.records;
   r.clocks.clear();
+  const QVariant blocks = select.query().value(23);
+  if (!blocks.isNull()) {
+    const QByteArray list = blocks.toByteArray();
+    if (!readBlocks(std::string(list.constData(), static_cast<std::size_t>(list.size())), r, error))
+      return std::nullopt;
+    d.signature = signatureOf(d.uuid, error);
+    if (!error.empty()) return std::nullopt;
+    return d;
+  }
+  // A download stored before the records were packed: a row for each record.
   Statement records(connection_, "SELECT clock, t1, t2, rh FROM records WHERE download_seq = ? ORDER BY idx");
   if (!records.bind(d.number).run(error)) return std::nullopt;
   QSqlQuery& rows = records.query();
@@ -778,25 +920,249 @@ bool holdsReplacementCharacter(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-ArchiveCheck ArchiveDb::verify(std::string& error) {
-  ArchiveCheck check;
-  // Both tables in chain order, merged by number.
-  Statement downloads(connection_, QString("SELECT %1 FROM downloads ORDER BY seq").arg(readColumns()));
-  Statement events(connection_, QString("SELECT %1 FROM events ORDER BY seq").arg(kEventColumns));
-  if (!downloads.run(error) || !events.run(error)) {
-    check.ok = false;
-    check.what = error;
-    return check;
+namespace {
+
+// A table's columns, each named with the table's alias (a column read as NULL stays as it is).
+QString qualified(const QString& columns, const char* alias) {
+  QStringList out;
+  for (const QString& c : columns.split(", "))
+    out << (c.startsWith("NULL") ? c : QString("%1.%2").arg(alias, c));
+  return out.join(", ");
+}
+
+std::string hexOf(const unsigned char* bytes, std::size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex(2 * n, '0');
+  for (std::size_t i = 0; i < n; ++i) {
+    hex[2 * i] = digits[bytes[i] >> 4];
+    hex[2 * i + 1] = digits[bytes[i] & 15];
   }
+  return hex;
+}
+
+// What verify learnt of a block of packed records, kept small: an archive holds many.
+struct BlockState {
+  std::array<unsigned char, 32> name{};  // the SHA-256 its row names it by
+  std::int32_t records = 0;
+  enum : std::uint8_t { unread, sound, damaged } state = unread;
+};
+
+class BlockCheck {
+ public:
+  explicit BlockCheck(const std::string& connection) : connection_(connection) {}
+  // Every block, page by page in the order stored.
+  bool readAll(ArchiveCheck& check, std::string& error) {
+    long long after = 0;
+    for (;;) {
+      Statement page(
+          connection_,
+          "SELECT id, block_hash, records, packed FROM record_blocks WHERE id > ? ORDER BY id LIMIT 2000");
+      if (!page.bind(after).run(error)) return false;
+      int rows = 0;
+      while (page.query().next()) {
+        ++rows;
+        after = take(page.query(), check);
+      }
+      if (rows == 0) return true;
+    }
+  }
+  // The blocks of `numbers` not read yet.
+  bool read(const std::vector<long long>& numbers, ArchiveCheck& check, std::string& error) {
+    std::vector<long long> wanted;
+    for (long long n : numbers)
+      if (n <= 0 || static_cast<std::size_t>(n) >= blocks_.size() ||
+          blocks_[static_cast<std::size_t>(n)].state == BlockState::unread)
+        wanted.push_back(n);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    for (std::size_t first = 0; first < wanted.size(); first += 200) {
+      const std::size_t n = std::min<std::size_t>(200, wanted.size() - first);
+      QString marks;
+      for (std::size_t i = 0; i < n; ++i) marks += i == 0 ? "?" : ", ?";
+      Statement some(
+          connection_,
+          QString("SELECT id, block_hash, records, packed FROM record_blocks WHERE id IN (%1)").arg(marks));
+      for (std::size_t i = first; i < first + n; ++i) some.bind(wanted[i]);
+      if (!some.run(error)) return false;
+      while (some.query().next()) take(some.query(), check);
+    }
+    return true;
+  }
+  // What does not match of a download's blocks against its packed digest and count ("" when
+  // all does).
+  std::string download(const std::vector<long long>& numbers, const std::string& digest, long long records) {
+    std::vector<std::string> names;
+    names.reserve(numbers.size());
+    long long held = 0;
+    for (long long n : numbers) {
+      const BlockState* b = n > 0 && static_cast<std::size_t>(n) < blocks_.size()
+                                ? &blocks_[static_cast<std::size_t>(n)]
+                                : nullptr;
+      if (b == nullptr || b->state == BlockState::unread)
+        return "its block " + std::to_string(n) + " is missing";
+      if (b->state == BlockState::damaged)
+        return "its records do not match: block " + std::to_string(n) + " " + damage_[n];
+      names.push_back(hexOf(b->name.data(), b->name.size()));
+      held += b->records;
+    }
+    if (packedDigest(names) != digest) return "its records do not match their packed digest";
+    if (held != records)
+      return "it holds " + std::to_string(held) + " records, not " + std::to_string(records);
+    return {};
+  }
+
+ private:
+  long long take(QSqlQuery& row, ArchiveCheck& check) {
+    const long long id = row.value(0).toLongLong();
+    if (id <= 0) return id;
+    if (static_cast<std::size_t>(id) >= blocks_.size())
+      blocks_.resize(static_cast<std::size_t>(id) + 1 + blocks_.size() / 2);
+    BlockState& b = blocks_[static_cast<std::size_t>(id)];
+    const std::string name = s(row.value(1));
+    const QByteArray stored = row.value(3).toByteArray();
+    std::string why;
+    ++check.blocks;
+    b.state = BlockState::damaged;
+    if (!uncompressBlock(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size())),
+                         bytes_, why)) {
+      damage_[id] = "cannot be read: " + why;
+    } else if (Sha256Hex(bytes_) != name || name.size() != 64) {
+      damage_[id] = "has changed: its bytes are not those it is named by";
+    } else if (packedBlockRecords(bytes_) != row.value(2).toInt()) {
+      damage_[id] = "does not hold the records its row says";
+    } else {
+      b.state = BlockState::sound;
+      b.records = row.value(2).toInt();
+      for (std::size_t i = 0; i < 32; ++i)
+        b.name[i] = static_cast<unsigned char>(std::stoi(name.substr(2 * i, 2), nullptr, 16));
+    }
+    return id;
+  }
+
+  std::string connection_;
+  std::vector<BlockState> blocks_;
+  std::map<long long, std::string> damage_;
+  std::string bytes_;
+};
+
+// What does not match of a download's records ("" when all does).
+std::string recordsFault(ArchiveDb& db, const ArchivedDownload& d, const QVariant& list, BlockCheck& blocks,
+                         const ArchiveVerifyOptions& options, ArchiveCheck& check) {
+  std::string what;
+  if (d.packedDigest && !list.isNull()) {
+    // Packed records: their blocks' hashes against the packed digest the row's hash covers.
+    const QByteArray bytes = list.toByteArray();
+    std::vector<long long> numbers;
+    if (!decodeBlockList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                         numbers))
+      return "its list of blocks is damaged";
+    std::string readError;
+    if (!blocks.read(numbers, check, readError)) return "its records cannot be read: " + readError;
+    what = blocks.download(numbers, *d.packedDigest, d.recordsReceived);
+    if (!what.empty() || !options.records) return what;
+  } else if (d.packedDigest) {
+    return "it names a packed digest but holds no blocks";
+  }
+  // Records stored before they were packed, or asked for: read whole against their digest.
+  std::string readError;
+  std::optional<ArchivedDownload> whole = db.load(d.number, readError);
+  if (!whole) return "its records cannot be read: " + readError;
+  if (whole->records.count() != d.recordsReceived)
+    return "it holds " + std::to_string(whole->records.count()) + " records, not " +
+           std::to_string(d.recordsReceived);
+  if (!recordsDigestMatches(whole->records.view(), d.recordsDigest))
+    return "its records do not match their digest";
+  return {};
+}
+
+// The last checkpoint's row, when made, and the row and hash it verified through.
+struct Checkpoint {
+  long long number = 0;
+  std::string utc;
+  long long through = -1;
+  std::string hash;
+};
+
+std::optional<Checkpoint> lastCheckpoint(const std::string& connection, std::string& error) {
+  Statement last(connection,
+                 "SELECT seq, event_utc, payload FROM events WHERE kind = ? ORDER BY seq DESC LIMIT 1");
+  if (!last.bind(std::string(archiveEventKindName(ArchiveEventKind::archiveVerified))).run(error) ||
+      !last.query().next())
+    return std::nullopt;
+  Checkpoint c;
+  c.number = last.query().value(0).toLongLong();
+  c.utc = s(last.query().value(1));
+  const QString payload = q(s(last.query().value(2)));
+  for (const QString& pair : payload.split("; ")) {
+    if (pair.startsWith("through=")) c.through = pair.mid(8).toLongLong();
+    if (pair.startsWith("hash=")) c.hash = pair.mid(5).toStdString();
+  }
+  if (c.through < 0 || c.hash.size() != 64) {
+    error = "the last checkpoint (row " + std::to_string(c.number) + ") cannot be read";
+    return std::nullopt;
+  }
+  return c;
+}
+
+}  // namespace
+
+ArchiveCheck ArchiveDb::verify(const ArchiveVerifyOptions& options, std::string& error) {
+  ArchiveCheck check;
+  error.clear();
+  auto cannot = [&](std::string why) {
+    error = why;
+    check.ok = false;
+    check.what = std::move(why);
+    return check;
+  };
+  std::string previous = kChainStart;
+  long long from = 0;
+  if (options.sinceCheckpoint) {
+    std::optional<Checkpoint> c = lastCheckpoint(connection_, error);
+    if (!c && error.empty()) {
+      check.noCheckpoint = true;
+      return cannot("the archive holds no checkpoint yet: verify it whole with a checkpoint first");
+    }
+    if (!c) return cannot(error);
+    from = c->through;
+    check.fromRow = c->through;
+    check.checkpointUtc = c->utc;
+    // The walk goes on from the hash the checkpoint verified: the row it names must still hold it.
+    std::string readError;
+    const std::string held = from == 0 ? kChainStart : rowHash(from, readError);
+    if (!readError.empty()) return cannot(readError);
+    if (held != c->hash)
+      check.name(from, "events",
+                 "the row the checkpoint of row " + std::to_string(c->number) +
+                     " verified through no longer holds the hash it had");
+    previous = c->hash;
+  }
+  const bool packedSchema = readVersion_ == 0 || readVersion_ >= 6;
+  BlockCheck blocks(connection_);
+  // A whole walk reads every block once, in the order stored; a walk from a checkpoint only
+  // those of the downloads it walks.
+  if (!options.sinceCheckpoint && packedSchema && !blocks.readAll(check, error)) return cannot(error);
+
+  const QString signatureColumns = holdsSignatures() ? "s.signer_key, s.signature" : "NULL, NULL";
+  const QString signatureJoin = holdsSignatures() ? " LEFT JOIN row_signatures s ON s.uuid = %1.uuid" : "";
+  Statement downloads(connection_,
+                      QString("SELECT %1, %2 FROM downloads d%3 WHERE d.seq > ? ORDER BY d.seq")
+                          .arg(qualified(readColumns(), "d"), signatureColumns, signatureJoin.arg("d")));
+  Statement events(connection_,
+                   QString("SELECT %1, %2 FROM events e%3 WHERE e.seq > ? ORDER BY e.seq")
+                       .arg(qualified(kEventColumns, "e"), signatureColumns, signatureJoin.arg("e")));
+  if (!downloads.bind(from).run(error) || !events.bind(from).run(error)) return cannot(error);
+  std::string headError;
+  const long long total = std::max(0LL, head(headError).number - from);
+  RowSignatureCheck signatures(*this, systemKeyPins(), from > 0);
   QSqlQuery& dq = downloads.query();
   QSqlQuery& eq = events.query();
   bool dMore = dq.next();
   bool eMore = eq.next();
-  std::string previous = kChainStart;
-  long long expected = 1;
-  auto broken = [&](long long number, const char* table, std::string what) {
-    check.name(number, table, std::move(what));
-  };
+  long long expected = from + 1;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 reported = 0;
   while (dMore || eMore) {
     const bool takeDownload = dMore && (!eMore || dq.value(0).toLongLong() < eq.value(0).toLongLong());
     QSqlQuery& row = takeDownload ? dq : eq;
@@ -804,9 +1170,17 @@ ArchiveCheck ArchiveDb::verify(std::string& error) {
     const long long number = row.value(0).toLongLong();
     const std::string storedPrevious = s(row.value(takeDownload ? 19 : 9));
     const std::string storedHash = s(row.value(takeDownload ? 20 : 10));
+    const int signatureAt = takeDownload ? 24 : 11;
+    RowSignature signature;
+    if (!row.value(signatureAt).isNull()) {
+      signature.key = s(row.value(signatureAt));
+      signature.signature = s(row.value(signatureAt + 1));
+    }
     // Each row is named once, with the first thing of it that does not match; the walk goes
     // on from the hash the row holds, so that one changed row does not hide the others.
     std::string what;
+    std::string signedHash, user, host;
+    bool signOff = false;
     if (number != expected) {
       what = number > expected ? "row " + std::to_string(expected) +
                                      (number - expected > 1 ? " to " + std::to_string(number - 1) + " are"
@@ -815,44 +1189,66 @@ ArchiveCheck ArchiveDb::verify(std::string& error) {
                                : "its number repeats an earlier row's";
     } else if (storedPrevious != previous) {
       what = "its link to the row before does not match";
-    } else {
-      std::string recomputed;
-      std::vector<std::string> texts;
-      if (takeDownload) {
-        ArchivedDownload d = downloadOfRow(row);
-        recomputed = downloadHash(d, previous);
-        texts = {d.loggerId, d.modelCode, d.firmware, d.osUser, d.host, d.programVersion};
-        if (recomputed == storedHash) {
-          // The records: their count and digest as the row holds them.
-          std::string readError;
-          std::optional<ArchivedDownload> whole = load(number, readError);
-          if (!whole)
-            what = "its records cannot be read: " + readError;
-          else if (whole->records.count() != d.recordsReceived)
-            what = "it holds " + std::to_string(whole->records.count()) + " records, not " +
-                   std::to_string(d.recordsReceived);
-          else if (!recordsDigestMatches(whole->records.view(), d.recordsDigest))
-            what = "its records do not match their digest";
-        }
-      } else {
-        const ArchiveEvent e = eventOfRow(row);
-        recomputed = eventHash(e, previous);
-        texts = {e.loggerId, e.osUser, e.host, e.payload};
-      }
-      if (what.empty() && recomputed != storedHash)
-        what = holdsReplacementCharacter(texts)
-                   ? "its stored hash does not match its fields: a text of it holds U+FFFD, stored in place "
-                     "of bytes that were not UTF-8, and the bytes hashed are lost"
-                   : "its stored hash does not match its fields";
     }
-    if (!what.empty()) broken(number, table, std::move(what));
+    std::string recomputed;
+    std::vector<std::string> texts;
+    if (takeDownload) {
+      const ArchivedDownload d = downloadOfRow(row);
+      check.records += d.recordsReceived;
+      recomputed = downloadHash(d, previous);
+      signedHash = archiveDownloadSignedHash(d);
+      user = d.osUser;
+      host = d.host;
+      texts = {d.loggerId, d.modelCode, d.firmware, d.osUser, d.host, d.programVersion};
+      if (what.empty() && recomputed == storedHash)
+        what = recordsFault(*this, d, row.value(23), blocks, options, check);
+    } else {
+      const ArchiveEvent e = eventOfRow(row);
+      recomputed = eventHash(e, previous);
+      signedHash = archiveEventSignedHash(e);
+      signOff = isSignOff(e.kind);
+      user = e.osUser;
+      host = e.host;
+      texts = {e.loggerId, e.osUser, e.host, e.payload};
+    }
+    if (what.empty() && recomputed != storedHash)
+      what = holdsReplacementCharacter(texts)
+                 ? "its stored hash does not match its fields: a text of it holds U+FFFD, stored in place "
+                   "of bytes that were not UTF-8, and the bytes hashed are lost"
+                 : "its stored hash does not match its fields";
+    bool unsignedBefore = false;
+    std::string signatureFault = signatures.row(user, host, signedHash, signOff,
+                                                signature.empty() ? nullptr : &signature, unsignedBefore);
+    if (unsignedBefore) ++check.unsignedRows;
+    if (what.empty()) what = std::move(signatureFault);
+    if (!what.empty()) check.name(number, table, std::move(what));
     previous = storedHash;
     ++check.rows;
     expected = std::max(expected, number) + 1;
     (takeDownload ? dMore : eMore) = row.next();
+    if (options.progress && clock.elapsed() - reported >= 250) {
+      reported = clock.elapsed();
+      options.progress({check.rows, total, check.records, reported / 1000.0});
+    }
   }
-  checkRowSignatures(*this, systemKeyPins(), check, error);
+  signatures.finish(check);
+  if (options.progress) options.progress({check.rows, total, check.records, clock.elapsed() / 1000.0});
+  if (options.checkpoint && check.ok && !storeCheckpoint(check, expected - 1, previous, error)) {
+    check.ok = false;
+    check.what = "the checkpoint cannot be stored: " + error;
+  }
   return check;
+}
+
+bool ArchiveDb::storeCheckpoint(ArchiveCheck& check, long long through, const std::string& hash,
+                                std::string& error) {
+  ArchiveEvent e = newArchiveEvent(ArchiveEventKind::archiveVerified, "",
+                                   "through=" + std::to_string(through) + "; hash=" + hash +
+                                       "; rows=" + std::to_string(check.rows) +
+                                       "; records=" + std::to_string(check.records));
+  if (!storeEvent(e, false, error)) return false;
+  check.checkpointRow = e.number;
+  return true;
 }
 
 // ---- signatures and the chain's head -----------------------------------------------------
@@ -885,7 +1281,7 @@ bool ArchiveDb::storeSignature(const std::string& uuid, const RowSignature& sign
 
 RowSignature ArchiveDb::signatureOf(const std::string& uuid, std::string& error) {
   RowSignature signature;
-  if (readVersion_ != 0 && readVersion_ < 3) return signature;
+  if (!holdsSignatures()) return signature;
   Statement select(
       connection_,
       "SELECT r.signer_key, r.signature, k.account, k.host, k.key_use, k.previous_key, k.endorsement, "
@@ -903,7 +1299,7 @@ RowSignature ArchiveDb::signatureOf(const std::string& uuid, std::string& error)
 
 std::map<std::string, RowSignature> ArchiveDb::signatures(std::string& error) {
   std::map<std::string, RowSignature> all;
-  if (readVersion_ != 0 && readVersion_ < 3) return all;
+  if (!holdsSignatures()) return all;
   Statement select(connection_, "SELECT uuid, signer_key, signature FROM row_signatures");
   if (!select.run(error)) return all;
   while (select.query().next()) {
@@ -916,7 +1312,7 @@ std::map<std::string, RowSignature> ArchiveDb::signatures(std::string& error) {
 
 std::vector<KeyEnrolment> ArchiveDb::enrolments(std::string& error) {
   std::vector<KeyEnrolment> all;
-  if (readVersion_ != 0 && readVersion_ < 3) return all;
+  if (!holdsSignatures()) return all;
   Statement select(connection_,
                    "SELECT signer_key, account, host, key_use, previous_key, endorsement, signature FROM "
                    "key_enrolments ORDER BY n");

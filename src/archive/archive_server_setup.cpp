@@ -16,7 +16,8 @@ namespace {
 
 // Every table of the archive, and what the PCs' role may do with it: the server's own outbox
 // and sent tables stay empty, and are only read (listing asks them).
-constexpr const char* kAddedTables[] = {"downloads", "records", "events", "row_signatures", "key_enrolments"};
+constexpr const char* kAddedTables[] = {"downloads",      "records",        "events",
+                                        "row_signatures", "key_enrolments", "record_blocks"};
 constexpr const char* kReadTables[] = {"schema_version", "outbox", "sent", "signing_authority",
                                        "server_heads"};
 

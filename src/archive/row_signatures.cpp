@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/row_signatures.h"
 
+#include "archive/record_blocks.h"
+
 #include <QString>
 #include <QSysInfo>
 #include <QUuid>
@@ -43,10 +45,6 @@ void sign(Row& row, const SigningKey& key, const std::string& hash) {
   sign(row, key, hash, CurrentAccount().login, hostName());
 }
 
-bool isSignOff(ArchiveEventKind kind) {
-  return kind == ArchiveEventKind::signedReviewed || kind == ArchiveEventKind::signedApproved;
-}
-
 std::vector<std::string> splitKeys(const std::string& text) {
   std::vector<std::string> keys;
   std::string one;
@@ -61,13 +59,11 @@ std::vector<std::string> splitKeys(const std::string& text) {
   return keys;
 }
 
-// What the archive knows of a key, from its enrolment.
-struct KnownKey {
-  KeyEnrolment enrolment;
-  std::string flaw;  // why the enrolment does not hold ("" when it does)
-};
-
 }  // namespace
+
+bool isSignOff(ArchiveEventKind kind) {
+  return kind == ArchiveEventKind::signedReviewed || kind == ArchiveEventKind::signedApproved;
+}
 
 std::string keyEnrolmentText(const KeyEnrolment& k) {
   return "velmo key enrolment 1\nkey " + k.key + "\naccount " + archiveStoredText(k.account) + "\nhost " +
@@ -106,6 +102,7 @@ void signDownloadAs(ArchivedDownload& download, const SigningKey& key, const std
   giveUuid(download);
   download.recordsReceived = download.records.count();
   if (download.recordsDigest.empty()) download.recordsDigest = recordsDigest(download.records.view());
+  if (!download.packedDigest) download.packedDigest = packedDigestOf(download.records);
   sign(download, key, archiveDownloadSignedHash(download), account, host);
 }
 
@@ -146,27 +143,16 @@ KeyPins systemKeyPins() {
   return pins;
 }
 
-void checkRowSignatures(ArchiveDb& db, const KeyPins& pins, ArchiveCheck& check, std::string& error) {
+RowSignatureCheck::RowSignatureCheck(ArchiveDb& db, KeyPins pins, bool signedBefore)
+    : pins_(std::move(pins)), signing_(signedBefore) {
   std::string readError;
-  const std::map<std::string, RowSignature> signatures = db.signatures(readError);
   const std::vector<KeyEnrolment> enrolments = db.enrolments(readError);
-  const std::vector<ArchiveListEntry> downloads = db.list({}, readError);
-  const std::vector<ArchiveEvent> events = db.events(readError);
-  auto broken = [&](long long number, const char* table, std::string what) {
-    check.name(number, table, std::move(what));
-  };
-  // A row the chain names already is named once, with that.
-  std::set<long long> named;
-  for (const ArchiveCheck::Broken& b : check.broken) named.insert(b.row);
   if (!readError.empty()) {
-    broken(0, "row_signatures", "the signatures cannot be read: " + readError);
-    if (error.empty()) error = readError;
+    readError_ = "the signatures cannot be read: " + readError;
     return;
   }
-
   // The enrolments in the order stored: the first key of an account, PC and use stands on its
   // own signature; each later one must name the key before it and carry its signature.
-  std::map<std::string, KnownKey> keys;
   std::map<std::string, std::string> current;  // account, PC and use to its last key
   for (const KeyEnrolment& k : enrolments) {
     KnownKey known{k, ""};
@@ -180,64 +166,47 @@ void checkRowSignatures(ArchiveDb& db, const KeyPins& pins, ArchiveCheck& check,
                      " without that key's signature";
     }
     if (known.flaw.empty()) current[scope] = k.key;
-    keys.emplace(k.key, known);
+    keys_.emplace(k.key, known);
   }
+}
 
-  // Every row in chain order. Rows before the first signed one were stored before the archive
-  // signed its rows; after it, a row without a signature is named.
-  struct Row {
-    long long number;
-    bool download;
-    std::size_t index;
-  };
-  std::vector<Row> rows;
-  for (std::size_t i = 0; i < downloads.size(); ++i) rows.push_back({downloads[i].number, true, i});
-  for (std::size_t i = 0; i < events.size(); ++i) rows.push_back({events[i].number, false, i});
-  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.number < b.number; });
-  bool signing = false;
-  for (const Row& row : rows) {
-    const ArchivedDownload* d = row.download ? &downloads[row.index] : nullptr;
-    const ArchiveEvent* e = row.download ? nullptr : &events[row.index];
-    const std::string& uuid = d ? d->uuid : e->uuid;
-    const std::string& user = d ? d->osUser : e->osUser;
-    const std::string& host = d ? d->host : e->host;
-    const char* table = d ? "downloads" : "events";
-    const auto found = signatures.find(uuid);
-    if (found == signatures.end()) {
-      if (signing && named.count(row.number) == 0)
-        broken(row.number, table, "it carries no signature");
-      else if (!signing)
-        ++check.unsignedRows;
-      continue;
-    }
-    signing = true;
-    const RowSignature& sig = found->second;
-    const std::string hash = d ? archiveDownloadSignedHash(*d) : archiveEventSignedHash(*e);
-    const auto key = keys.find(sig.key);
-    // A key the site pinned for the account stands on the site's word, whatever its enrolment
-    // says (a key made after a password change, which the old one could not sign).
-    const auto pinnedKeys = pins.keys.find(user);
-    const bool pinned =
-        pinnedKeys != pins.keys.end() &&
-        std::find(pinnedKeys->second.begin(), pinnedKeys->second.end(), sig.key) != pinnedKeys->second.end();
-    std::string what;
-    if (!signatureHolds(sig.key, hash, sig.signature)) {
-      what = "its signature does not match it";
-    } else if (key == keys.end()) {
-      what = "it is signed with a key the archive has not enrolled (" + sig.key.substr(0, 16) + "…)";
-    } else if (!key->second.flaw.empty() && !pinned) {
-      what = "it is signed with a key that does not hold: " + key->second.flaw;
-    } else if (key->second.enrolment.account != user || key->second.enrolment.host != host) {
-      what = "it names " + user + " on " + host + " but is signed with the key of " +
-             key->second.enrolment.account + " on " + key->second.enrolment.host;
-    } else if (e != nullptr && isSignOff(e->kind) && key->second.enrolment.use != kSignOffKeyUse) {
-      what = "it is a sign-off not signed with the signer's password-sealed key";
-    } else if (!pins.keys.empty() && !pinned) {
-      what = "it is signed with a key not pinned for " + user + " (" + sig.key.substr(0, 16) + "…)";
-    }
-    if (!what.empty() && named.count(row.number) == 0) broken(row.number, table, std::move(what));
+std::string RowSignatureCheck::row(const std::string& user, const std::string& host,
+                                   const std::string& signedHash, bool signOff, const RowSignature* sig,
+                                   bool& unsignedBefore) {
+  unsignedBefore = false;
+  // Rows before the first signed one were stored before the archive signed its rows; after it,
+  // a row without a signature is named.
+  if (sig == nullptr || sig->empty()) {
+    if (signing_) return "it carries no signature";
+    unsignedBefore = true;
+    return {};
   }
-  if (!pins.error.empty()) broken(0, "keys", pins.error);
+  signing_ = true;
+  const auto key = keys_.find(sig->key);
+  // A key the site pinned for the account stands on the site's word, whatever its enrolment
+  // says (a key made after a password change, which the old one could not sign).
+  const auto pinnedKeys = pins_.keys.find(user);
+  const bool pinned =
+      pinnedKeys != pins_.keys.end() &&
+      std::find(pinnedKeys->second.begin(), pinnedKeys->second.end(), sig->key) != pinnedKeys->second.end();
+  if (!signatureHolds(sig->key, signedHash, sig->signature)) return "its signature does not match it";
+  if (key == keys_.end())
+    return "it is signed with a key the archive has not enrolled (" + sig->key.substr(0, 16) + "…)";
+  if (!key->second.flaw.empty() && !pinned)
+    return "it is signed with a key that does not hold: " + key->second.flaw;
+  if (key->second.enrolment.account != user || key->second.enrolment.host != host)
+    return "it names " + user + " on " + host + " but is signed with the key of " +
+           key->second.enrolment.account + " on " + key->second.enrolment.host;
+  if (signOff && key->second.enrolment.use != kSignOffKeyUse)
+    return "it is a sign-off not signed with the signer's password-sealed key";
+  if (!pins_.keys.empty() && !pinned)
+    return "it is signed with a key not pinned for " + user + " (" + sig->key.substr(0, 16) + "…)";
+  return {};
+}
+
+void RowSignatureCheck::finish(ArchiveCheck& check) const {
+  if (!readError_.empty()) check.name(0, "row_signatures", readError_);
+  if (!pins_.error.empty()) check.name(0, "keys", pins_.error);
   std::stable_sort(
       check.broken.begin(), check.broken.end(),
       [](const ArchiveCheck::Broken& a, const ArchiveCheck::Broken& b) { return a.row < b.row; });

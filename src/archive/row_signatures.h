@@ -29,6 +29,9 @@
 std::string archiveDownloadSignedHash(const ArchivedDownload& download);
 std::string archiveEventSignedHash(const ArchiveEvent& event);
 
+// A review or an approval: signed with the signer's password-sealed key.
+bool isSignOff(ArchiveEventKind kind);
+
 // The enrolment of `key` for `account` on `host`, signed by the key itself.
 KeyEnrolment keyEnrolment(const SigningKey& key, const std::string& account, const std::string& host);
 // The text an enrolment's signatures cover.
@@ -53,7 +56,26 @@ KeyPins systemKeyPins();
 // A test's file in place of the system's ("" restores it).
 void setKeyPinsFileForTests(const std::string& path);
 
-// Checks the signature of every row against the enrolled (and pinned) keys, adding each row
-// that does not hold to `check`; rows stored before the archive signed its rows are counted in
-// check.unsignedRows.
-void checkRowSignatures(ArchiveDb& db, const KeyPins& pins, ArchiveCheck& check, std::string& error);
+// Checks each row's signature against the enrolled (and pinned) keys, row by row in chain
+// order, as verify walks the chain.
+class RowSignatureCheck {
+ public:
+  // `signedBefore`: the walk starts after rows that were signed (at a checkpoint).
+  RowSignatureCheck(ArchiveDb& db, KeyPins pins, bool signedBefore);
+  // What does not hold of a row's signature ("" when it holds); `unsignedBefore` when the row
+  // was stored before the archive signed its rows (no failure). `sig` null when it has none.
+  std::string row(const std::string& user, const std::string& host, const std::string& signedHash,
+                  bool signOff, const RowSignature* sig, bool& unsignedBefore);
+  // Names what stood in the way of the whole check, and puts the check's rows in order.
+  void finish(ArchiveCheck& check) const;
+
+ private:
+  struct KnownKey {
+    KeyEnrolment enrolment;
+    std::string flaw;
+  };
+  KeyPins pins_;
+  bool signing_ = false;
+  std::map<std::string, KnownKey> keys_;
+  std::string readError_;
+};

@@ -19,6 +19,7 @@
 #include "core/local_settings.h"
 #include "core/more_texts.h"
 #include "platform/account/account.h"
+#include "trip/excursions.h"
 
 namespace {
 
@@ -37,11 +38,15 @@ constexpr CommandEntry kCommandHelp[] = {
     {"export N --out FILE [--csv | --report]", "ArchiveHelpExport",
      "writes download N as a data file of the monitor, as CSV, or as the trip\nreport (a PDF, against the "
      "logger's saved limit profile)"},
-    {"verify", "ArchiveHelpVerify",
+    {"verify [--checkpoint | --since-checkpoint] [--records]", "ArchiveHelpVerify",
      "walks the chain of hashes over every download and event, checks each\ndownload's records against "
      "their digest and each row's signature; names\nevery row that does not match, and their count. With a "
      "server: the local\narchive, the server, that the server holds every row the local archive has\nsent, "
-     "and each with the hash it had there when it was sent"},
+     "and each with the hash it had there when it was sent.\n--checkpoint: when all holds, also stores a "
+     "signed checkpoint of the row it\nverified through; --since-checkpoint: walks only the rows after the "
+     "last\ncheckpoint, from the hash it verified (a row changed before it is left\nto a whole verify); "
+     "--records: also reads every download's records\nagainst their records digest, not only their packed "
+     "blocks' hashes"},
     {"verify --witness HASH", "ArchiveHelpWitness",
      "confirms that the archive still holds the row with the chain head HASH that\na trip report or CSV "
      "export "
@@ -86,6 +91,9 @@ constexpr CommandEntry kCommandOptions[] = {
     {"--writer ROLE", "", "", "writer", "ROLE"},
     {"--service NAME", "", "", "service", "NAME"},
     {"--witness HASH", "", "", "witness", "HASH"},
+    {"--checkpoint", "", "", "checkpoint"},
+    {"--since-checkpoint", "", "", "since-checkpoint"},
+    {"--records", "", "", "records"},
 };
 
 // The command each of those options belongs to.
@@ -96,6 +104,8 @@ constexpr std::pair<const char*, ArchiveOptions::Command> kOptionCommands[] = {
     {"meaning", ArchiveOptions::Command::sign},       {"comment", ArchiveOptions::Command::sign},
     {"password-fd", ArchiveOptions::Command::sign},   {"writer", ArchiveOptions::Command::init},
     {"service", ArchiveOptions::Command::init},       {"witness", ArchiveOptions::Command::verify},
+    {"checkpoint", ArchiveOptions::Command::verify},  {"since-checkpoint", ArchiveOptions::Command::verify},
+    {"records", ArchiveOptions::Command::verify},
 };
 
 constexpr std::pair<std::string_view, ArchiveOptions::Command> kCommandWords[] = {
@@ -108,7 +118,7 @@ constexpr std::pair<std::string_view, ArchiveOptions::Command> kCommandWords[] =
 constexpr CommandEntry kExitHelp[] = {
     {"0", "ArchiveHelpExit0", "done"},
     {"1", "ArchiveHelpExit1", "the command line is wrong"},
-    {"2", "ArchiveHelpExit2", "the archive cannot be opened"},
+    {"2", "ArchiveHelpExit2", "the archive cannot be opened, or holds no checkpoint for --since-checkpoint"},
     {"3", "ArchiveHelpExit3",
      "verify found a row that does not match its hash or its signature, or a\nwitness the archive no longer "
      "holds whole (or export, records that do not\nmatch their digest)"},
@@ -173,8 +183,9 @@ std::optional<OpenedArchive> openArchive(const ArchiveOptions& o, std::ostream& 
   const ArchiveSettings settings = o.archivePath.empty() ? readArchiveSettings() : ArchiveSettings{};
   // Reading a file never writes it: --archive, and the local archive when it is the only one.
   using Command = ArchiveOptions::Command;
+  // A checkpoint is stored into the archive verified.
   const bool reads = o.command == Command::list || o.command == Command::exportDownload ||
-                     o.command == Command::verify || o.command == Command::keys;
+                     (o.command == Command::verify && !o.checkpoint) || o.command == Command::keys;
   const bool readOnly =
       reads && (!o.archivePath.empty() ||
                 (settings.invalid.empty() && settings.database == ArchiveSettings::Database::sqlite));
@@ -330,16 +341,66 @@ void sayBrokenRows(const std::vector<ArchiveCheck::Broken>& rows, const std::str
         << "\n";
 }
 
-ArchiveExit verifyOne(ArchiveDb& db, const std::string& name, std::ostream& out, std::ostream& err) {
+ArchiveExit verifyOne(ArchiveDb& db, const std::string& name, const ArchiveOptions& o, std::ostream& out,
+                      std::ostream& err) {
   std::string error;
-  const ArchiveCheck check = db.verify(error);
+  ArchiveVerifyOptions options;
+  options.checkpoint = o.checkpoint;
+  options.sinceCheckpoint = o.sinceCheckpoint;
+  options.records = o.records;
+  bool shown = false;
+  // On a terminal, the walk's progress in place on standard error: rows, records, time left.
+  if (o.progressOnTerminal)
+    options.progress = [&](const ArchiveVerifyProgress& p) {
+      const double left =
+          p.rows > 0 && p.totalRows > p.rows ? p.seconds * (p.totalRows - p.rows) / p.rows : 0;
+      err << "\r" << name << ": "
+          << replaced(
+                 replaced(
+                     replaced(replaced(moreText("ArchiveVerifyProgress",
+                                                "{rows} of {total} rows, {records} records, {left} left"),
+                                       "rows", std::to_string(p.rows)),
+                              "total", std::to_string(p.totalRows)),
+                     "records", std::to_string(p.records)),
+                 "left", tripDurationText(static_cast<long long>(left + 59) / 60 * 60))
+          << "   " << std::flush;
+      shown = true;
+    };
+  const ArchiveCheck check = db.verify(options, error);
+  if (shown) err << "\n";
   sayUnsigned(check, name, out);
   if (check.ok) {
-    out << replaced(replaced(moreText("ArchiveVerified", "{archive}: the chain holds, {rows} rows verified"),
-                             "archive", name),
-                    "rows", std::to_string(check.rows))
-        << "\n";
+    if (check.fromRow > 0 || o.sinceCheckpoint)
+      out << replaced(
+                 replaced(replaced(replaced(moreText("ArchiveVerifiedSince",
+                                                     "{archive}: the chain holds from the checkpoint of "
+                                                     "{when} (row {from}) on, {rows} rows after it verified"),
+                                            "archive", name),
+                                   "when", check.checkpointUtc),
+                          "from", std::to_string(check.fromRow)),
+                 "rows", std::to_string(check.rows))
+          << "\n";
+    else
+      out << replaced(
+                 replaced(moreText("ArchiveVerified", "{archive}: the chain holds, {rows} rows verified"),
+                          "archive", name),
+                 "rows", std::to_string(check.rows))
+          << "\n";
+    if (check.checkpointRow > 0)
+      out << replaced(
+                 replaced(moreText("ArchiveCheckpointStored", "{archive}: checkpoint stored as row {row}"),
+                          "archive", name),
+                 "row", std::to_string(check.checkpointRow))
+          << "\n";
     return ArchiveExit::ok;
+  }
+  if (check.noCheckpoint) {
+    err << "velmo-archive: "
+        << replaced(moreText("ArchiveNoCheckpoint",
+                             "{archive} holds no checkpoint yet: verify it whole with --checkpoint first"),
+                    "archive", name)
+        << "\n";
+    return ArchiveExit::cannotOpen;
   }
   if (check.broken.empty()) {
     err << "velmo-archive: "
@@ -395,7 +456,8 @@ ArchiveExit verifyWitness(ArchiveDb& db, const std::string& name, const std::str
   return check.whole() ? ArchiveExit::ok : ArchiveExit::brokenChain;
 }
 
-ArchiveExit verify(OpenedArchive& opened, const std::string& witness, std::ostream& out, std::ostream& err) {
+ArchiveExit verify(OpenedArchive& opened, const ArchiveOptions& o, std::ostream& out, std::ostream& err) {
+  const std::string& witness = o.witness;
   if (!witness.empty()) {
     if (opened.configured == nullptr) return verifyWitness(*opened.db, opened.fileName, witness, out, err);
     Archive& archive = *opened.configured;
@@ -410,9 +472,9 @@ ArchiveExit verify(OpenedArchive& opened, const std::string& witness, std::ostre
       return verifyWitness(*archive.server(), moreText("ArchiveServer", "the server"), witness, out, err);
     return verifyWitness(archive.local(), readArchiveSettings().sqlitePath, witness, out, err);
   }
-  if (opened.configured == nullptr) return verifyOne(*opened.db, opened.fileName, out, err);
+  if (opened.configured == nullptr) return verifyOne(*opened.db, opened.fileName, o, out, err);
   Archive& archive = *opened.configured;
-  ArchiveExit exit = verifyOne(archive.local(), readArchiveSettings().sqlitePath, out, err);
+  ArchiveExit exit = verifyOne(archive.local(), readArchiveSettings().sqlitePath, o, out, err);
   auto worse = [&exit](ArchiveExit other) {
     if (exit == ArchiveExit::ok || other == ArchiveExit::brokenChain) exit = other;
   };
@@ -427,7 +489,7 @@ ArchiveExit verify(OpenedArchive& opened, const std::string& witness, std::ostre
     return exit;
   }
   const std::string server = moreText("ArchiveServer", "the server");
-  worse(verifyOne(*archive.server(), server, out, err));
+  worse(verifyOne(*archive.server(), server, o, out, err));
   // What the local archive holds for the server: each row marked sent is on the server.
   std::string error;
   const Archive::SentCheck sent = archive.checkSent(error);
@@ -674,6 +736,14 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
     return line.isSet(name);
   };
   o.latest = line.isSet("latest");
+  o.checkpoint = line.isSet("checkpoint");
+  o.sinceCheckpoint = line.isSet("since-checkpoint");
+  o.records = line.isSet("records");
+  if (o.checkpoint && o.sinceCheckpoint) {
+    error = "--checkpoint and --since-checkpoint do not go together: a checkpoint follows a whole verify";
+    return result;
+  }
+
   o.csv = line.isSet("csv");
   o.report = line.isSet("report");
   value("logger", o.loggerId);
@@ -700,6 +770,8 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
     if (ec != std::errc() || ptr != end || o.passwordFd < 0)
       error = "--password-fd takes a descriptor number";
   }
+  if (error.empty() && !o.witness.empty() && (o.checkpoint || o.sinceCheckpoint || o.records))
+    error = "--witness checks one chain head only, without --checkpoint, --since-checkpoint or --records";
   if (!error.empty() || o.help) return result;
   if (o.command == Command::none)
     error = "a command is required: list, export, verify, sync, sign, init or keys (see --help)";
@@ -764,7 +836,7 @@ ArchiveExit runArchiveCommand(const ArchiveOptions& o, std::ostream& out, std::o
   switch (o.command) {
     case ArchiveOptions::Command::list: return list(o, *opened->db, out, err);
     case ArchiveOptions::Command::exportDownload: return exportDownload(o, *opened->db, out, err);
-    case ArchiveOptions::Command::verify: return verify(*opened, o.witness, out, err);
+    case ArchiveOptions::Command::verify: return verify(*opened, o, out, err);
     case ArchiveOptions::Command::sync: return sync(*opened, out, err);
     case ArchiveOptions::Command::keys: return listKeys(*opened->db, out, err);
     case ArchiveOptions::Command::sign: return signDownload(o, *opened, out, err);

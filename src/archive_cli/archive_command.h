@@ -36,12 +36,16 @@ struct ArchiveOptions {
   std::string outPath;      // export --out
   bool csv = false;
   bool report = false;
-  std::string meaning;  // sign --meaning: "reviewed" or "approved"
-  std::string comment;  // sign --comment
-  int passwordFd = -1;  // sign --password-fd: the password's first line is read from it
-  std::string writer;   // init --writer: the PCs' role
-  std::string service;  // init --service: the libpq service of the server ("" for local.ini's)
-  std::string witness;  // verify --witness: a chain head a report or export carries
+  std::string meaning;              // sign --meaning: "reviewed" or "approved"
+  std::string comment;              // sign --comment
+  int passwordFd = -1;              // sign --password-fd: the password's first line is read from it
+  std::string writer;               // init --writer: the PCs' role
+  std::string service;              // init --service: the libpq service of the server ("" for local.ini's)
+  std::string witness;              // verify --witness: a chain head a report or export carries
+  bool checkpoint = false;          // verify --checkpoint: store a checkpoint when all holds
+  bool sinceCheckpoint = false;     // verify --since-checkpoint: walk only what the last one did not
+  bool records = false;             // verify --records: read every download's records too
+  bool progressOnTerminal = false;  // standard error is a terminal: verify shows its progress
   bool help = false;
 };
 

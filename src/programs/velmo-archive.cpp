@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmo-archive: the archive of downloads from a shell, without a window.
 
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@ int main(int argc, char** argv) {
     std::cout << programVersionText("velmo-archive");
     return static_cast<int>(ArchiveExit::ok);
   }
-  const ParsedArchiveOptions parsed = parseArchiveOptions(args);
+  ParsedArchiveOptions parsed = parseArchiveOptions(args);
+  parsed.options.progressOnTerminal = isatty(STDERR_FILENO) == 1;
   if (parsed.options.help) {
     loadArchiveLanguage();
     std::cout << archiveHelpText();

@@ -219,14 +219,42 @@ TEST_F(ArchiveProgramTest, AnArchiveOfThePreviousReleaseVerifiesAndShowsItsSignO
 }
 #endif
 
+// A whole verify stores a checkpoint; a verify from it walks only the rows after it, and says
+// from where. Without one it says so and fails, never passing an archive it did not walk.
+TEST_F(ArchiveProgramTest, AVerifyFromTheLastCheckpointWalksOnlyWhatCameAfter) {
+  ProgramResult r = run({"verify", "--since-checkpoint"});
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_NE(r.err.find("holds no checkpoint yet"), std::string::npos) << r.err;
+  r = run({"verify", "--checkpoint", "--since-checkpoint"});
+  EXPECT_EQ(r.status, 1) << r.err;
+
+  r = run({"verify", "--checkpoint"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(" 3 rows verified"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("checkpoint stored as row 4"), std::string::npos) << r.out;
+  {
+    std::string error;
+    auto db = ArchiveDb::openSqlite(path, error);
+    ASSERT_TRUE(db) << error;
+    ArchivedDownload later = sampleDownload(60, 7, "ROOM7");
+    ASSERT_TRUE(db->storeDownload(later, false, error)) << error;
+  }
+  r = run({"verify", "--since-checkpoint"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("(row 3) on, 2 rows after it verified"), std::string::npos) << r.out;
+  r = run({"verify", "--records"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(" 5 rows verified"), std::string::npos) << r.out;
+}
+
 TEST_F(ArchiveProgramTest, VerifyAndExportRefuseARowChangedByHand) {
   ProgramResult r = run({"verify"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find(" 3 rows"), std::string::npos) << r.out;
   {
     RawSqlite raw(path);
-    ASSERT_EQ(raw.run("DROP TRIGGER records_no_update"), "");
-    ASSERT_EQ(raw.run("UPDATE records SET t1 = t1 - 5 WHERE download_seq = 2 AND idx = 3"), "");
+    ASSERT_EQ(raw.run("DROP TRIGGER record_blocks_no_update"), "");
+    ASSERT_EQ(raw.changePackedRecord(2, 3, [](RecordSet& r, std::size_t i) { r.channels[0][i] -= 5; }), "");
   }
   r = run({"verify"});
   EXPECT_EQ(r.status, 3) << r.err;

@@ -50,6 +50,10 @@ inline std::vector<std::string> hashedFields(const QSqlQuery& row, bool download
       fields.push_back("limits");
       fields.push_back(row.value("limits").toString().toStdString());
     }
+    if (!row.value("packed_digest").isNull()) {
+      fields.push_back("packed");
+      fields.push_back(row.value("packed_digest").toString().toStdString());
+    }
   } else {
     for (const char* c : kEvent) fields.push_back(row.value(c).toString().toStdString());
   }

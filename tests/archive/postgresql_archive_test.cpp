@@ -160,8 +160,9 @@ TEST_F(PostgresqlArchiveTest, TriggersRefuseChangesAndVerifyFindsARowChangedByHa
 
   RawPostgresql raw(database);
   ASSERT_TRUE(raw.ok()) << raw.error();
-  for (const char* change : {"UPDATE downloads SET logger_id = 'X' WHERE seq = 2", "DELETE FROM records",
-                             "TRUNCATE events", "UPDATE schema_version SET version = 9"}) {
+  for (const char* change :
+       {"UPDATE downloads SET logger_id = 'X' WHERE seq = 2", "DELETE FROM record_blocks", "TRUNCATE events",
+        "UPDATE schema_version SET version = 9"}) {
     const std::string refused = raw.run(change);
     EXPECT_NE(refused.find("append-only"), std::string::npos) << change << ": " << refused;
   }
@@ -193,9 +194,7 @@ TEST_F(PostgresqlArchiveTest, ThePcThatSentRowsNamesAServerCutAtItsEnd) {
   RawPostgresql raw(database);
   ASSERT_TRUE(raw.ok()) << raw.error();
   for (const char* cut :
-       {"ALTER TABLE records DISABLE TRIGGER records_append_only",
-        "ALTER TABLE downloads DISABLE TRIGGER downloads_append_only",
-        "DELETE FROM records WHERE download_seq = 3", "DELETE FROM downloads WHERE seq = 3"})
+       {"ALTER TABLE downloads DISABLE TRIGGER downloads_append_only", "DELETE FROM downloads WHERE seq = 3"})
     ASSERT_EQ(raw.run(cut), "") << cut;
   check = archive->server()->verify(error);
   EXPECT_TRUE(check.ok) << "the chain cut at its end still holds: " << check.what;
@@ -283,14 +282,15 @@ TEST_F(PostgresqlArchiveTest, WhyASendFailedIsToldAsItIs) {
     ASSERT_EQ(raw.run("CREATE FUNCTION die() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM "
                       "pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$"),
               "");
-    ASSERT_EQ(raw.run("CREATE TRIGGER die BEFORE INSERT ON records FOR EACH ROW EXECUTE FUNCTION die()"), "");
+    ASSERT_EQ(raw.run("CREATE TRIGGER die BEFORE INSERT ON downloads FOR EACH ROW EXECUTE FUNCTION die()"),
+              "");
     const Archive::Synced synced = archive->sync();
     EXPECT_FALSE(synced.reached);
     EXPECT_EQ(static_cast<int>(synced.failure), static_cast<int>(Archive::Failure::unreached));
     EXPECT_EQ(synced.left, 1);
     EXPECT_GT(synced.error.size(), 10u) << synced.error;
     EXPECT_EQ(archive->serverError(), synced.error);
-    ASSERT_EQ(raw.run("DROP TRIGGER die ON records"), "");
+    ASSERT_EQ(raw.run("DROP TRIGGER die ON downloads"), "");
   }
   {
     SCOPED_TRACE("the local archive cannot mark a row sent");

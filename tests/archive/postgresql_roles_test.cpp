@@ -87,7 +87,7 @@ TEST_F(PostgresqlRolesTest, TheWriterStoresListsSignsAndVerifiesButCannotChangeO
   for (const char* attack : {
            "UPDATE downloads SET os_user = 'someone_else' WHERE seq = 1",
            "UPDATE events SET writer_role = 'someone_else'",
-           "DELETE FROM records",
+           "DELETE FROM record_blocks",
            "TRUNCATE events",
            "TRUNCATE schema_version",
            "ALTER TABLE downloads DISABLE TRIGGER downloads_append_only",
@@ -386,7 +386,10 @@ TEST_F(ArchiveInitProgramTest, TheOwnerSetsUpTheServerAndThePCsAreToldWhatIsMiss
       {{"init", "--writer", writer, "--archive", "x.sqlite"}, testDatabase.owner(), 1, "SQLite"},
       {{"init", "--writer", testDatabase.owner()}, testDatabase.owner(), 10, "another role than"},
       {{"init", "--writer", writer, "--service", "nosuch"}, testDatabase.owner(), 2, "nosuch"},
-      {{"init", "--writer", writer}, testDatabase.owner(), 0, "is made (schema 5)"},
+      {{"init", "--writer", writer},
+       testDatabase.owner(),
+       0,
+       "is made (schema " + std::to_string(ArchiveDb::kSchemaVersion) + ")"},
       {{"init", "--writer", writer}, testDatabase.owner(), 0, "is up to date"},
       // The PCs' role holds nothing of it to set up.
       {{"init", "--writer", testDatabase.owner()}, writer, 10, "belong to another role"},

@@ -87,7 +87,8 @@ class RowSignaturesTest : public ::testing::Test {
     return number;
   }
 
-  // A copy of download 1 added by hand as a new download, with its records and a correct hash.
+  // A copy of download 1 added by hand as a new download, referring to its records, with a correct
+  // hash.
   long long forgeDownloadCopy() {
     std::string error;
     const ArchiveDb::Head head = db->head(error);
@@ -104,19 +105,16 @@ class RowSignaturesTest : public ::testing::Test {
     fields[1] = "forged-download";
     fields.push_back("limits");
     fields.push_back(row.value("limits").toString().toStdString());
+    fields.push_back("packed");
+    fields.push_back(row.value("packed_digest").toString().toStdString());
     const std::string hash = chainHash(head.hash, fields);
     EXPECT_EQ(
         run(QString("INSERT INTO downloads SELECT %1, 'forged-download', logger_id, model_index, model, "
                     "firmware, downloaded_utc, utc_offset, os_user, host, program_version, first_clock, "
                     "sample_interval, unit, announced, values_announced, received, outcome, records_digest, "
-                    "'%2', '%3', limits FROM downloads WHERE seq = 1")
+                    "'%2', '%3', limits, blocks, packed_digest FROM downloads WHERE seq = 1")
                 .arg(number)
                 .arg(QString::fromStdString(head.hash), QString::fromStdString(hash))),
-        "");
-    EXPECT_EQ(
-        run(QString(
-                "INSERT INTO records SELECT %1, idx, clock, t1, t2, rh FROM records WHERE download_seq = 1")
-                .arg(number)),
         "");
     return number;
   }

@@ -185,21 +185,26 @@ TEST_F(SqliteArchiveTest, VerifyNamesTheFirstRowChangedByHand) {
   struct Case {
     const char* what;
     const char* trigger;  // dropped first
-    const char* change;
-    long long row;  // the row verify names
+    const char* change;   // statements, or "record 2 17": the download's record changed by `record`
+    long long row;        // the row verify names
     const char* table;
+    std::function<void(RecordSet&, std::size_t)> record = nullptr;
+  };
+  auto value = [](RecordSet& r, std::size_t i) { r.channels[0][i] += 0.1; };
+  auto clock = [](RecordSet& r, std::size_t i) { r.clocks[i] += 60; };
+  auto removed = [](RecordSet& r, std::size_t i) {
+    r.clocks.erase(r.clocks.begin() + static_cast<std::ptrdiff_t>(i));
+    for (auto& channel : r.channels)
+      if (!channel.empty()) channel.erase(channel.begin() + static_cast<std::ptrdiff_t>(i));
   };
   const Case cases[] = {
       {"a download's identifier", "downloads_no_update",
        "UPDATE downloads SET logger_id = 'OTHER' WHERE seq = 2", 2, "downloads"},
       {"a download's outcome", "downloads_no_update",
        "UPDATE downloads SET outcome = 'complete' WHERE seq = 4", 4, "downloads"},
-      {"a record's value", "records_no_update",
-       "UPDATE records SET t1 = t1 + 1 WHERE download_seq = 2 AND idx = 17", 2, "downloads"},
-      {"a record's clock", "records_no_update",
-       "UPDATE records SET clock = clock + 60 WHERE download_seq = 4 AND idx = 0", 4, "downloads"},
-      {"a record removed", "records_no_delete", "DELETE FROM records WHERE download_seq = 2 AND idx = 99", 2,
-       "downloads"},
+      {"a record's value", "record_blocks_no_update", "record 2 17", 2, "downloads", value},
+      {"a record's clock", "record_blocks_no_update", "record 4 0", 4, "downloads", clock},
+      {"a record removed", "record_blocks_no_update", "record 2 99", 2, "downloads", removed},
       {"an event's payload", "events_no_update", "UPDATE events SET payload = 'nothing' WHERE seq = 3", 3,
        "events"},
       {"a download removed", "downloads_no_delete",
@@ -236,10 +241,19 @@ TEST_F(SqliteArchiveTest, VerifyNamesTheFirstRowChangedByHand) {
       RawSqlite raw(own.file("a.sqlite"));
       ASSERT_TRUE(raw.ok());
       // The change is refused while the trigger stands.
-      const QString change = QString(c.change).section("; ", -1);
-      EXPECT_NE(raw.run(change), "");
-      ASSERT_EQ(raw.run(QString("DROP TRIGGER %1").arg(c.trigger)), "");
-      for (const QString& statement : QString(c.change).split("; ")) ASSERT_EQ(raw.run(statement), "");
+      if (c.record) {
+        const QStringList at = QString(c.change).split(" ");
+        const long long download = at[1].toLongLong();
+        const int index = at[2].toInt();
+        EXPECT_NE(raw.changePackedRecord(download, index, c.record), "");
+        ASSERT_EQ(raw.run(QString("DROP TRIGGER %1").arg(c.trigger)), "");
+        ASSERT_EQ(raw.changePackedRecord(download, index, c.record), "");
+      } else {
+        const QString change = QString(c.change).section("; ", -1);
+        EXPECT_NE(raw.run(change), "");
+        ASSERT_EQ(raw.run(QString("DROP TRIGGER %1").arg(c.trigger)), "");
+        for (const QString& statement : QString(c.change).split("; ")) ASSERT_EQ(raw.run(statement), "");
+      }
     }
     auto archive = ArchiveDb::openSqlite(own.file("a.sqlite"), error);
     ASSERT_TRUE(archive) << error;
@@ -261,9 +275,9 @@ TEST_F(SqliteArchiveTest, VerifyNamesEveryRowThatDoesNotMatch) {
     RawSqlite raw(path);
     ASSERT_TRUE(raw.ok());
     ASSERT_EQ(raw.run("DROP TRIGGER downloads_no_update"), "");
-    ASSERT_EQ(raw.run("DROP TRIGGER records_no_update"), "");
+    ASSERT_EQ(raw.run("DROP TRIGGER record_blocks_no_update"), "");
     ASSERT_EQ(raw.run("UPDATE downloads SET host = 'elsewhere' WHERE seq = 2"), "");
-    ASSERT_EQ(raw.run("UPDATE records SET t1 = t1 + 1 WHERE download_seq = 4 AND idx = 3"), "");
+    ASSERT_EQ(raw.changePackedRecord(4, 3, [](RecordSet& r, std::size_t i) { r.channels[0][i] += 1; }), "");
   }
   std::string error;
   db = ArchiveDb::openSqlite(path, error);
@@ -275,7 +289,8 @@ TEST_F(SqliteArchiveTest, VerifyNamesEveryRowThatDoesNotMatch) {
   EXPECT_EQ(check.broken[0].row, 2);
   EXPECT_EQ(check.broken[0].what, "its stored hash does not match its fields");
   EXPECT_EQ(check.broken[1].row, 4);
-  EXPECT_EQ(check.broken[1].what, "its records do not match their digest");
+  EXPECT_EQ(check.broken[1].what,
+            "its records do not match: block 4 has changed: its bytes are not those it is named by");
 }
 
 // Identifiers that are not UTF-8 (a Latin-1 "ü", a UTF-8 name cut inside a character) and
@@ -357,8 +372,9 @@ TEST_F(SqliteArchiveTest, TriggersRefuseEveryChangeAndDeletion) {
     const char* table;
     const char* column;
   };
-  const Case cases[] = {{"downloads", "logger_id"}, {"records", "clock"}, {"events", "payload"},
-                        {"outbox", "uuid"},         {"sent", "sent_utc"}, {"schema_version", "applied_utc"}};
+  const Case cases[] = {{"downloads", "logger_id"}, {"record_blocks", "block_hash"},
+                        {"events", "payload"},      {"outbox", "uuid"},
+                        {"sent", "sent_utc"},       {"schema_version", "applied_utc"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
     const long long before = raw.value(QString("SELECT COUNT(*) FROM %1").arg(c.table)).toLongLong();
@@ -465,19 +481,21 @@ TEST_F(SqliteArchiveTest, UnsentRowsWaitInOrderUntilMarkedSent) {
 TEST_F(SqliteArchiveTest, AStoreThatFailsHalfWayLeavesNothing) {
   store(sampleDownload(30, 1));
   {
-    // A fault in the middle of the records, as a full disk would make one.
+    // A fault after the records' blocks are in, as a full disk would make one.
     RawSqlite raw(path);
-    ASSERT_EQ(raw.run("CREATE TRIGGER fault BEFORE INSERT ON records WHEN NEW.idx = 1234 "
-                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
-              "");
+    ASSERT_EQ(
+        raw.run(
+            "CREATE TRIGGER fault BEFORE INSERT ON downloads BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+        "");
   }
+  const int blocks = RawSqlite(path).value("SELECT COUNT(*) FROM record_blocks").toInt();
   ArchivedDownload d = sampleDownload(3000, 2);
   std::string error;
   EXPECT_FALSE(db->storeDownload(d, true, error));
   EXPECT_NE(error.find("disk full"), std::string::npos) << error;
   RawSqlite raw(path);
   EXPECT_EQ(raw.value("SELECT COUNT(*) FROM downloads").toInt(), 1);
-  EXPECT_EQ(raw.value("SELECT COUNT(*) FROM records").toInt(), 30);
+  EXPECT_EQ(raw.value("SELECT COUNT(*) FROM record_blocks").toInt(), blocks);
   EXPECT_EQ(raw.value("SELECT COUNT(*) FROM outbox").toInt(), 0);
   EXPECT_TRUE(verify().ok);
   // The next store continues the chain.
@@ -525,7 +543,7 @@ TEST(SqliteArchiveSchemaTest, ProcessesMigratingAtOnceLeaveOneSchema) {
     EXPECT_EQ(
         raw.value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'downloads'").toInt(),
         1);
-    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 18);
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 20);
   }
 }
 
@@ -541,10 +559,15 @@ TEST_F(SqliteArchiveTest, ValuesAreStoredAsTheirOneDecimalValues) {
   const long long number = store(d);
   RawSqlite raw(path);
   ASSERT_TRUE(raw.ok());
-  const QString t1 = QString("SELECT t1 FROM records WHERE download_seq = %1 AND idx = %2").arg(number);
-  EXPECT_EQ(raw.value(t1.arg(0)).toDouble(), 8.0);
-  EXPECT_EQ(raw.value(t1.arg(1)).toDouble(), -0.3);
-  EXPECT_EQ(raw.value(t1.arg(2)).toDouble(), 10003.0);
+  EXPECT_EQ(raw.value(QString("SELECT LENGTH(blocks) FROM downloads WHERE seq = %1").arg(number)).toInt(), 1);
+  const QByteArray stored = raw.value("SELECT packed FROM record_blocks").toByteArray();
+  std::string bytes, why;
+  ASSERT_TRUE(
+      uncompressBlock(std::string(stored.constData(), static_cast<std::size_t>(stored.size())), bytes, why))
+      << why;
+  RecordSet held;
+  ASSERT_TRUE(unpackBlock(bytes, held, why)) << why;
+  EXPECT_EQ(held.channels[0], (std::vector<double>{8.0, -0.3, 10003.0}));
   EXPECT_TRUE(verify().ok);
 }
 

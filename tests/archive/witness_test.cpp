@@ -35,12 +35,9 @@ void runAll(const QString& connection, const std::vector<const char*>& statement
 // Download 2 taken out of the middle, the rows after it renumbered and every hash recomputed:
 // the chain and every signature hold again.
 void rewriteWithoutDownload2(const QString& c) {
-  runAll(c, {"DROP TRIGGER downloads_no_delete", "DROP TRIGGER records_no_delete",
-             "DROP TRIGGER downloads_no_update", "DROP TRIGGER records_no_update",
-             "DROP TRIGGER events_no_update", "DELETE FROM records WHERE download_seq = 2",
-             "DELETE FROM downloads WHERE seq = 2", "UPDATE downloads SET seq = 2 WHERE seq = 3",
-             "UPDATE records SET download_seq = 2 WHERE download_seq = 3",
-             "UPDATE events SET seq = 3 WHERE seq = 4"});
+  runAll(c, {"DROP TRIGGER downloads_no_delete", "DROP TRIGGER downloads_no_update",
+             "DROP TRIGGER events_no_update", "DELETE FROM downloads WHERE seq = 2",
+             "UPDATE downloads SET seq = 2 WHERE seq = 3", "UPDATE events SET seq = 3 WHERE seq = 4"});
   EXPECT_EQ(rehashChain(c), "");
 }
 

@@ -16,11 +16,14 @@
 #include <QVariant>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "archive/archive.h"
 #include "archive/archive_server_setup.h"
+#include "archive/record_blocks.h"
+#include "platform/digest/digest.h"
 
 // An environment variable's value; null when it is unset or empty.
 inline const char* testEnvironment(const char* name) {
@@ -64,6 +67,54 @@ class RawDatabase {
     QSqlQuery query(QSqlDatabase::database(name_, false));
     if (!query.exec(sql) || !query.next()) return {};
     return query.value(0);
+  }
+
+  // Changes the record at `index` of a download's packed records where it lies, as someone with
+  // the database in hand would (the blocks' trigger out of the way first): `change` gets the
+  // block's records and the record's index in them. `rename` names the block by its new bytes
+  // too. "" when changed, else why not.
+  std::string changePackedRecord(long long download, int index,
+                                 const std::function<void(RecordSet&, std::size_t)>& change,
+                                 bool rename = false) {
+    QSqlQuery query(QSqlDatabase::database(name_, false));
+    query.prepare("SELECT blocks, sample_interval FROM downloads WHERE seq = ?");
+    query.addBindValue(download);
+    if (!query.exec() || !query.next()) return "no download " + std::to_string(download);
+    const QByteArray list = query.value(0).toByteArray();
+    const int interval = query.value(1).toInt();
+    std::vector<long long> numbers;
+    if (!decodeBlockList(std::string(list.constData(), static_cast<std::size_t>(list.size())), numbers))
+      return "the download holds no packed records";
+    for (long long number : numbers) {
+      QSqlQuery block(QSqlDatabase::database(name_, false));
+      block.prepare("SELECT packed FROM record_blocks WHERE id = ?");
+      block.addBindValue(number);
+      if (!block.exec() || !block.next()) return "no block " + std::to_string(number);
+      const QByteArray stored = block.value(0).toByteArray();
+      std::string bytes, error;
+      RecordSet records;
+      if (!uncompressBlock(std::string(stored.constData(), static_cast<std::size_t>(stored.size())), bytes,
+                           error) ||
+          !unpackBlock(bytes, records, error))
+        return error;
+      if (index >= records.count()) {
+        index -= records.count();
+        continue;
+      }
+      records.sampleRate = interval;
+      change(records, static_cast<std::size_t>(index));
+      const std::string changed = packedBlock(records);
+      const std::string packed = compressBlock(changed);
+      QSqlQuery update(QSqlDatabase::database(name_, false));
+      update.prepare(rename ? "UPDATE record_blocks SET packed = ?, block_hash = ? WHERE id = ?"
+                            : "UPDATE record_blocks SET packed = ? WHERE id = ?");
+      update.addBindValue(QByteArray(packed.data(), static_cast<qsizetype>(packed.size())));
+      if (rename) update.addBindValue(QString::fromStdString(Sha256Hex(changed)));
+      update.addBindValue(number);
+      if (!update.exec()) return update.lastError().text().toStdString();
+      return {};
+    }
+    return "the download holds no record " + std::to_string(index);
   }
 
  private:
