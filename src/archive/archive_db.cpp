@@ -1033,8 +1033,10 @@ class BlockCheck {
     } else {
       b.state = BlockState::sound;
       b.records = row.value(2).toInt();
+      // The name is the hash just computed: 64 lower-case hex digits.
+      auto nibble = [](char c) { return static_cast<unsigned>(c <= '9' ? c - '0' : c - 'a' + 10); };
       for (std::size_t i = 0; i < 32; ++i)
-        b.name[i] = static_cast<unsigned char>(std::stoi(name.substr(2 * i, 2), nullptr, 16));
+        b.name[i] = static_cast<unsigned char>(nibble(name[2 * i]) << 4 | nibble(name[2 * i + 1]));
     }
     return id;
   }

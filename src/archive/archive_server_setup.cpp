@@ -193,7 +193,7 @@ ServerArchiveSetup setUpServerArchive(const std::string& connectOptions, const s
   const std::string role = query.value(2).toString().toStdString();
   if (std::string why = writerUnfit(c, writer, setup.owner, error); !why.empty()) return refused(why);
 
-  // One transaction under the lock every writer takes: no PC stores while the schema changes.
+  // Under the lock every writer takes: no PC stores while the schema changes.
   begun = c.exec("BEGIN", error);
   if (!begun || !c.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kArchiveLockKey) + ")", error))
     return refused(error);
@@ -220,6 +220,12 @@ ServerArchiveSetup setUpServerArchive(const std::string& connectOptions, const s
       if (!c.exec(sql, error)) return refused(error);
     if (!c.run(query, "INSERT INTO schema_version (version, applied_utc) VALUES (?, ?)",
                {QVariant(version), q(archiveUtcNow())}, error))
+      return refused(error);
+    // Each step its own transaction: a step that fails leaves the archive at the one before,
+    // whole, and the steps before it done.
+    if (!c.exec("COMMIT", error)) return refused(error);
+    begun = c.exec("BEGIN", error);
+    if (!begun || !c.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kArchiveLockKey) + ")", error))
       return refused(error);
   }
   // Exactly what the writer needs, whatever it was granted before.

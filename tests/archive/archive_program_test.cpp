@@ -247,6 +247,48 @@ TEST_F(ArchiveProgramTest, AVerifyFromTheLastCheckpointWalksOnlyWhatCameAfter) {
   EXPECT_NE(r.out.find(" 5 rows verified"), std::string::npos) << r.out;
 }
 
+// A logger's memory downloaded again shares the blocks of the download before; exported from an
+// archive where it shares them, it is the same file as from an archive that holds it alone, and
+// its report and a verify of its records pass.
+TEST_F(ArchiveProgramTest, ADownloadSharingBlocksExportsAsReceived) {
+  ArchivedDownload today = sampleDownload(3000, 21, "ROOM5"), yesterday = today;
+  yesterday.uuid.clear();
+  yesterday.records.clocks.resize(2712);
+  for (auto& channel : yesterday.records.channels)
+    if (!channel.empty()) channel.resize(2712);
+  today.uuid = "5b1d0b7e-0000-4000-8000-000000000005";
+  const std::string alone = folder.file("alone.sqlite");
+  std::string error;
+  {
+    auto db = ArchiveDb::openSqlite(path, error);
+    ASSERT_TRUE(db) << error;
+    ArchivedDownload a = yesterday, b = today;
+    ASSERT_TRUE(db->storeDownload(a, false, error) && db->storeDownload(b, false, error)) << error;
+    ASSERT_EQ(b.number, 5);
+    auto single = ArchiveDb::openSqlite(alone, error);
+    ASSERT_TRUE(single) << error;
+    ArchivedDownload c = b;
+    ASSERT_TRUE(single->storeDownload(c, false, error)) << error;
+    ASSERT_EQ(c.number, 1);
+  }
+  ProgramResult r = run({"export", "5", "--out", folder.file("shared.txt")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run({"export", "1", "--out", folder.file("alone.txt"), "--archive", alone}, false);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto bytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_GT(bytes(folder.file("shared.txt")).size(), 3000u * 10);
+  EXPECT_EQ(bytes(folder.file("shared.txt")), bytes(folder.file("alone.txt")));
+  for (const char* kind : {"--csv", "--report"}) {
+    r = run({"export", "5", kind, "--out", folder.file(std::string("shared") + kind)});
+    EXPECT_EQ(r.status, 0) << kind << r.err;
+  }
+  r = run({"verify", "--records"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
 TEST_F(ArchiveProgramTest, VerifyAndExportRefuseARowChangedByHand) {
   ProgramResult r = run({"verify"});
   EXPECT_EQ(r.status, 0) << r.err;
