@@ -84,6 +84,42 @@ TEST_F(PostgresqlArchiveTest, TwoStoresAtOnceAreBothWhole) {
   expectServerWhole(*archive->server(), 2 * kEach);
 }
 
+// Two PCs store downloads of the same memory at the same moment: each block is stored once and
+// both downloads refer to it, whole.
+TEST_F(PostgresqlArchiveTest, TwoPcsStoringTheSameMemoryAtOnceShareItsBlocks) {
+  constexpr int kEach = 4;
+  std::vector<std::string> errors(2);
+  auto storeMany = [this](std::string& error) {
+    std::unique_ptr<Archive> archive = Archive::open(settings, error);
+    if (!archive) return;
+    for (int i = 0; i < kEach; ++i) {
+      // Day i's memory of one logger: the records of the days before and 288 more.
+      ArchivedDownload d = sampleDownload(2000 + 288 * i, 40, "SHARED");
+      const Archive::Stored stored = archive->storeDownload(d);
+      if (!stored.ok || stored.where != Archive::Where::server) {
+        error = "not stored on the server: " + stored.error;
+        return;
+      }
+    }
+  };
+  std::thread first(storeMany, std::ref(errors[0]));
+  std::thread second(storeMany, std::ref(errors[1]));
+  first.join();
+  second.join();
+  EXPECT_EQ(errors[0], "");
+  EXPECT_EQ(errors[1], "");
+  std::unique_ptr<Archive> archive = open();
+  ASSERT_TRUE(archive && archive->server());
+  expectServerWhole(*archive->server(), 2 * kEach);
+  RawPostgresql raw(database);
+  ASSERT_TRUE(raw.ok()) << raw.error();
+  // The last day's memory in blocks of at most 256 records, the earlier days' last windows
+  // beside them: far fewer than the blocks of eight downloads stored apart.
+  const long long blocks = raw.value("SELECT COUNT(*) FROM record_blocks").toLongLong();
+  EXPECT_GE(blocks, (2000 + 288 * 3) / kRecordsPerBlock);
+  EXPECT_LE(blocks, (2000 + 288 * 3) / kRecordsPerBlock + 2 * kEach + 1);
+}
+
 TEST_F(PostgresqlArchiveTest, AServerStoppedMeanwhileLosesNothingAndGetsEachDownloadOnce) {
   const char* stop = testEnvironment("VELMO_TEST_PG_STOP");
   const char* start = testEnvironment("VELMO_TEST_PG_START");
