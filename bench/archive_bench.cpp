@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The archive on SQLite: storing a download of 16000 records (the goal is 100 ms at most), the
-// last download of each of 1000 loggers among 100000 downloads (50 ms at most), and the
-// archive's size per download of 16000 records.
+// last download of each of 1000 loggers among 100000 downloads and the newest 100 of them (50
+// ms at most each), and the archive's size per download of 16000 records.
 //   ./archive_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
@@ -77,26 +77,22 @@ void storeFullDownload(benchmark::State& state) {
 BENCHMARK(storeFullDownload)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // 100000 download rows of 1000 loggers, written straight into the table (their records and
-// chain are not what is timed); then the list of each logger's last download.
-void latestOfEachLogger(benchmark::State& state) {
-  const std::string folder = tempFolder();
-  const std::string path = folder + "/archive.sqlite";
-  std::string error;
-  auto db = ArchiveDb::openSqlite(path, error);
-  if (!db) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+// chain are not what is timed).
+void writeDownloadRows(const std::string& path) {
   {
     QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "bench-fill");
     raw.setDatabaseName(QString::fromStdString(path));
     raw.open();
     QSqlQuery q(raw);
     q.exec("BEGIN");
-    q.prepare(
-        "INSERT INTO downloads VALUES (?, ?, ?, 3, '5304', '', ?, 3600, 'bench', 'pc', '5.0', 820000000, 60, "
-        "'C', "
-        "16000, 16000, 16000, 'complete', ?, ?, ?)");
+    // The columns named: the table has gained some since it was first made.
+    if (!q.prepare(
+            "INSERT INTO downloads (seq, uuid, logger_id, model_index, model, firmware, downloaded_utc, "
+            "utc_offset, os_user, host, program_version, first_clock, sample_interval, unit, announced, "
+            "values_announced, received, outcome, records_digest, prev_hash, row_hash) VALUES (?, ?, ?, "
+            "3, '5304', '', ?, 3600, 'bench', 'pc', '5.0', 820000000, 60, 'C', 16000, 16000, 16000, "
+            "'complete', ?, ?, ?)"))
+      throw std::runtime_error("the download rows cannot be written");
     for (int i = 1; i <= 100000; ++i) {
       q.addBindValue(i);
       q.addBindValue(QString("uuid-%1").arg(i));
@@ -110,6 +106,19 @@ void latestOfEachLogger(benchmark::State& state) {
     q.exec("COMMIT");
   }
   QSqlDatabase::removeDatabase("bench-fill");
+}
+
+// The list of each logger's last download among the 100000.
+void latestOfEachLogger(benchmark::State& state) {
+  const std::string folder = tempFolder();
+  const std::string path = folder + "/archive.sqlite";
+  std::string error;
+  auto db = ArchiveDb::openSqlite(path, error);
+  if (!db) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  writeDownloadRows(path);
   ArchiveFilter filter;
   filter.latestPerLogger = true;
   for (auto _ : state) {
@@ -121,6 +130,40 @@ void latestOfEachLogger(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(latestOfEachLogger)->Unit(benchmark::kMillisecond);
+
+// The newest 100 of the 100000, as velmo-archive list --limit 100 reads them (0), and the 100
+// below number 50000, a page from the middle (--before 50000).
+void newestHundred(benchmark::State& state) {
+  const std::string folder = tempFolder();
+  const std::string path = folder + "/archive.sqlite";
+  std::string error;
+  auto db = ArchiveDb::openSqlite(path, error);
+  if (!db) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  writeDownloadRows(path);
+  ArchiveFilter filter;
+  filter.newestFirst = true;
+  filter.limit = 100;
+  filter.before = state.range(0);
+  for (auto _ : state) {
+    long long rows = 0;
+    if (!db->eachListed(
+            filter,
+            [&rows](const ArchiveListEntry& d) {
+              benchmark::DoNotOptimize(d.number);
+              ++rows;
+              return true;
+            },
+            error) ||
+        rows != 100)
+      state.SkipWithError("not 100 downloads");
+  }
+  db.reset();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(newestHundred)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(50000);
 
 }  // namespace
 

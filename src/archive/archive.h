@@ -142,12 +142,22 @@ struct ArchiveEvent {
 ArchiveEvent newArchiveEvent(ArchiveEventKind kind, const std::string& loggerId, const std::string& payload,
                              const std::string& digest = {});
 
-// Which downloads list() gives, in the order they were stored.
+// Which downloads list() and eachListed() give, and in which order: by default every one, in the
+// order they were stored.
 struct ArchiveFilter {
   std::string loggerId;          // "" for every logger
   std::string since;             // "2026-03-01" or a UTC date-time: stored at or after it ("" for all)
-  bool latestPerLogger = false;  // only the last download of each logger
+  bool latestPerLogger = false;  // only the last download of each logger (the last one stored)
   std::optional<std::uint32_t> firstClock;  // only downloads whose first record has this clock
+  int limit = 0;                            // at most this many (0: no limit)
+  long long before = 0;                     // only downloads numbered below it (0: none)
+  bool newestFirst = false;                 // the last one stored first
+  // The archive window's order, which newestFirst then need not ask: the newest downloaded first,
+  // by the time downloaded (UTC), then by number (a download kept on a PC while the server was
+  // away reaches the server's chain after later ones). A page of it goes on after the last one
+  // of the page before: `before` is that download's number and `beforeUtc` its time.
+  bool newestDownloadedFirst = false;
+  std::string beforeUtc;
 };
 
 // A download as list() gives it: everything but the records.
@@ -266,6 +276,12 @@ class ArchiveDb {
   // The number of the download or event of this uuid; 0 when none is stored.
   long long numberOf(const std::string& uuid, std::string& error);
 
+  // The downloads of `filter`, each given to `each` as it is read, until `each` returns false:
+  // never more than a page of them is held, whatever the archive's size. False when the archive
+  // cannot be read (what was given before then stands).
+  bool eachListed(const ArchiveFilter& filter, const std::function<bool(const ArchiveListEntry&)>& each,
+                  std::string& error);
+  // The same, gathered.
   std::vector<ArchiveListEntry> list(const ArchiveFilter& filter, std::string& error);
   std::vector<ArchiveEvent> events(std::string& error);
   // The server's table of who may sign, as key and value (none on SQLite, nor before schema 4).

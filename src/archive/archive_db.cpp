@@ -776,30 +776,115 @@ long long ArchiveDb::numberOf(const std::string& uuid, std::string& error) {
 
 // ---- reading ---------------------------------------------------------------------------
 
-std::vector<ArchiveListEntry> ArchiveDb::list(const ArchiveFilter& filter, std::string& error) {
-  QString sql = QString("SELECT %1, CASE WHEN %2 THEN 1 ELSE 0 END FROM downloads d")
-                    .arg(readColumns().replace("seq, ", "d.seq, ").replace(" uuid,", " d.uuid,"))
-                    .arg(unsentCondition);
+namespace {
+
+// The PostgreSQL driver reads a statement's whole result before its first row is seen: a
+// listing from the server is read in pages of this many rows, each a statement of its own that
+// goes on from the last row of the page before (by the keys the listing is ordered by, which
+// the indexes on seq, on (logger_id, seq) and on downloaded_utc serve). No transaction spans
+// the pages: a download stored meanwhile comes after the listing's end, or in its place among
+// the pages not yet read, and never twice.
+constexpr int kServerListPage = 500;
+
+// Where a page of a listing starts: after the download of `number`, downloaded at `utc` (0:
+// from the first).
+struct ListedAfter {
+  long long number = 0;
+  std::string utc;
+};
+
+// The statement of one page of `filter`'s downloads from `after` on, at most `rows` (0: all).
+QString listedSql(const ArchiveFilter& filter, const QString& columns, const ListedAfter& after, int rows) {
+  const QString select = QString("SELECT %1, CASE WHEN %2 THEN 1 ELSE 0 END FROM ")
+                             .arg(QString(columns).replace("seq, ", "d.seq, ").replace(" uuid,", " d.uuid,"))
+                             .arg(unsentCondition);
+  QString from = "downloads d";
+  // The last download of each logger, whatever else the filter keeps: a page of them goes on
+  // among them, not among the downloads before each logger's last.
   if (filter.latestPerLogger)
-    sql +=
+    from +=
         " JOIN (SELECT MAX(seq) AS last_seq FROM downloads GROUP BY logger_id) latest ON d.seq = "
         "latest.last_seq";
   QStringList conditions;
   if (!filter.loggerId.empty()) conditions << "d.logger_id = ?";
   if (!filter.since.empty()) conditions << "d.downloaded_utc >= ?";
   if (filter.firstClock) conditions << "d.first_clock = ?";
-  if (!conditions.empty()) sql += " WHERE " + conditions.join(" AND ");
-  sql += " ORDER BY d.seq";
-  Statement select(connection_, sql);
+  if (filter.newestDownloadedFirst) {
+    if (after.number != 0) conditions << "(d.downloaded_utc < ? OR (d.downloaded_utc = ? AND d.seq < ?))";
+  } else {
+    if (filter.before != 0) conditions << "d.seq < ?";
+    if (after.number != 0) conditions << (filter.newestFirst ? "d.seq < ?" : "d.seq > ?");
+  }
+  const QString where = conditions.empty() ? QString() : " WHERE " + conditions.join(" AND ");
+  const QString order = filter.newestDownloadedFirst ? " ORDER BY d.downloaded_utc DESC, d.seq DESC"
+                        : filter.newestFirst         ? " ORDER BY d.seq DESC"
+                                                     : " ORDER BY d.seq";
+  const QString limit = rows > 0 ? QString(" LIMIT %1").arg(rows) : QString();
+  // The number's order is an index's: the rows stream from it, and a limit ends the reading.
+  if (!filter.newestDownloadedFirst) return select + from + where + order + limit;
+  // No index holds a logger's downloads by time: the page's numbers are sorted first, on the two
+  // keys alone, and only the page's rows are read whole (with their unsent marks).
+  return select + "downloads d JOIN (SELECT d.seq FROM " + from + where + order + limit +
+         ") page ON d.seq = page.seq" + order;
+}
+
+void bindListed(Statement& select, const ArchiveFilter& filter, const ListedAfter& after) {
   if (!filter.loggerId.empty()) select.bind(filter.loggerId);
   if (!filter.since.empty()) select.bind(filter.since);
   if (filter.firstClock) select.bind(static_cast<long long>(*filter.firstClock));
-  std::vector<ArchiveListEntry> rows;
-  if (!select.run(error)) return rows;
-  while (select.query().next()) {
-    rows.push_back(downloadOfRow(select.query()));
-    rows.back().unsent = select.query().value(24).toInt() != 0;
+  if (filter.newestDownloadedFirst) {
+    if (after.number != 0) select.bind(after.utc).bind(after.utc).bind(after.number);
+  } else {
+    if (filter.before != 0) select.bind(filter.before);
+    if (after.number != 0) select.bind(after.number);
   }
+}
+
+}  // namespace
+
+bool ArchiveDb::eachListed(const ArchiveFilter& filter,
+                           const std::function<bool(const ArchiveListEntry&)>& each, std::string& error) {
+  // SQLite hands a forward-only statement's rows over one at a time: one statement reads it all.
+  const bool paged = kind_ == Kind::postgresql;
+  ListedAfter after;
+  if (filter.newestDownloadedFirst && filter.before != 0) after = {filter.before, filter.beforeUtc};
+  long long given = 0;
+  for (;;) {
+    const long long left = filter.limit > 0 ? filter.limit - given : 0;
+    const int rows =
+        paged ? static_cast<int>(left > 0 ? std::min<long long>(left, kServerListPage) : kServerListPage)
+              : static_cast<int>(left);
+    Statement select(connection_, listedSql(filter, readColumns(), after, rows));
+    bindListed(select, filter, after);
+    if (!select.run(error)) return false;
+    QSqlQuery& r = select.query();
+    int read = 0;
+    while (r.next()) {
+      ++read;
+      ArchiveListEntry d = downloadOfRow(r);
+      d.unsent = r.value(24).toInt() != 0;
+      after = {d.number, d.downloadedUtc};
+      if (!each(d)) return true;
+    }
+    if (r.lastError().isValid()) {
+      error = sqlError(r.lastError());
+      return false;
+    }
+    given += read;
+    if (!paged || read < rows || (filter.limit > 0 && given >= filter.limit)) return true;
+  }
+}
+
+std::vector<ArchiveListEntry> ArchiveDb::list(const ArchiveFilter& filter, std::string& error) {
+  std::vector<ArchiveListEntry> rows;
+  if (!eachListed(
+          filter,
+          [&rows](const ArchiveListEntry& d) {
+            rows.push_back(d);
+            return true;
+          },
+          error))
+    rows.clear();
   return rows;
 }
 

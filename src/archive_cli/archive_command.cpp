@@ -2,10 +2,13 @@
 #include "archive_cli/archive_command.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "archive/archive.h"
@@ -31,10 +34,11 @@ std::string replaced(std::string text, const std::string& name, const std::strin
 }
 
 constexpr CommandEntry kCommandHelp[] = {
-    {"list [--logger ID] [--since DATE] [--latest]", "ArchiveHelpList",
-     "the downloads stored, oldest first: number, time (UTC), logger, model,\nrecords received of those "
+    {"list [--logger ID] [--since DATE] [--latest] [--limit N] [--before N]", "ArchiveHelpList",
+     "the downloads stored, newest first: number, time (UTC), logger, model,\nrecords received of those "
      "announced, outcome and the start of the records'\ndigest; only those of one logger, those stored on or "
-     "after a date\n(2026-03-01), or only the last download of each logger"},
+     "after a date\n(2026-03-01), or only the last download of each logger; at most N of them\n(--limit), "
+     "or only those numbered below N (--before: the page after the\nlast number listed)"},
     {"export N --out FILE [--csv | --report]", "ArchiveHelpExport",
      "writes download N as a data file of the monitor, as CSV, or as the trip\nreport (a PDF, against the "
      "logger's saved limit profile)"},
@@ -82,6 +86,8 @@ constexpr CommandEntry kCommandOptions[] = {
     {"--logger ID", "", "", "logger", "ID"},
     {"--since DATE", "", "", "since", "DATE"},
     {"--latest", "", "", "latest"},
+    {"--limit N", "", "", "limit", "N"},
+    {"--before N", "", "", "before", "N"},
     {"--out FILE", "", "", "out", "FILE"},
     {"--csv", "", "", "csv"},
     {"--report", "", "", "report"},
@@ -99,7 +105,8 @@ constexpr CommandEntry kCommandOptions[] = {
 // The command each of those options belongs to.
 constexpr std::pair<const char*, ArchiveOptions::Command> kOptionCommands[] = {
     {"logger", ArchiveOptions::Command::list},        {"since", ArchiveOptions::Command::list},
-    {"latest", ArchiveOptions::Command::list},        {"out", ArchiveOptions::Command::exportDownload},
+    {"latest", ArchiveOptions::Command::list},        {"limit", ArchiveOptions::Command::list},
+    {"before", ArchiveOptions::Command::list},        {"out", ArchiveOptions::Command::exportDownload},
     {"csv", ArchiveOptions::Command::exportDownload}, {"report", ArchiveOptions::Command::exportDownload},
     {"meaning", ArchiveOptions::Command::sign},       {"comment", ArchiveOptions::Command::sign},
     {"password-fd", ArchiveOptions::Command::sign},   {"writer", ArchiveOptions::Command::init},
@@ -227,34 +234,51 @@ std::optional<OpenedArchive> openArchive(const ArchiveOptions& o, std::ostream& 
   return opened;
 }
 
+// Each download as it is read, the newest first: an archive of any size is listed in the
+// memory of one page.
 ArchiveExit list(const ArchiveOptions& o, ArchiveDb& db, std::ostream& out, std::ostream& err) {
   ArchiveFilter filter;
   filter.loggerId = o.loggerId;
   filter.since = o.since;
   filter.latestPerLogger = o.latest;
+  filter.newestFirst = true;
+  filter.limit = o.limit;
+  filter.before = o.before;
+  // The heading comes with the first row, or after an empty listing: an archive that cannot be
+  // read prints nothing on standard output.
+  bool headed = false;
+  auto heading = [&] {
+    if (headed) return;
+    headed = true;
+    out << padded(moreText("ArchiveColumnNumber", "No."), 6)
+        << padded(moreText("ArchiveColumnTime", "Downloaded (UTC)"), 20)
+        << padded(moreText("ArchiveColumnLogger", "Logger"), 11)
+        << padded(moreText("ArchiveColumnModel", "Model"), 11)
+        << padded(moreText("ArchiveColumnRecords", "Records"), 11)
+        << padded(moreText("ArchiveColumnOutcome", "Outcome"), 12)
+        << moreText("ArchiveColumnDigest", "Digest") << "\n";
+  };
+  const std::string unsent = std::string(" ") + moreText("ArchiveUnsent", "(not yet sent to the server)");
   std::string error;
-  const std::vector<ArchiveListEntry> rows = db.list(filter, error);
-  if (!error.empty()) {
+  const bool read = db.eachListed(
+      filter,
+      [&](const ArchiveListEntry& d) {
+        heading();
+        out << padded(std::to_string(d.number), 6) << padded(d.downloadedUtc, 20)
+            << padded(archiveShownText(d.loggerId), 11) << padded(archiveShownText(d.modelCode), 11)
+            << padded(std::to_string(d.recordsReceived) + "/" + std::to_string(d.recordsAnnounced), 11)
+            << padded(archiveOutcomeText(d.outcome), 12) << d.recordsDigest.substr(0, 16)
+            << (d.unsent ? unsent : "") << "\n";
+        return true;
+      },
+      error);
+  if (!read) {
     err << "velmo-archive: "
         << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
         << "\n";
     return ArchiveExit::cannotOpen;
   }
-  out << padded(moreText("ArchiveColumnNumber", "No."), 6)
-      << padded(moreText("ArchiveColumnTime", "Downloaded (UTC)"), 20)
-      << padded(moreText("ArchiveColumnLogger", "Logger"), 11)
-      << padded(moreText("ArchiveColumnModel", "Model"), 11)
-      << padded(moreText("ArchiveColumnRecords", "Records"), 11)
-      << padded(moreText("ArchiveColumnOutcome", "Outcome"), 12) << moreText("ArchiveColumnDigest", "Digest")
-      << "\n";
-  for (const ArchiveListEntry& d : rows) {
-    out << padded(std::to_string(d.number), 6) << padded(d.downloadedUtc, 20)
-        << padded(archiveShownText(d.loggerId), 11) << padded(archiveShownText(d.modelCode), 11)
-        << padded(std::to_string(d.recordsReceived) + "/" + std::to_string(d.recordsAnnounced), 11)
-        << padded(archiveOutcomeText(d.outcome), 12) << d.recordsDigest.substr(0, 16)
-        << (d.unsent ? std::string(" ") + moreText("ArchiveUnsent", "(not yet sent to the server)") : "")
-        << "\n";
-  }
+  heading();
   return ArchiveExit::ok;
 }
 
@@ -735,6 +759,18 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
     if (std::optional<std::string> v = line.value(name)) target = *v;
     return line.isSet(name);
   };
+  // A count of 1 or more, when the option is given.
+  auto count = [&value](const char* name, auto& target) {
+    std::string text;
+    if (!value(name, text)) return true;
+    long long n = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, n);
+    if (ec != std::errc() || ptr != end || n < 1) return false;
+    using Target = std::remove_reference_t<decltype(target)>;
+    target = static_cast<Target>(std::min<long long>(n, std::numeric_limits<Target>::max()));
+    return true;
+  };
   o.latest = line.isSet("latest");
   o.checkpoint = line.isSet("checkpoint");
   o.sinceCheckpoint = line.isSet("since-checkpoint");
@@ -764,6 +800,10 @@ ParsedArchiveOptions parseArchiveOptions(const std::vector<std::string>& args) {
   else if (value("witness", o.witness) &&
            (o.witness.size() != 64 || o.witness.find_first_not_of("0123456789abcdef") != std::string::npos))
     error = "--witness takes a chain head's hash, 64 hex digits as a report or export gives it";
+  else if (!count("limit", o.limit))
+    error = "--limit takes how many downloads to list, a number of 1 or more: " + *line.value("limit");
+  else if (!count("before", o.before))
+    error = "--before takes a download number (see list): " + *line.value("before");
   else if (std::string fd; value("password-fd", fd)) {
     const char* end = fd.data() + fd.size();
     const auto [ptr, ec] = std::from_chars(fd.data(), end, o.passwordFd);

@@ -32,6 +32,8 @@ struct ArchiveOptions {
   std::string loggerId;     // list --logger
   std::string since;        // list --since
   bool latest = false;      // list --latest
+  int limit = 0;            // list --limit: at most this many (0: all)
+  long long before = 0;     // list --before: only downloads numbered below it (0: all)
   long long number = 0;     // export N, sign N
   std::string outPath;      // export --out
   bool csv = false;

@@ -109,10 +109,16 @@ std::string_view trimmed(std::string_view text) {
 // ---- the window's state ---------------------------------------------------------------
 
 struct ArchiveWindowState {
-  std::unique_ptr<Archive> archive;         // open while the window is
-  std::vector<ArchiveListEntry> loggers;    // the loggers table's rows, newest first
-  std::vector<ArchiveListEntry> downloads;  // the downloads table's rows, newest first
-  std::string sinceUtc;                     // the date filter in force ("" for none)
+  std::unique_ptr<Archive> archive;       // open while the window is
+  std::vector<ArchiveListEntry> loggers;  // the loggers table's rows, newest first
+  // The downloads table's rows, newest first: the pages read so far of the downloads of
+  // `downloadsOf` since `sinceUtc`, read from the server or (`fromServer` false) the local archive.
+  std::vector<ArchiveListEntry> downloads;
+  std::string downloadsOf;
+  bool fromServer = false;
+  bool moreDownloads = false;          // a page follows the last one read
+  std::vector<ArchiveEvent> signOffs;  // the archive's sign-off events, for the rows of each page
+  std::string sinceUtc;                // the date filter in force ("" for none)
   bool placed = false;
 };
 ArchiveWindowState state;
@@ -142,6 +148,10 @@ ArchiveDb* database(std::string& error) {
   if (!state.archive) state.archive = Archive::open(readArchiveSettings(), error);
   return state.archive ? state.archive->primary() : nullptr;
 }
+
+// The downloads table is read a page at a time, the newest first, and the next page when the
+// user scrolls to its end: a logger with years of downloads is listed at once.
+constexpr int kDownloadsPage = 100;
 
 std::string recordsText(const ArchiveListEntry& d) {
   return std::to_string(d.recordsReceived) + "/" + std::to_string(d.recordsAnnounced);
@@ -181,25 +191,24 @@ void askVerdicts() {
   }
 }
 
-// By the time stored (UTC), then by the order stored: a download kept on a PC while the server
-// was away may reach the server's chain after a later one.
-void newestFirst(std::vector<ArchiveListEntry>& rows) {
-  std::stable_sort(rows.begin(), rows.end(), [](const ArchiveListEntry& a, const ArchiveListEntry& b) {
-    return a.downloadedUtc != b.downloadedUtc ? a.downloadedUtc > b.downloadedUtc : a.number > b.number;
-  });
-}
-
-void fillTable(int control, int columns, const std::vector<std::vector<std::string>>& rows) {
-  DeleteTableRows(idArchive, control, 1, -1);
+void appendRows(int control, int columns, const std::vector<std::vector<std::string>>& rows) {
   const int n = static_cast<int>(rows.size());
   if (n == 0) return;
+  int first = 0;
+  GetCtrlAttribute(idArchive, control, ATTR_NUM_ROWS, first);
+  ++first;
   InsertTableRows(idArchive, control, -1, n);
   for (int c = 0; c < columns; ++c) {
     std::vector<const char*> texts;
     texts.reserve(rows.size());
     for (const auto& row : rows) texts.push_back(row[static_cast<std::size_t>(c)].c_str());
-    SetTableCellRangeVals(idArchive, control, c + 1, 1, n, texts.data());
+    SetTableCellRangeVals(idArchive, control, c + 1, first, n, texts.data());
   }
+}
+
+void fillTable(int control, int columns, const std::vector<std::vector<std::string>>& rows) {
+  DeleteTableRows(idArchive, control, 1, -1);
+  appendRows(control, columns, rows);
 }
 
 void setCommandsDimmed() {
@@ -208,43 +217,107 @@ void setCommandsDimmed() {
     SetCtrlAttribute(idArchive, control, ATTR_DIMMED, none);
 }
 
-// Lists the downloads of the logger of loggers row `row` (from 1), newest first, and makes the
-// newest the one chosen; `keep` keeps the download of that number chosen instead.
-void showDownloads(int row, long long keep = 0) {
-  state.downloads.clear();
+// Reads the page of downloads after the last one listed into the downloads table; false with
+// `error` set when the archive cannot be read.
+bool readDownloadsPage(ArchiveDb& db, std::string& error) {
+  ArchiveFilter filter;
+  filter.loggerId = state.downloadsOf;
+  filter.since = state.sinceUtc;
+  // By the time downloaded, then by the order stored: a download kept on a PC while the server
+  // was away may reach the server's chain after a later one.
+  filter.newestDownloadedFirst = true;
+  if (!state.downloads.empty()) {
+    filter.before = state.downloads.back().number;
+    filter.beforeUtc = state.downloads.back().downloadedUtc;
+  }
+  // One row more than a page tells whether another follows.
+  filter.limit = kDownloadsPage + 1;
+  std::vector<ArchiveListEntry> page = db.list(filter, error);
+  if (!error.empty()) return false;
+  state.moreDownloads = page.size() > static_cast<std::size_t>(kDownloadsPage);
+  if (state.moreDownloads) page.pop_back();
   std::vector<std::vector<std::string>> rows;
+  rows.reserve(page.size());
+  for (const ArchiveListEntry& d : page) {
+    // The sign-offs that go with the verdict shown, after what is said of their limits.
+    const JudgingLimits judged = judgingLimits(d);
+    std::vector<std::string> otherDates;
+    const std::vector<ArchiveSignOff> under =
+        signOffsUnder(signOffsOf(state.signOffs, d), judged, otherDates);
+    std::string signOffs;
+    if (!under.empty() || !otherDates.empty())
+      for (const std::string& note : judgingLimitsNotes(judged, otherDates))
+        signOffs += (signOffs.empty() ? "" : "; ") + note;
+    for (const ArchiveSignOff& s : under) signOffs += (signOffs.empty() ? "" : "; ") + signOffText(s);
+    rows.push_back({std::to_string(d.number), whenText(d), archiveShownText(d.osUser),
+                    archiveShownText(d.host), recordsText(d), archiveOutcomeText(d.outcome),
+                    recordsDigestHex(d.recordsDigest).substr(0, 16), signOffs});
+  }
+  state.downloads.insert(state.downloads.end(), page.begin(), page.end());
+  appendRows(kDownloads, kDownloadColumns, rows);
+  SetCtrlAttribute(idArchive, kDownloads, ATTR_MORE_ROWS, state.moreDownloads ? 1 : 0);
+  return true;
+}
+
+void stopListingDownloads() {
+  state.moreDownloads = false;
+  SetCtrlAttribute(idArchive, kDownloads, ATTR_MORE_ROWS, 0);
+}
+
+// Lists the downloads of the logger of loggers row `row` (from 1), newest first, a page of them,
+// and makes the newest the one chosen; `keep` keeps the download of that number chosen instead
+// (the pages up to it are read).
+void showDownloads(int row, long long keep = 0) {
+  stopListingDownloads();
+  state.downloads.clear();
+  state.signOffs.clear();
+  fillTable(kDownloads, kDownloadColumns, {});
   std::string error;
   ArchiveDb* db = database(error);
   if (db != nullptr && row >= 1 && row <= static_cast<int>(state.loggers.size())) {
-    ArchiveFilter filter;
-    filter.loggerId = state.loggers[static_cast<std::size_t>(row - 1)].loggerId;
-    filter.since = state.sinceUtc;
-    state.downloads = db->list(filter, error);
-    newestFirst(state.downloads);
-    const std::vector<ArchiveEvent> events = error.empty() ? db->events(error) : std::vector<ArchiveEvent>{};
-    for (const ArchiveListEntry& d : state.downloads) {
-      // The sign-offs that go with the verdict shown, after what is said of their limits.
-      const JudgingLimits judged = judgingLimits(d);
-      std::vector<std::string> otherDates;
-      const std::vector<ArchiveSignOff> under = signOffsUnder(signOffsOf(events, d), judged, otherDates);
-      std::string signOffs;
-      if (!under.empty() || !otherDates.empty())
-        for (const std::string& note : judgingLimitsNotes(judged, otherDates))
-          signOffs += (signOffs.empty() ? "" : "; ") + note;
-      for (const ArchiveSignOff& s : under) signOffs += (signOffs.empty() ? "" : "; ") + signOffText(s);
-      rows.push_back({std::to_string(d.number), whenText(d), archiveShownText(d.osUser),
-                      archiveShownText(d.host), recordsText(d), archiveOutcomeText(d.outcome),
-                      recordsDigestHex(d.recordsDigest).substr(0, 16), signOffs});
-    }
+    state.downloadsOf = state.loggers[static_cast<std::size_t>(row - 1)].loggerId;
+    state.fromServer = db == state.archive->server();
+    // Only the sign-offs are kept of the events, for every page.
+    for (ArchiveEvent& e : db->events(error))
+      if (e.kind == ArchiveEventKind::signedReviewed || e.kind == ArchiveEventKind::signedApproved)
+        state.signOffs.push_back(std::move(e));
+    auto holdsKept = [keep] {
+      return std::any_of(state.downloads.begin(), state.downloads.end(),
+                         [keep](const ArchiveListEntry& d) { return d.number == keep; });
+    };
+    if (error.empty() && readDownloadsPage(*db, error))
+      while (keep != 0 && state.moreDownloads && !holdsKept() && readDownloadsPage(*db, error)) {
+      }
   }
-  if (!error.empty())
+  if (!error.empty()) {
+    stopListingDownloads();
     say(fillIn(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), {{"error", error}}));
-  fillTable(kDownloads, kDownloadColumns, rows);
+  }
   int chosen = 1;
   for (std::size_t i = 0; i < state.downloads.size(); ++i)
     if (state.downloads[i].number == keep) chosen = static_cast<int>(i) + 1;
   if (!state.downloads.empty()) SelectTableCell(idArchive, kDownloads, 1, chosen);
   setCommandsDimmed();
+}
+
+// The next page of the downloads listed, when the user has scrolled to the last one. It is read
+// from the archive the first page came from: when the server has come or gone since, nothing
+// more is listed, and the user lists again.
+void showMoreDownloads() {
+  if (!state.moreDownloads) return;
+  std::string error;
+  ArchiveDb* db = database(error);
+  if (db != nullptr && (db == state.archive->server()) != state.fromServer) {
+    stopListingDownloads();
+    say(moreText("ArchiveListAgain",
+                 "The archive's server has come or gone since these downloads were listed: press List to "
+                 "list them again."));
+    return;
+  }
+  if (db == nullptr || !readDownloadsPage(*db, error)) {
+    stopListingDownloads();
+    say(fillIn(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), {{"error", error}}));
+  }
 }
 
 bool containsNoCase(std::string_view text, std::string_view part) {
@@ -283,9 +356,15 @@ void listLoggers() {
     ArchiveFilter filter;
     filter.since = state.sinceUtc;
     filter.latestPerLogger = true;
-    for (const ArchiveListEntry& d : db->list(filter, error))
-      if (containsNoCase(d.loggerId, part)) state.loggers.push_back(d);
-    newestFirst(state.loggers);
+    filter.newestDownloadedFirst = true;
+    if (!db->eachListed(
+            filter,
+            [part](const ArchiveListEntry& d) {
+              if (containsNoCase(d.loggerId, part)) state.loggers.push_back(d);
+              return true;
+            },
+            error))
+      state.loggers.clear();
     for (const ArchiveListEntry& d : state.loggers)
       // Bytes a logger sent that are no UTF-8 are shown as escapes, never as replacement marks.
       rows.push_back({archiveShownText(d.loggerId), archiveShownText(d.modelCode), whenText(d),
@@ -393,6 +472,10 @@ int cArchiveOpenCallBack(int, int, int event, void*, int, int) {
 int tArchiveDownloadsCallBack(int panel, int control, int event, void* data, int e1, int e2) {
   if (event == EVENT_LEFT_DOUBLE_CLICK)
     return cArchiveOpenCallBack(panel, control, EVENT_COMMIT, data, e1, e2);
+  if (event == EVENT_MORE_ROWS) {
+    const ArchiveUse use;
+    showMoreDownloads();
+  }
   return 0;
 }
 

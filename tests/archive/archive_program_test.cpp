@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <utility>
 
 #include "archive/archive_fixture.h"
@@ -119,6 +120,54 @@ TEST_F(ArchiveProgramTest, ListsTheDownloadsWithTheirIdentifiersAsText) {
   const ProgramResult before = run({"--logger=" + hostile, "list"});
   ASSERT_EQ(before.status, 0) << before.err;
   EXPECT_EQ(before.out, r.out);
+}
+
+// The numbers `list` printed, line by line under its heading.
+std::vector<long long> listedNumbers(const std::string& out) {
+  std::vector<long long> numbers;
+  std::istringstream lines(out);
+  std::string line;
+  std::getline(lines, line);  // the heading
+  while (std::getline(lines, line)) numbers.push_back(std::stoll(line));
+  return numbers;
+}
+
+TEST_F(ArchiveProgramTest, ListsTheNewestFirstAtMostNOfThemBelowANumber) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<long long> numbers;
+  } cases[] = {
+      {{"list"}, {3, 2, 1}},
+      {{"list", "--limit", "2"}, {3, 2}},
+      {{"list", "--before", "3"}, {2, 1}},
+      {{"list", "--before=3", "--limit=1"}, {2}},
+      {{"list", "--before", "1"}, {}},
+      {{"list", "--limit", "99999999999"}, {3, 2, 1}},
+      {{"list", "--latest", "--before", "3"}, {2, 1}},
+      {{"list", "--logger", "ROOM3", "--before", "3"}, {}},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = run(c.args);
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("No. ", 0), 0u) << "the heading, also over no row: " << r.out;
+    EXPECT_EQ(listedNumbers(r.out), c.numbers) << r.out;
+  }
+  // A count or number that is none is refused, saying which and why, and nothing is listed.
+  const struct {
+    const char* option;
+    const char* value;
+  } refused[] = {{"--limit", "ten"}, {"--limit", "-1"}, {"--limit", "0"},   {"--limit", "2x"},
+                 {"--limit", ""},    {"--before", "x"}, {"--before", "-3"}, {"--before", "0"}};
+  for (const auto& c : refused) {
+    const ProgramResult r = run({"list", c.option, c.value});
+    SCOPED_TRACE(std::string(c.option) + " " + c.value);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(std::string("velmo-archive: ") + c.option + " takes ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(std::string(": ") + c.value + "\n"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(run({"export", "1", "--out", "x.txt", "--limit", "2"}).status, 1) << "list's own option";
 }
 
 TEST_F(ArchiveProgramTest, ExportsADownloadAsItWasDownloaded) {

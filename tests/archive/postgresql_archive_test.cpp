@@ -12,6 +12,7 @@
 
 #include "archive/archive_fixture.h"
 #include "archive/archive_schema.h"
+#include "archive/listing_checks.h"
 #include "archive/witness.h"
 #include "trip/excursions.h"
 
@@ -176,6 +177,21 @@ TEST_F(PostgresqlArchiveTest, AServerStoppedMeanwhileLosesNothingAndGetsEachDown
   EXPECT_EQ(synced.left, 0);
   expectServerWhole(*archive->server(), 5);
   EXPECT_TRUE(archive->local().unsent(error).empty());
+}
+
+// The server's driver reads a statement's whole result: its listings are read a page at a time.
+TEST_F(PostgresqlArchiveTest, ListsByLoggerDateAndLatestInEachOrderAPageAtATime) {
+  std::unique_ptr<Archive> archive = open();
+  ASSERT_TRUE(archive && archive->server());
+  expectListingsOf(*archive->server(), false);
+}
+
+TEST_F(PostgresqlArchiveTest, ALongListingGivesEachRowOnceInItsOrderAcrossThePages) {
+  std::unique_ptr<Archive> archive = open();
+  ASSERT_TRUE(archive && archive->server());
+  RawPostgresql raw(database);
+  ASSERT_TRUE(raw.ok()) << raw.error();
+  expectLongListingsOf(*archive->server(), raw.connection());
 }
 
 TEST_F(PostgresqlArchiveTest, TriggersRefuseChangesAndVerifyFindsARowChangedByHand) {

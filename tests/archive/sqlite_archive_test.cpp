@@ -12,6 +12,7 @@
 
 #include "archive/archive_fixture.h"
 #include "archive/child_process.h"
+#include "archive/listing_checks.h"
 #include "archive/row_signatures.h"
 #include "platform/clock/clock.h"
 #include "platform/paths/paths.h"
@@ -420,32 +421,12 @@ TEST_F(SqliteArchiveTest, HostileTextIsStoredAndListedAsText) {
   EXPECT_EQ(check.broken[1].what, "it is a sign-off not signed with the signer's password-sealed key");
 }
 
-TEST_F(SqliteArchiveTest, ListsByLoggerDateAndLatest) {
-  store(sampleDownload(5, 1, "A"));
-  store(sampleDownload(5, 2, "B"));
-  store(sampleDownload(5, 3, "A"));
-  std::string error;
-  struct Case {
-    const char* what;
-    ArchiveFilter filter;
-    std::vector<long long> numbers;
-  };
-  const Case cases[] = {
-      {"all", {}, {1, 2, 3}},
-      {"logger A", {"A", "", false, {}}, {1, 3}},
-      {"the latest of each", {"", "", true, {}}, {2, 3}},
-      {"since long ago", {"", "2000-01-01", false, {}}, {1, 2, 3}},
-      {"since a day to come", {"", "2999-01-01", false, {}}, {}},
-      {"an unknown logger", {"C", "", false, {}}, {}},
-      // sampleDownload's first record is 820000000 + seed minutes.
-      {"by the first record", {"", "", false, 820000000u + 2u * 60u}, {2}},
-      {"no first record there", {"", "", false, 820000000u + 9u * 60u}, {}},
-  };
-  for (const Case& c : cases) {
-    std::vector<long long> numbers;
-    for (const ArchiveListEntry& e : db->list(c.filter, error)) numbers.push_back(e.number);
-    EXPECT_EQ(numbers, c.numbers) << c.what << " " << error;
-  }
+TEST_F(SqliteArchiveTest, ListsByLoggerDateAndLatestInEachOrderAPageAtATime) { expectListingsOf(*db, true); }
+
+TEST_F(SqliteArchiveTest, ALongListingGivesEachRowOnceInItsOrder) {
+  RawSqlite raw(path);
+  ASSERT_TRUE(raw.ok()) << raw.error();
+  expectLongListingsOf(*db, raw.connection());
 }
 
 TEST_F(SqliteArchiveTest, UnsentRowsWaitInOrderUntilMarkedSent) {

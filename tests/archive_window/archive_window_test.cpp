@@ -29,11 +29,15 @@
 #include "panels/archive_panel.h"
 #include "platform/account/account.h"
 #include "platform/account/password_check.h"
+#include "platform/text/text.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/table.h"
 #include "support/program_run.h"
 #include "support/sanitizer_environment.h"
 #include "support/test_databases.h"
 #include "support/time_zone_scope.h"
+#include "support/wait_until.h"
 #include "trip/limits.h"
 #include "views/limits.h"
 
@@ -363,6 +367,63 @@ TEST_F(ArchiveWindow, APostgresqlServerThatRefusesIsSaidToRefuse) {
   EXPECT_NE(said.find("velmo-archive init --writer " + database.writer()), std::string::npos) << said;
   EXPECT_NE(said.find("): only what this PC stored meanwhile is listed."), std::string::npos) << said;
   EXPECT_EQ(said.find("cannot be reached"), std::string::npos) << said;
+}
+
+// A logger with more downloads than a page: the newest page is listed at once, the rest when
+// the user goes to the end of the table; the order, the choice, Open and a sign-off stay right.
+TEST_F(ArchiveWindow, ManyDownloadsAreListedAPageAtATimeAsTheUserGoesDown) {
+  const TimeZoneScope zone("UTC0");
+  constexpr int kMany = 130;  // a page is 100
+  std::vector<std::string> newestFirst;
+  for (int i = 0; i < kMany; ++i) {
+    const ArchivedDownload d = store("ROOM1", format("2026-12-01T%02d:%02d:00Z", 8 + i / 60, i % 60));
+    newestFirst.insert(newestFirst.begin(), std::to_string(d.number));
+  }
+  // Stored last, downloaded first (kept on a PC while the server was away): listed last.
+  const ArchivedDownload kept = store("ROOM1", "2026-11-30T08:00:00Z", 5);
+  newestFirst.push_back(std::to_string(kept.number));
+  store("ROOM2", "2026-11-01T08:00:00Z");
+
+  openWindow();
+  EXPECT_EQ(message(), "Loggers listed: 2, the last download first.");
+  EXPECT_EQ(column(kDownloads, 1), std::vector<std::string>(newestFirst.begin(), newestFirst.begin() + 100));
+  auto moreRows = [] {
+    int more = -1;
+    GetCtrlAttribute(idArchive, kDownloads, ATTR_MORE_ROWS, more);
+    return more;
+  };
+  EXPECT_EQ(moreRows(), 1);
+  auto chosenRow = [] {
+    int c = 0, r = 0;
+    GetActiveTableCell(idArchive, kDownloads, c, r);
+    return r;
+  };
+  EXPECT_EQ(chosenRow(), 1) << "the newest is chosen";
+
+  // The user goes to the last row: the next page follows, and no other.
+  ProcessSystemEvents();
+  ASSERT_EQ(PressCtrlKeys(idArchive, kDownloads, "Ctrl+End"), 0);
+  ASSERT_TRUE(waitUntil([] { return rows(kDownloads) > 100; })) << "the table asked for no more";
+  EXPECT_EQ(column(kDownloads, 1), newestFirst);
+  EXPECT_EQ(moreRows(), 0);
+  EXPECT_EQ(cellOf(kDownloads, 2, kMany + 1), "2026-11-30 09:00");
+  ASSERT_EQ(PressCtrlKeys(idArchive, kDownloads, "Ctrl+Home"), 0);
+  ASSERT_EQ(PressCtrlKeys(idArchive, kDownloads, "Ctrl+End"), 0);
+  ProcessSystemEvents();
+  EXPECT_EQ(rows(kDownloads), kMany + 1);
+
+  // A download of the second page opens, and stays chosen when it is signed off.
+  choose(kDownloads, kMany + 1);
+  press(kOpen);
+  EXPECT_EQ(message(), "Download " + std::to_string(kept.number) + " of ROOM1 is shown in the main window.");
+  choose(kDownloads, 120);
+  signOff(kReviewed, "Looked at it.");
+  EXPECT_NE(message().find("is signed as reviewed"), std::string::npos) << message();
+  EXPECT_EQ(chosenRow(), 120);
+  EXPECT_EQ(cellOf(kDownloads, 1, 120), newestFirst[119]);
+  EXPECT_NE(cellOf(kDownloads, 8, 120).find("Reviewed by "), std::string::npos) << cellOf(kDownloads, 8, 120);
+  EXPECT_EQ(rows(kDownloads), kMany + 1) << "listed again up to the page that holds it";
+  EXPECT_EQ(column(kDownloads, 1), newestFirst);
 }
 
 TEST_F(ArchiveWindow, OpenShowsTheDownloadAsALoadedFileIsShown) {

@@ -55,6 +55,8 @@ class RawDatabase {
 
   bool ok() const { return ok_; }
   const std::string& error() const { return error_; }
+  // The Qt SQL connection's name, for a test's own statements.
+  const QString& connection() const { return name_; }
   // Runs `sql`; "" on success, else the database's message.
   std::string run(const QString& sql) {
     QSqlQuery query(QSqlDatabase::database(name_, false));

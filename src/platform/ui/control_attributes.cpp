@@ -119,6 +119,12 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;
+    case ATTR_MORE_ROWS:
+      if (auto* t = qobject_cast<TableControl*>(w)) {
+        t->tableModel()->setMoreRows(value != 0);
+        return 0;
+      }
+      return UIE_BAD_ATTRIBUTE;
     default: return UIE_BAD_ATTRIBUTE;
   }
 }
@@ -226,6 +232,12 @@ int GetCtrlAttribute(int panel, int control, int attribute, int& value) {
     case ATTR_NUM_COLUMNS:
       if (auto* t = qobject_cast<TableControl*>(w)) {
         value = attribute == ATTR_NUM_ROWS ? t->tableModel()->rowCount() : t->tableModel()->columnCount();
+        return 0;
+      }
+      return UIE_BAD_ATTRIBUTE;
+    case ATTR_MORE_ROWS:
+      if (auto* t = qobject_cast<TableControl*>(w)) {
+        value = t->tableModel()->moreRows() ? 1 : 0;
         return 0;
       }
       return UIE_BAD_ATTRIBUTE;

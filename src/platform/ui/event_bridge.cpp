@@ -131,6 +131,9 @@ void connectPanel(Panel& panel) {
       // selections and row changes fire nothing.
       QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, table,
                        [h, ctrl] { FireCtrlEvent(h, ctrl, EVENT_VAL_CHANGED); });
+      // The view came to the last row of a table that has more.
+      QObject::connect(table->tableModel(), &TableModel::moreRowsWanted, table,
+                       [h, ctrl] { FireCtrlEvent(h, ctrl, EVENT_MORE_ROWS); });
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       QObject::connect(edit, &QLineEdit::textEdited, edit,
                        [h, ctrl] { FireCtrlEvent(h, ctrl, EVENT_VAL_CHANGED); });

@@ -20,6 +20,9 @@ constexpr int EVENT_GOT_FOCUS = 8;
 constexpr int EVENT_LOST_FOCUS = 9;
 constexpr int EVENT_CLOSE = 11;
 constexpr int EVENT_TIMER_TICK = 15;
+// A table whose ATTR_MORE_ROWS is set was scrolled to its last row (or shows it with room to
+// spare): the program appends the rows that follow.
+constexpr int EVENT_MORE_ROWS = 16;
 
 // ---- results -------------------------------------------------------------------
 constexpr int UIE_NO_ERROR = 0;
@@ -57,6 +60,8 @@ constexpr int ATTR_CHECKED = 900;         // int 1/0 (menu items)
 constexpr int ATTR_ITEM_NAME = 910;       // string (menu items)
 constexpr int ATTR_NUM_ROWS = 1000;       // int (tables, read only)
 constexpr int ATTR_NUM_COLUMNS = 1010;    // int (tables)
+constexpr int ATTR_MORE_ROWS = 1020;      // int 1/0 (tables): rows follow the last one, asked for by
+                                          // EVENT_MORE_ROWS
 constexpr int ATTR_ACTIVE_YAXIS = 1100;   // int VAL_LEFT_YAXIS / VAL_RIGHT_YAXIS (graphs)
 constexpr int ATTR_YNAME = 1110;          // string: name of the active y axis (graphs)
 constexpr int ATTR_XNAME = 1120;          // string: name of the x axis (graphs)

@@ -33,7 +33,23 @@ void TableModel::insertRowsAt(int index, int count) {
   beginInsertRows({}, index, index + count - 1);
   for (auto& column : cells_) column.insert(index, count, Cell{});
   rows_ += count;
+  asked_ = false;
   endInsertRows();
+}
+
+void TableModel::setMoreRows(bool more) {
+  more_ = more;
+  asked_ = false;
+}
+
+bool TableModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && more_ && !asked_;
+}
+
+void TableModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  asked_ = true;
+  QMetaObject::invokeMethod(this, &TableModel::moreRowsWanted, Qt::QueuedConnection);
 }
 
 void TableModel::removeRowsAt(int index, int count) {

@@ -35,6 +35,17 @@ class TableModel : public QAbstractTableModel {
   QString cell(int row, int column) const;
   QColor cellColor(int row, int column) const;
 
+  // Rows follow the last one: the view asks for them (moreRowsWanted) when it shows the last
+  // row, once until the program answers by appending rows or by setting this again.
+  void setMoreRows(bool more);
+  bool moreRows() const { return more_; }
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+
+ signals:
+  // Delivered from the event loop, never inside the program's own change that scrolled the view.
+  void moreRowsWanted();
+
  private:
   void colorsChanged(int firstRow, int firstColumn, int lastRow, int lastColumn);
   void announceColors();
@@ -48,6 +59,8 @@ class TableModel : public QAbstractTableModel {
   QVector<QVector<Cell>> cells_;  // [column][row]
   QVector<QString> headers_;
   QRect pendingColors_;  // columns x, rows y, of colour changes not yet announced
+  bool more_ = false;
+  bool asked_ = false;  // the view asked for more rows, and no row has come since
 };
 
 class TableControl : public QTableView {
