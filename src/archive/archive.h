@@ -184,8 +184,9 @@ struct ArchiveCheck {
   // (0 and "": the whole archive was walked).
   long long fromRow = 0;
   std::string checkpointUtc;
-  long long checkpointRow = 0;  // the checkpoint this verify stored (0: none)
-  bool noCheckpoint = false;    // a walk from the last checkpoint found none
+  long long fromCheckpoint = 0;  // the checkpoint's own row
+  long long checkpointRow = 0;   // the checkpoint this verify stored (0: none)
+  bool noCheckpoint = false;     // a walk from the last checkpoint found none
 
   // Names a row that does not match: the first one named is also the one the check names.
   void name(long long number, const char* table, std::string whatIsWrong) {

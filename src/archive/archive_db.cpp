@@ -1214,6 +1214,7 @@ ArchiveCheck ArchiveDb::verify(const ArchiveVerifyOptions& options, std::string&
     from = c->through;
     check.fromRow = c->through;
     check.checkpointUtc = c->utc;
+    check.fromCheckpoint = c->number;
     // The walk goes on from the hash the checkpoint verified: the row it names must still hold it.
     std::string readError;
     const std::string held = from == 0 ? kChainStart : rowHash(from, readError);

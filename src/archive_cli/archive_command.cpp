@@ -33,6 +33,12 @@ std::string replaced(std::string text, const std::string& name, const std::strin
   return text;
 }
 
+// A text with each {name} of `values` filled in.
+std::string fill(std::string text, std::initializer_list<std::pair<const char*, std::string>> values) {
+  for (const auto& [name, value] : values) text = replaced(std::move(text), name, value);
+  return text;
+}
+
 constexpr CommandEntry kCommandHelp[] = {
     {"list [--logger ID] [--since DATE] [--latest] [--limit N] [--before N]", "ArchiveHelpList",
      "the downloads stored, newest first: number, time (UTC), logger, model,\nrecords received of those "
@@ -372,37 +378,37 @@ ArchiveExit verifyOne(ArchiveDb& db, const std::string& name, const ArchiveOptio
   options.checkpoint = o.checkpoint;
   options.sinceCheckpoint = o.sinceCheckpoint;
   options.records = o.records;
-  bool shown = false;
+  std::size_t shown = 0;  // the length of the progress line on the terminal
   // On a terminal, the walk's progress in place on standard error: rows, records, time left.
   if (o.progressOnTerminal)
     options.progress = [&](const ArchiveVerifyProgress& p) {
       const double left =
           p.rows > 0 && p.totalRows > p.rows ? p.seconds * (p.totalRows - p.rows) / p.rows : 0;
-      err << "\r" << name << ": "
-          << replaced(
-                 replaced(
-                     replaced(replaced(moreText("ArchiveVerifyProgress",
-                                                "{rows} of {total} rows, {records} records, {left} left"),
-                                       "rows", std::to_string(p.rows)),
-                              "total", std::to_string(p.totalRows)),
-                     "records", std::to_string(p.records)),
-                 "left", tripDurationText(static_cast<long long>(left + 59) / 60 * 60))
-          << "   " << std::flush;
-      shown = true;
+      const std::string line =
+          name + ": " +
+          fill(moreText("ArchiveVerifyProgress", "{rows} of {total} rows, {records} records, {left} left"),
+               {{"rows", std::to_string(p.rows)},
+                {"total", std::to_string(p.totalRows)},
+                {"records", std::to_string(p.records)},
+                {"left", tripDurationText(static_cast<long long>(left + 59) / 60 * 60)}});
+      err << "\r" << line << std::string(shown > line.size() ? shown - line.size() : 0, ' ') << std::flush;
+      shown = std::max(shown, line.size());
     };
   const ArchiveCheck check = db.verify(options, error);
-  if (shown) err << "\n";
+  // The progress line is taken away again: what stays is the result.
+  if (shown > 0) err << "\r" << std::string(shown, ' ') << "\r" << std::flush;
   sayUnsigned(check, name, out);
   if (check.ok) {
     if (check.fromRow > 0 || o.sinceCheckpoint)
-      out << replaced(
-                 replaced(replaced(replaced(moreText("ArchiveVerifiedSince",
-                                                     "{archive}: the chain holds from the checkpoint of "
-                                                     "{when} (row {from}) on, {rows} rows after it verified"),
-                                            "archive", name),
-                                   "when", check.checkpointUtc),
-                          "from", std::to_string(check.fromRow)),
-                 "rows", std::to_string(check.rows))
+      out << fill(moreText(
+                      "ArchiveVerifiedSince",
+                      "{archive}: the chain holds after the checkpoint of {when} (row {checkpoint}, which "
+                      "verified through row {from}); rows verified: {rows}"),
+                  {{"archive", name},
+                   {"when", check.checkpointUtc},
+                   {"checkpoint", std::to_string(check.fromCheckpoint)},
+                   {"from", std::to_string(check.fromRow)},
+                   {"rows", std::to_string(check.rows)}})
           << "\n";
     else
       out << replaced(

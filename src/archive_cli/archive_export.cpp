@@ -34,6 +34,7 @@ TripReportInput archivedTripReport(const ArchivedDownload& d, const std::vector<
   input.modelName = d.modelCode;
   input.firmware = d.firmware;
   input.endedEarly = d.outcome == ArchiveOutcome::endedEarly;
+  input.recordsAnnounced = d.recordsAnnounced;
   std::vector<std::string> otherDates;
   for (const ArchiveSignOff& s : signOffsUnder(signOffsOf(events, d), judged, otherDates))
     input.signOffs.push_back(signOffText(s));

@@ -290,7 +290,8 @@ TEST_F(ArchiveProgramTest, AVerifyFromTheLastCheckpointWalksOnlyWhatCameAfter) {
   }
   r = run({"verify", "--since-checkpoint"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("(row 3) on, 2 rows after it verified"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(row 4, which verified through row 3); rows verified: 2"), std::string::npos)
+      << r.out;
   r = run({"verify", "--records"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find(" 5 rows verified"), std::string::npos) << r.out;
@@ -306,6 +307,9 @@ TEST_F(ArchiveProgramTest, ADownloadSharingBlocksExportsAsReceived) {
   for (auto& channel : yesterday.records.channels)
     if (!channel.empty()) channel.resize(2712);
   today.uuid = "5b1d0b7e-0000-4000-8000-000000000005";
+  // Stopped before the logger had sent all it announced: its report says how many came.
+  today.recordsAnnounced = 3200;
+  today.outcome = ArchiveOutcome::stopped;
   const std::string alone = folder.file("alone.sqlite");
   std::string error;
   {
@@ -334,6 +338,9 @@ TEST_F(ArchiveProgramTest, ADownloadSharingBlocksExportsAsReceived) {
     r = run({"export", "5", kind, "--out", folder.file(std::string("shared") + kind)});
     EXPECT_EQ(r.status, 0) << kind << r.err;
   }
+  const ProgramResult report =
+      runProgram({"pdftotext", "-layout", folder.file("shared--report"), "-"}, folder.path);
+  EXPECT_NE(report.out.find("first 3000 of 3200 records"), std::string::npos) << report.out;
   r = run({"verify", "--records"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }

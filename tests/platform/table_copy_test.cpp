@@ -96,6 +96,26 @@ TEST_F(TableCopyTest, CtrlCCopiesTheSelectedRowsUnderTheTitlesOfTheColumnsShown)
   EXPECT_EQ(PressCtrlKeys(h, kTable, ""), UIE_BAD_VALUE);
 }
 
+// Ctrl+End and Ctrl+Home go to the last and the first row and select it: the row highlighted is
+// the row the table's current cell names, which a window's command takes.
+TEST_F(TableCopyTest, CtrlEndAndCtrlHomeSelectTheRowTheyGoTo) {
+  SelectTableCell(h, kTable, 1, 160);
+  t->setFocus();
+  for (const auto& [key, row] : {std::pair{Qt::Key_End, 1000}, std::pair{Qt::Key_Home, 1}}) {
+    QTest::keyClick(t, key, Qt::ControlModifier);
+    const QModelIndexList selected = t->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1) << row;
+    EXPECT_EQ(selected[0].row(), row - 1);
+    int column = 0, current = 0;
+    ASSERT_EQ(GetActiveTableCell(h, kTable, column, current), 0);
+    EXPECT_EQ(current, row);
+  }
+  // Shift still extends the selection from there.
+  QTest::keyClick(t, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(t, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(t->selectionModel()->selectedRows().size(), 3);
+}
+
 TEST_F(TableCopyTest, ClipboardTextRoundTrips) {
   SetClipboardText(
       "a\tb\n1.5\t\xC2\xB0"

@@ -186,6 +186,20 @@ void TableControl::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
+QItemSelectionModel::SelectionFlags TableControl::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+  if (event != nullptr && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers held = key->modifiers();
+    const bool moves = key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Up ||
+                       key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                       key->key() == Qt::Key_PageDown;
+    if (moves && (held & Qt::ControlModifier) && !(held & Qt::ShiftModifier))
+      return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+  }
+  return QTableView::selectionCommand(index, event);
+}
+
 void TableControl::selectCell(int row, int column) {
   const QModelIndex cell = model_->index(row, column);
   if (!cell.isValid()) return;

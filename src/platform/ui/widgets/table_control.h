@@ -83,6 +83,11 @@ class TableControl : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // A key with Ctrl that moves to another row (Ctrl+End, Ctrl+Home) selects the row it moves
+  // to, as a key without it does: the row highlighted is always the row a command takes, and
+  // the row a screen reader reads. Shift still extends the selection.
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
 
  private:
   TableModel* model_;
