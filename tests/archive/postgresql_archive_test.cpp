@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -119,6 +120,25 @@ TEST_F(PostgresqlArchiveTest, TwoPcsStoringTheSameMemoryAtOnceShareItsBlocks) {
   const long long blocks = raw.value("SELECT COUNT(*) FROM record_blocks").toLongLong();
   EXPECT_GE(blocks, (2000 + 288 * 3) / kRecordsPerBlock);
   EXPECT_LE(blocks, (2000 + 288 * 3) / kRecordsPerBlock + 2 * kEach + 1);
+}
+
+// A download a PC kept unsent since before the records were packed (the archive of schema 5,
+// tests/archive/fixtures) goes to the server with the signature it was stored with: its blocks
+// there carry no packed digest of its own, and verify reads its records against their digest.
+TEST_F(PostgresqlArchiveTest, ADownloadKeptUnsentFromBeforeThePackingIsSentAndVerifies) {
+  std::filesystem::copy_file(VELMO_SOURCE_DIR "/tests/archive/fixtures/schema-5.sqlite", settings.sqlitePath);
+  std::unique_ptr<Archive> archive = open();
+  ASSERT_TRUE(archive && archive->server());
+  EXPECT_EQ(archive->sentWhenOpened(), 1);
+  std::string error;
+  const std::vector<ArchiveListEntry> listed = archive->server()->list({}, error);
+  ASSERT_EQ(listed.size(), 1u) << error;
+  EXPECT_EQ(listed[0].loggerId, "HUM3");
+  EXPECT_FALSE(listed[0].packedDigest);
+  EXPECT_EQ(archive->server()->signatures(error).count(listed[0].uuid), 1u) << "sent with its signature";
+  expectServerWhole(*archive->server(), 1);
+  const ArchiveCheck local = archive->local().verify(error);
+  EXPECT_TRUE(local.ok) << local.what << error;
 }
 
 TEST_F(PostgresqlArchiveTest, AServerStoppedMeanwhileLosesNothingAndGetsEachDownloadOnce) {
