@@ -29,15 +29,15 @@
 //                 the archive extrapolated per logger and per year (SQLite: the file and its
 //                 -wal after a checkpoint; PostgreSQL: pg_total_relation_size of the archive's
 //                 tables, and pg_database_size)
-//   list          list() of every download, the newest 100 kept: the call's time and the peak
-//                 memory it adds to the process
+//   list          the newest 100 downloads (list --limit 100), every download streamed, and the
+//                 peak memory the listing adds to the process
 //   verify        verify() of the whole archive: seconds, records received per second
 //   next day      one more day's downloads (L more); of them, one logger's memory downloaded
 //                 again with 288 new records: what that one store adds to the archive
 //   verify new    the archive's check of what was stored since its last checkpoint (a full
-//                 verify stores one); needs ArchiveDb::verify(ArchiveVerifyOptions): built only
-//                 with VELMO_ARCHIVE_HAS_CHECKPOINT, else "n/a"
-//   store         a download of 16000 records new to the archive (a new logger's full memory)
+//                 verify stores one: ArchiveVerifyOptions::sinceCheckpoint)
+//   store         a download of 16000 records new to the archive (a new logger's full memory):
+//                 the time of each, and what the archive grows by per record
 //   8 PCs         PostgreSQL only: 8 threads, each with its own connection as 8 PCs would have,
 //                 storing downloads of 16000 records at once for a while: the median and the
 //                 longest wait of one store
@@ -216,7 +216,8 @@ void listFigures(const Options& o) {
       {"logger_year", "archive per logger per year (extrapolated)"},
       {"site_year", "archive of the site's loggers per year (extrapolated)"},
       {"database_bytes", "pg_database_size"},
-      {"list_ms", "list, newest 100 kept: median time"},
+      {"list_ms", "list, newest 100: median time"},
+      {"list_all_ms", "list, every download streamed: median time"},
       {"list_memory", "list: peak memory growth"},
       {"verify_s", "full verify"},
       {"verify_rate", "full verify: records received per second"},
@@ -227,6 +228,7 @@ void listFigures(const Options& o) {
       {"verify_new_ms", "verify of the next day (since the checkpoint)"},
       {"store_ms", "store of 16000 records: median"},
       {"store_max_ms", "store of 16000 records: longest"},
+      {"store_bytes_per_record", "store of 16000 records: bytes per record"},
       {"pcs_stores", pcs + ": stores of 16000 records in " + std::to_string(o.pcsSeconds) + " s"},
       {"pcs_median_ms", pcs + ": median wait of one store"},
       {"pcs_longest_ms", pcs + ": longest wait of one store"},
@@ -720,18 +722,33 @@ void measureList(benchmark::State& state, Site& site) {
   getrusage(RUSAGE_SELF, &usage);
   const long long maxBefore = usage.ru_maxrss;
   std::size_t listed = 0;
-  std::vector<double> seconds;
+  std::vector<double> seconds, everySeconds;
   for (auto _ : state) {
+    // The newest 100, as velmo-archive list --limit 100 reads them.
+    ArchiveFilter newest;
+    newest.newestFirst = true;
+    newest.limit = 100;
     const Clock::time_point start = Clock::now();
-    std::vector<ArchiveListEntry> all = site.db().list(ArchiveFilter{}, error);
-    const std::size_t newest = std::min<std::size_t>(100, all.size());
-    std::vector<ArchiveListEntry> kept(
-        std::make_move_iterator(all.end() - static_cast<std::ptrdiff_t>(newest)),
-        std::make_move_iterator(all.end()));
+    std::vector<ArchiveListEntry> kept = site.db().list(newest, error);
     benchmark::DoNotOptimize(kept.data());
     seconds.push_back(secondsSince(start));
     state.SetIterationTime(seconds.back());
-    listed = all.size();
+    if (!error.empty() ||
+        kept.size() != std::min<std::size_t>(100, static_cast<std::size_t>(site.downloads())))
+      break;
+    // Every download, streamed as velmo-archive list prints them: the memory stays flat.
+    const Clock::time_point whole = Clock::now();
+    listed = 0;
+    newest.limit = 0;
+    site.db().eachListed(
+        newest,
+        [&listed](const ArchiveListEntry& d) {
+          benchmark::DoNotOptimize(d.number);
+          ++listed;
+          return true;
+        },
+        error);
+    everySeconds.push_back(secondsSince(whole));
     if (!error.empty()) break;
   }
   if (!error.empty()) return failed(state, "list: " + error);
@@ -745,6 +762,7 @@ void measureList(benchmark::State& state, Site& site) {
                                    : static_cast<double>(usage.ru_maxrss - maxBefore) / 1024.0;
   state.counters["peak_memory_growth_MiB"] = growthMiB;
   note("list_ms", median(seconds) * 1000, 1, "ms");
+  note("list_all_ms", median(everySeconds) * 1000, 1, "ms");
   note("list_memory", growthMiB, 1, fromNow ? "MiB" : "MiB (ru_maxrss)");
 }
 
@@ -754,14 +772,10 @@ void measureVerify(benchmark::State& state, Site& site) {
   double seconds = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-#ifdef VELMO_ARCHIVE_HAS_CHECKPOINT
     // The verify stores a checkpoint: the verify of what is new after the next day starts there.
     ArchiveVerifyOptions options;
     options.checkpoint = true;
     check = site.db().verify(options, error);
-#else
-    check = site.db().verify(error);
-#endif
     seconds = secondsSince(start);
     state.SetIterationTime(seconds);
   }
@@ -769,11 +783,7 @@ void measureVerify(benchmark::State& state, Site& site) {
   if (!check.ok)
     return failed(state, "verify: row " + std::to_string(check.brokenRow) + " of " + check.brokenTable +
                              ": " + check.what);
-#ifdef VELMO_ARCHIVE_HAS_CHECKPOINT
   const bool allWalked = check.rows >= site.downloads();
-#else
-  const bool allWalked = check.rows == site.downloads();
-#endif
   if (!allWalked)
     return failed(state, "verify walked " + std::to_string(check.rows) + " rows of " +
                              std::to_string(site.downloads()));
@@ -823,7 +833,6 @@ void measureNextDay(benchmark::State& state, Site& site) {
   note("again_ms", chosenSeconds * 1000, 1, "ms");
 }
 
-#ifdef VELMO_ARCHIVE_HAS_CHECKPOINT
 void measureVerifyNew(benchmark::State& state, Site& site) {
   std::string error;
   ArchiveCheck check;
@@ -846,7 +855,6 @@ void measureVerifyNew(benchmark::State& state, Site& site) {
   state.counters["rows"] = static_cast<double>(check.rows);
   note("verify_new_ms", seconds * 1000, 1, "ms");
 }
-#endif
 
 // A full memory of 16000 records of a logger new to the archive, downloaded at `clock`.
 ArchivedDownload newFullDownload(const std::string& id, std::uint64_t seed, std::uint32_t clock,
@@ -864,6 +872,9 @@ void measureStore(benchmark::State& state, Site& site) {
   std::string error;
   std::vector<double> seconds;
   int n = 0;
+  // What a logger's full memory new to the archive (no block of it held yet) costs on the disk.
+  const std::optional<long long> before = site.archiveBytes(error, true);
+  if (!before) return failed(state, "the archive's size: " + error);
   for (auto _ : state) {
     char id[16];
     std::snprintf(id, sizeof id, "NEW%04d", ++n);
@@ -879,6 +890,9 @@ void measureStore(benchmark::State& state, Site& site) {
   }
   note("store_ms", median(seconds) * 1000, 1, "ms");
   note("store_max_ms", *std::max_element(seconds.begin(), seconds.end()) * 1000, 1, "ms");
+  const std::optional<long long> after = site.archiveBytes(error, true);
+  if (!after) return failed(state, "the archive's size: " + error);
+  note("store_bytes_per_record", static_cast<double>(*after - *before) / (n * channelCapacity(3)), 2, "B");
 }
 
 void measurePcs(benchmark::State& state, Site& site) {
@@ -1014,11 +1028,7 @@ int main(int argc, char** argv) {
   add("site/list_newest_100", measureList, 5);
   add("site/verify", measureVerify, 1);
   add("site/next_day", measureNextDay, 1);
-#ifdef VELMO_ARCHIVE_HAS_CHECKPOINT
   add("site/verify_since_checkpoint", measureVerifyNew, 1);
-#else
-  note("verify_new_ms", "n/a before", "");
-#endif
   add("site/store_16000", measureStore, o.stores);
   if (o.postgresql) add("site/pcs_store_16000", measurePcs, 1);
   benchmark::RunSpecifiedBenchmarks();
