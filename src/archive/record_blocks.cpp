@@ -176,7 +176,8 @@ bool unpackBlock(std::string_view bytes, RecordSet& into, std::string& error) {
       clock = static_cast<std::int64_t>(first + i * step);
     } else {
       std::uint64_t delta = 0;
-      if (!in.varint(delta)) {
+      // No step between two logger clocks is longer than the clock itself.
+      if (!in.varint(delta) || delta > 2 * static_cast<std::uint64_t>(UINT32_MAX)) {
         error = "the block's clocks are damaged";
         return false;
       }
@@ -302,9 +303,11 @@ bool decodeBlockList(std::string_view stored, std::vector<long long>& numbers) {
   long long previous = 0;
   while (!in.done()) {
     std::uint64_t v = 0;
-    if (!in.varint(v)) return false;
+    // A block's number is positive and far below 2^62, and so is every step between two.
+    constexpr long long kLargest = 1LL << 62;
+    if (!in.varint(v) || v > static_cast<std::uint64_t>(kLargest)) return false;
     previous += unzigzag(v);
-    if (previous <= 0) return false;
+    if (previous <= 0 || previous > kLargest) return false;
     numbers.push_back(previous);
   }
   return true;

@@ -158,10 +158,7 @@ std::string helpText(const char* key, const char* english, std::size_t indent = 
   return helpLines(moreText(key, english), indent);
 }
 
-std::string padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text + " ";
-}
+std::string padded(const std::string& text, std::size_t width) { return terminalCell(text, width); }
 
 // The archive a command works on: the file of --archive, or what local.ini configures.
 struct OpenedArchive {

@@ -345,6 +345,23 @@ TEST_F(ArchiveProgramTest, ADownloadSharingBlocksExportsAsReceived) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
+#ifdef VELMO_SOURCE_DIR
+// In Chinese the list's columns still line up: a Chinese character takes two columns of a
+// terminal, and the captions are padded by the columns they take, not by their bytes.
+TEST_F(ArchiveProgramTest, TheListsColumnsLineUpInChinese) {
+  std::filesystem::copy_file(VELMO_SOURCE_DIR "/resources/SimpChinese.lng", folder.file("SimpChinese.lng"));
+  const ProgramResult r = runConfigured({"list", "--limit", "1", "--archive", path},
+                                        "[General]\r\nLanguage File = SimpChinese.lng\r\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string header = r.out.substr(0, r.out.find('\n'));
+  // 编号 takes 4 columns of 6, 下载时间（UTC） 15 of 20: the logger's column starts at column 28,
+  // as it does on the lines below, whose first two columns are digits and a UTC time.
+  EXPECT_EQ(header.rfind("编号   下载时间（UTC）      记录仪", 0), 0u) << header;
+  const std::string line = r.out.substr(header.size() + 1);
+  EXPECT_EQ(line.substr(0, 28), "3      " + stored[2].downloadedUtc + " ") << line;
+}
+#endif
+
 TEST_F(ArchiveProgramTest, VerifyAndExportRefuseARowChangedByHand) {
   ProgramResult r = run({"verify"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -120,7 +120,12 @@ TEST(PackedRecords, DamagedBytesAreRefusedNotReadPast) {
   EXPECT_FALSE(unpackBlock(good + "x", into, error));
   // A block claiming more records than a block holds.
   EXPECT_FALSE(unpackBlock(std::string("\x01\x01\x81\x02\x00\x00\x00", 7), into, error));
+  // A step between two clocks beyond any clock, and block numbers that would run past the largest.
+  EXPECT_FALSE(unpackBlock(std::string("\x01\x00\x02\x05\x01\xfe\xff\xff\xff\xff\xff\xff\xff\xff\x01", 15),
+                           into, error));
   std::vector<long long> numbers;
+  EXPECT_FALSE(decodeBlockList(
+      std::string("\xfe\xff\xff\xff\xff\xff\xff\xff\x7f\xfe\xff\xff\xff\xff\xff\xff\xff\x7f", 18), numbers));
   EXPECT_FALSE(decodeBlockList("\x80", numbers));
   EXPECT_FALSE(decodeBlockList(std::string(1, '\0'), numbers));  // a block number of 0
 }
