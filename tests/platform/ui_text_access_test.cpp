@@ -133,6 +133,20 @@ TEST_F(UiTextTest, ScreenReaderReadsWhatTheScreenShows) {
 
 // A screen reader names each field by its caption, and reads what it holds as its value: a
 // ring is not named by its chosen item, and the parts of one entry say which part they hold.
+// Each panel is read as a window of its own, named by its title.
+TEST_F(UiTextTest, APanelIsReadAsAWindowByItsTitle) {
+  for (int resource : {1, 8}) {
+    const int h = load(resource);
+    QWidget* window = uiimpl::findPanel(h)->widget;
+    ASSERT_NE(window, nullptr);
+    SetPanelAttribute(h, ATTR_TITLE, "Sample Window");
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(window);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Window) << resource;
+    EXPECT_EQ(a->text(QAccessible::Name), "Sample Window") << resource;
+  }
+}
+
 TEST_F(UiTextTest, EveryFieldIsNamedByItsCaptionAndReadByItsValue) {
   const struct {
     int panel;  // resource id

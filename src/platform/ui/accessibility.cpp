@@ -91,6 +91,14 @@ QAccessibleInterface* ringFactory(const QString& className, QObject* object) {
   return box == nullptr || box->isEditable() ? nullptr : new RingAccessible(box);
 }
 
+// A panel is a plain widget of its own window: a screen reader is told it is a window (a frame),
+// named by its title, not a filler.
+QAccessibleInterface* windowFactory(const QString& className, QObject* object) {
+  if (className != QLatin1String("QWidget")) return nullptr;
+  auto* w = qobject_cast<QWidget*>(object);
+  return w == nullptr || !w->isWindow() ? nullptr : new QAccessibleWidget(w, QAccessible::Window);
+}
+
 QString captionText(const QWidget* w) {
   if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
@@ -140,6 +148,7 @@ void refreshSharedNames(QWidget* w) {
 void installAccessibleFactories() {
   static const bool installed = [] {
     QAccessible::installFactory(ringFactory);
+    QAccessible::installFactory(windowFactory);
     return true;
   }();
   (void)installed;
