@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -59,15 +60,16 @@ class PostgresqlArchiveTest : public ::testing::Test {
   ArchiveSettings settings;
 };
 
-TEST_F(PostgresqlArchiveTest, TwoStoresAtOnceAreBothWhole) {
-  constexpr int kEach = 4;
+// Two PCs each storing downloads at the same moment, `make(pc, i)` the i-th of PC 1 or 2: every
+// one reaches the server whole, and the chain holds.
+void storeFromTwoPcsAtOnce(const ArchiveSettings& settings, int each,
+                           const std::function<ArchivedDownload(int, int)>& make) {
   std::vector<std::string> errors(2);
-  auto storeMany = [this](int writer, std::string& error) {
+  auto storeMany = [&](int pc, std::string& error) {
     std::unique_ptr<Archive> archive = Archive::open(settings, error);
     if (!archive) return;
-    for (int i = 0; i < kEach; ++i) {
-      ArchivedDownload d = sampleDownload(1500 + 100 * i, static_cast<unsigned>(writer * 100 + i),
-                                          "W" + std::to_string(writer));
+    for (int i = 0; i < each; ++i) {
+      ArchivedDownload d = make(pc, i);
       const Archive::Stored stored = archive->storeDownload(d);
       if (!stored.ok || stored.where != Archive::Where::server) {
         error = "not stored on the server: " + stored.error;
@@ -81,35 +83,24 @@ TEST_F(PostgresqlArchiveTest, TwoStoresAtOnceAreBothWhole) {
   second.join();
   EXPECT_EQ(errors[0], "");
   EXPECT_EQ(errors[1], "");
+}
+
+TEST_F(PostgresqlArchiveTest, TwoStoresAtOnceAreBothWhole) {
+  storeFromTwoPcsAtOnce(settings, 4, [](int pc, int i) {
+    return sampleDownload(1500 + 100 * i, static_cast<unsigned>(pc * 100 + i), "W" + std::to_string(pc));
+  });
   std::unique_ptr<Archive> archive = open();
   ASSERT_TRUE(archive && archive->server());
-  expectServerWhole(*archive->server(), 2 * kEach);
+  expectServerWhole(*archive->server(), 8);
 }
 
 // Two PCs store downloads of the same memory at the same moment: each block is stored once and
 // both downloads refer to it, whole.
 TEST_F(PostgresqlArchiveTest, TwoPcsStoringTheSameMemoryAtOnceShareItsBlocks) {
   constexpr int kEach = 4;
-  std::vector<std::string> errors(2);
-  auto storeMany = [this](std::string& error) {
-    std::unique_ptr<Archive> archive = Archive::open(settings, error);
-    if (!archive) return;
-    for (int i = 0; i < kEach; ++i) {
-      // Day i's memory of one logger: the records of the days before and 288 more.
-      ArchivedDownload d = sampleDownload(2000 + 288 * i, 40, "SHARED");
-      const Archive::Stored stored = archive->storeDownload(d);
-      if (!stored.ok || stored.where != Archive::Where::server) {
-        error = "not stored on the server: " + stored.error;
-        return;
-      }
-    }
-  };
-  std::thread first(storeMany, std::ref(errors[0]));
-  std::thread second(storeMany, std::ref(errors[1]));
-  first.join();
-  second.join();
-  EXPECT_EQ(errors[0], "");
-  EXPECT_EQ(errors[1], "");
+  // Day i's memory of one logger: the records of the days before and 288 more.
+  storeFromTwoPcsAtOnce(settings, kEach,
+                        [](int, int i) { return sampleDownload(2000 + 288 * i, 40, "SHARED"); });
   std::unique_ptr<Archive> archive = open();
   ASSERT_TRUE(archive && archive->server());
   expectServerWhole(*archive->server(), 2 * kEach);
