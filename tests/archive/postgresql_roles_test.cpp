@@ -436,10 +436,10 @@ TEST_F(ArchiveInitProgramTest, ASignOffIsStoredOnTheServerAsThePCsRole) {
   addSanitizerOptions(env);
   // The program runs at the real time: a faked clock's shared state is this account's, which
   // another account may not open.
-  const std::string script =
-      "printf '%s\\n' \"$TYPED\" | env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED runuser -u \"$1\" -- env "
-      "-u TYPED \"$2\" sign 1 --meaning reviewed "
-      "--comment checked --password-fd 0";
+  const std::string script = std::string("printf '%s\\n' \"$TYPED\" | ") + kWithoutFakedClock +
+                             "runuser -u \"$1\" -- env "
+                             "-u TYPED \"$2\" sign 1 --meaning reviewed "
+                             "--comment checked --password-fd 0";
   const ProgramRun r = runProgram({"/bin/sh", "-c", script, "sh", signer, program}, folder.path, &env);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("Download 1 is signed as reviewed by " + std::string(signer)), std::string::npos)

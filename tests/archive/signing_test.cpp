@@ -289,7 +289,8 @@ class SignProgramTest : public ::testing::Test {
     // The program runs at the real time: a faked clock's shared state is this account's, which
     // another account may not open (the sign-offs' times are compared among its own runs).
     const std::string script =
-        "printf '%s\\n' \"$TYPED\" | env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED runuser -u \"$1\" -- "
+        std::string("printf '%s\\n' \"$TYPED\" | ") + kWithoutFakedClock +
+        "runuser -u \"$1\" -- "
         "env -u TYPED USER=qa.lead LOGNAME=qa.lead XDG_DATA_HOME=\"$5\" \"$2\" sign 1 --meaning \"$3\" "
         "--comment checked --archive \"$4\" --password-fd 0";
     return runProgram(

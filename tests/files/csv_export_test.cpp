@@ -28,6 +28,7 @@
 #include "platform/ui/ui.h"
 #include "support/locale_scope.h"
 #include "support/program_folder.h"
+#include "support/sanitizer_environment.h"
 #include "support/time_zone_scope.h"
 #include "views/views_state.h"
 
@@ -204,13 +205,13 @@ TEST_F(CsvExportTest, LibreOfficeReadsDatesDegreesAndNoFormula) {
   // numbers (dates) detected; the profile of its own so that no user's settings count. It reads
   // the file at the real time: the suite's faked clock is no part of what it reads, and the
   // office suite is not made to run under it.
-  const std::string command =
-      "env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED libreoffice "
-      "-env:UserInstallation=file://" +
-      folder.file("office") +
-      " --headless \"--infilter=CSV:44,34,76,1,,1033,false,true\" --convert-to fods"
-      " --outdir " +
-      folder.path + " " + csv + " > " + folder.file("office.log") + " 2>&1";
+  const std::string command = std::string(kWithoutFakedClock) +
+                              "libreoffice "
+                              "-env:UserInstallation=file://" +
+                              folder.file("office") +
+                              " --headless \"--infilter=CSV:44,34,76,1,,1033,false,true\" --convert-to fods"
+                              " --outdir " +
+                              folder.path + " " + csv + " > " + folder.file("office.log") + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0)
       << read(folder.file("office.log")) << " (libreoffice-calc-nogui: ./scripts/install-deps)";
   const std::string sheet = read(folder.file("sheet.fods"));

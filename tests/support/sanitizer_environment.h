@@ -13,3 +13,8 @@ inline void addSanitizerOptions(std::vector<std::string>& environment) {
                            "FAKETIME_DONT_FAKE_MONOTONIC", "FAKETIME_NO_CACHE", "TZ"})
     if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
 }
+
+// What a shell command is started with to run at the system's own time, without the suite's
+// faked clock: a program of another account (the faked clock's shared state is this one's), or
+// one that does not run under it.
+inline constexpr const char* kWithoutFakedClock = "env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED ";
