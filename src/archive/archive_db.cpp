@@ -1233,90 +1233,115 @@ ArchiveCheck ArchiveDb::verify(const ArchiveVerifyOptions& options, std::string&
 
   const QString signatureColumns = holdsSignatures() ? "s.signer_key, s.signature" : "NULL, NULL";
   const QString signatureJoin = holdsSignatures() ? " LEFT JOIN row_signatures s ON s.uuid = %1.uuid" : "";
-  Statement downloads(connection_,
-                      QString("SELECT %1, %2 FROM downloads d%3 WHERE d.seq > ? ORDER BY d.seq")
-                          .arg(qualified(readColumns(), "d"), signatureColumns, signatureJoin.arg("d")));
-  Statement events(connection_,
-                   QString("SELECT %1, %2 FROM events e%3 WHERE e.seq > ? ORDER BY e.seq")
-                       .arg(qualified(kEventColumns, "e"), signatureColumns, signatureJoin.arg("e")));
-  if (!downloads.bind(from).run(error) || !events.bind(from).run(error)) return cannot(error);
+  const QString downloadsSql =
+      QString("SELECT %1, %2 FROM downloads d%3 WHERE d.seq > ? AND d.seq <= ? ORDER BY d.seq")
+          .arg(qualified(readColumns(), "d"), signatureColumns, signatureJoin.arg("d"));
+  const QString eventsSql =
+      QString("SELECT %1, %2 FROM events e%3 WHERE e.seq > ? AND e.seq <= ? ORDER BY e.seq")
+          .arg(qualified(kEventColumns, "e"), signatureColumns, signatureJoin.arg("e"));
+  // The rows up to the chain's end as the walk starts (a row stored meanwhile is the next
+  // walk's), a stretch of rows at a time: no result holds more than one stretch, since the
+  // PostgreSQL driver reads a whole result before its first row is seen.
   std::string headError;
-  const long long total = std::max(0LL, head(headError).number - from);
+  const long long last = head(headError).number;
+  if (!headError.empty()) return cannot(headError);
+  const long long total = std::max(0LL, last - from);
+  // A stretch ends at the 5000th row after it of either table (or the chain's end): however far
+  // apart the numbers lie, each stretch holds rows.
+  constexpr int kStretch = 5000;
+  auto stretchEnd = [&](long long low, long long& end) {
+    end = last;
+    for (const char* table : {"downloads", "events"}) {
+      Statement nth(connection_, QString("SELECT seq FROM %1 WHERE seq > ? ORDER BY seq LIMIT 1 OFFSET %2")
+                                     .arg(table)
+                                     .arg(kStretch - 1));
+      if (!nth.bind(low).run(error)) return false;
+      if (nth.query().next()) end = std::min(end, nth.query().value(0).toLongLong());
+    }
+    return true;
+  };
   RowSignatureCheck signatures(*this, systemKeyPins(), from > 0);
-  QSqlQuery& dq = downloads.query();
-  QSqlQuery& eq = events.query();
-  bool dMore = dq.next();
-  bool eMore = eq.next();
   long long expected = from + 1;
   QElapsedTimer clock;
   clock.start();
   qint64 reported = 0;
-  while (dMore || eMore) {
-    const bool takeDownload = dMore && (!eMore || dq.value(0).toLongLong() < eq.value(0).toLongLong());
-    QSqlQuery& row = takeDownload ? dq : eq;
-    const char* table = takeDownload ? "downloads" : "events";
-    const long long number = row.value(0).toLongLong();
-    const std::string storedPrevious = s(row.value(takeDownload ? 19 : 9));
-    const std::string storedHash = s(row.value(takeDownload ? 20 : 10));
-    const int signatureAt = takeDownload ? 24 : 11;
-    RowSignature signature;
-    if (!row.value(signatureAt).isNull()) {
-      signature.key = s(row.value(signatureAt));
-      signature.signature = s(row.value(signatureAt + 1));
-    }
-    // Each row is named once, with the first thing of it that does not match; the walk goes
-    // on from the hash the row holds, so that one changed row does not hide the others.
-    std::string what;
-    std::string signedHash, user, host;
-    bool signOff = false;
-    if (number != expected) {
-      what = number > expected ? "row " + std::to_string(expected) +
-                                     (number - expected > 1 ? " to " + std::to_string(number - 1) + " are"
-                                                            : std::string(" is")) +
-                                     " missing before it"
-                               : "its number repeats an earlier row's";
-    } else if (storedPrevious != previous) {
-      what = "its link to the row before does not match";
-    }
-    std::string recomputed;
-    std::vector<std::string> texts;
-    if (takeDownload) {
-      const ArchivedDownload d = downloadOfRow(row);
-      check.records += d.recordsReceived;
-      recomputed = downloadHash(d, previous);
-      signedHash = archiveDownloadSignedHash(d);
-      user = d.osUser;
-      host = d.host;
-      texts = {d.loggerId, d.modelCode, d.firmware, d.osUser, d.host, d.programVersion};
-      if (what.empty() && recomputed == storedHash)
-        what = recordsFault(*this, d, row.value(23), blocks, options, check);
-    } else {
-      const ArchiveEvent e = eventOfRow(row);
-      recomputed = eventHash(e, previous);
-      signedHash = archiveEventSignedHash(e);
-      signOff = isSignOff(e.kind);
-      user = e.osUser;
-      host = e.host;
-      texts = {e.loggerId, e.osUser, e.host, e.payload};
-    }
-    if (what.empty() && recomputed != storedHash)
-      what = holdsReplacementCharacter(texts)
-                 ? "its stored hash does not match its fields: a text of it holds U+FFFD, stored in place "
-                   "of bytes that were not UTF-8, and the bytes hashed are lost"
-                 : "its stored hash does not match its fields";
-    bool unsignedBefore = false;
-    std::string signatureFault = signatures.row(user, host, signedHash, signOff,
-                                                signature.empty() ? nullptr : &signature, unsignedBefore);
-    if (unsignedBefore) ++check.unsignedRows;
-    if (what.empty()) what = std::move(signatureFault);
-    if (!what.empty()) check.name(number, table, std::move(what));
-    previous = storedHash;
-    ++check.rows;
-    expected = std::max(expected, number) + 1;
-    (takeDownload ? dMore : eMore) = row.next();
-    if (options.progress && clock.elapsed() - reported >= 250) {
-      reported = clock.elapsed();
-      options.progress({check.rows, total, check.records, reported / 1000.0});
+  for (long long low = from, end = 0; low < last; low = end) {
+    if (!stretchEnd(low, end)) return cannot(error);
+    Statement downloads(connection_, downloadsSql);
+    Statement events(connection_, eventsSql);
+    if (!downloads.bind(low).bind(end).run(error) || !events.bind(low).bind(end).run(error))
+      return cannot(error);
+    QSqlQuery& dq = downloads.query();
+    QSqlQuery& eq = events.query();
+    bool dMore = dq.next();
+    bool eMore = eq.next();
+    while (dMore || eMore) {
+      const bool takeDownload = dMore && (!eMore || dq.value(0).toLongLong() < eq.value(0).toLongLong());
+      QSqlQuery& row = takeDownload ? dq : eq;
+      const char* table = takeDownload ? "downloads" : "events";
+      const long long number = row.value(0).toLongLong();
+      const std::string storedPrevious = s(row.value(takeDownload ? 19 : 9));
+      const std::string storedHash = s(row.value(takeDownload ? 20 : 10));
+      const int signatureAt = takeDownload ? 24 : 11;
+      RowSignature signature;
+      if (!row.value(signatureAt).isNull()) {
+        signature.key = s(row.value(signatureAt));
+        signature.signature = s(row.value(signatureAt + 1));
+      }
+      // Each row is named once, with the first thing of it that does not match; the walk goes
+      // on from the hash the row holds, so that one changed row does not hide the others.
+      std::string what;
+      std::string signedHash, user, host;
+      bool signOff = false;
+      if (number != expected) {
+        what = number > expected ? "row " + std::to_string(expected) +
+                                       (number - expected > 1 ? " to " + std::to_string(number - 1) + " are"
+                                                              : std::string(" is")) +
+                                       " missing before it"
+                                 : "its number repeats an earlier row's";
+      } else if (storedPrevious != previous) {
+        what = "its link to the row before does not match";
+      }
+      std::string recomputed;
+      std::vector<std::string> texts;
+      if (takeDownload) {
+        const ArchivedDownload d = downloadOfRow(row);
+        check.records += d.recordsReceived;
+        recomputed = downloadHash(d, previous);
+        signedHash = archiveDownloadSignedHash(d);
+        user = d.osUser;
+        host = d.host;
+        texts = {d.loggerId, d.modelCode, d.firmware, d.osUser, d.host, d.programVersion};
+        if (what.empty() && recomputed == storedHash)
+          what = recordsFault(*this, d, row.value(23), blocks, options, check);
+      } else {
+        const ArchiveEvent e = eventOfRow(row);
+        recomputed = eventHash(e, previous);
+        signedHash = archiveEventSignedHash(e);
+        signOff = isSignOff(e.kind);
+        user = e.osUser;
+        host = e.host;
+        texts = {e.loggerId, e.osUser, e.host, e.payload};
+      }
+      if (what.empty() && recomputed != storedHash)
+        what = holdsReplacementCharacter(texts)
+                   ? "its stored hash does not match its fields: a text of it holds U+FFFD, stored in place "
+                     "of bytes that were not UTF-8, and the bytes hashed are lost"
+                   : "its stored hash does not match its fields";
+      bool unsignedBefore = false;
+      std::string signatureFault = signatures.row(user, host, signedHash, signOff,
+                                                  signature.empty() ? nullptr : &signature, unsignedBefore);
+      if (unsignedBefore) ++check.unsignedRows;
+      if (what.empty()) what = std::move(signatureFault);
+      if (!what.empty()) check.name(number, table, std::move(what));
+      previous = storedHash;
+      ++check.rows;
+      expected = std::max(expected, number) + 1;
+      (takeDownload ? dMore : eMore) = row.next();
+      if (options.progress && clock.elapsed() - reported >= 250) {
+        reported = clock.elapsed();
+        options.progress({check.rows, total, check.records, reported / 1000.0});
+      }
     }
   }
   signatures.finish(check);

@@ -212,6 +212,9 @@ TEST_F(SqliteArchiveTest, VerifyNamesTheFirstRowChangedByHand) {
        "PRAGMA foreign_keys = OFF; DELETE FROM downloads WHERE seq = 2", 3, "events"},
       {"a stored hash rewritten", "events_no_update", "UPDATE events SET row_hash = prev_hash WHERE seq = 3",
        3, "events"},
+      // The walk goes past the gap at once, however wide.
+      {"an event renumbered far past the end", "events_no_update",
+       "UPDATE events SET seq = 1000000000000 WHERE seq = 3", 4, "downloads"},
       // The row's own hash is over the true link: only the link itself shows the change.
       {"a stored link to the row before rewritten", "downloads_no_update",
        "UPDATE downloads SET prev_hash = row_hash WHERE seq = 2", 2, "downloads"},
