@@ -99,6 +99,26 @@ TEST_F(TableMoreRowsTest, TheTableAsksForMoreRowsOnlyWhenToldThereAreAndOnceUnti
   EXPECT_EQ(asked, (std::vector<int>{300, 600}));
 }
 
+// A table scrolled to its end and then filled anew shows its first rows, and asks for more only
+// when the user comes to its end again.
+TEST_F(TableMoreRowsTest, ATableFilledAnewStartsAtItsTop) {
+  append(300);
+  settle();
+  ASSERT_EQ(SetCtrlAttribute(h, kTable, ATTR_MORE_ROWS, 1), 0);
+  ASSERT_EQ(PressCtrlKeys(h, kTable, "Ctrl+Home"), 0);
+  ASSERT_EQ(PressCtrlKeys(h, kTable, "Ctrl+End"), 0);
+  ASSERT_TRUE(askedFor({300}));
+  ASSERT_EQ(SetCtrlAttribute(h, kTable, ATTR_MORE_ROWS, 0), 0);
+  ASSERT_EQ(DeleteTableRows(h, kTable, 1, -1), 0);
+  append(100);
+  ASSERT_EQ(SetCtrlAttribute(h, kTable, ATTR_MORE_ROWS, 1), 0);
+  settle();
+  EXPECT_EQ(asked, std::vector<int>{300});
+  ASSERT_EQ(PressCtrlKeys(h, kTable, "Ctrl+Home"), 0);
+  ASSERT_EQ(PressCtrlKeys(h, kTable, "Ctrl+End"), 0);
+  EXPECT_TRUE(askedFor({300, 100}));
+}
+
 TEST_F(TableMoreRowsTest, ATableShowingItsLastRowAsksForMoreByItself) {
   append(3);
   ASSERT_EQ(SetCtrlAttribute(h, kTable, ATTR_MORE_ROWS, 1), 0);

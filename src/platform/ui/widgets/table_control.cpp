@@ -223,4 +223,9 @@ TableControl::TableControl(QWidget* parent) : QTableView(parent), model_(new Tab
   horizontalHeader()->setStretchLastSection(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
+  // A table emptied to be filled anew starts at its top: kept scrolled to its end, it would show
+  // the end of the new rows at once, and ask for the next page of them unseen.
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+    if (model_->rowCount() == 0) scrollToTop();
+  });
 }
