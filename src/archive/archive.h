@@ -16,11 +16,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records_view.h"
 
 class QString;
+struct PackedBlock;
 class QVariant;
 
 // A public key as the archive enrols it: whose, on which PC, for what, and the key it follows
@@ -338,10 +340,10 @@ class ArchiveDb {
   // its chain row (a no-op on SQLite, whose transaction holds the write lock from its start).
   bool lockChain(std::string& error);
   // Stores the blocks the archive lacks and gives the number of each, in order.
-  bool storeBlocks(const std::vector<struct PackedBlock>& blocks, std::vector<long long>& numbers,
+  bool storeBlocks(const std::vector<PackedBlock>& blocks, std::vector<long long>& numbers,
                    std::string& error);
   // The records of a packed download, appended to `records`.
-  bool readBlocks(const std::string& list, RecordSet& records, std::string& error);
+  bool readBlocks(std::string_view list, RecordSet& records, std::string& error);
   bool storeCheckpoint(ArchiveCheck& check, long long through, const std::string& hash, std::string& error);
   std::optional<ArchivedDownload> loadWhere(const char* condition, const QVariant& value, std::string& error);
 

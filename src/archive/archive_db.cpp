@@ -16,6 +16,7 @@
 #include <map>
 
 #include "archive/archive.h"
+#include "archive/archive_keys.h"
 #include "archive/archive_schema.h"
 #include "archive/archive_server_setup.h"
 #include "archive/record_blocks.h"
@@ -590,6 +591,9 @@ namespace {
 QByteArray bytesOf(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
+std::string_view viewOf(const QByteArray& bytes) {
+  return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 
 // Blocks are looked up and read this many to a statement.
 constexpr std::size_t kBlocksPerStatement = 200;
@@ -673,7 +677,7 @@ bool ArchiveDb::storeBlocks(const std::vector<PackedBlock>& blocks, std::vector<
   return true;
 }
 
-bool ArchiveDb::readBlocks(const std::string& list, RecordSet& records, std::string& error) {
+bool ArchiveDb::readBlocks(std::string_view list, RecordSet& records, std::string& error) {
   std::vector<long long> numbers;
   if (!decodeBlockList(list, numbers)) {
     error = "its list of blocks is damaged";
@@ -691,8 +695,7 @@ bool ArchiveDb::readBlocks(const std::string& list, RecordSet& records, std::str
     if (!read.run(error)) return false;
     while (read.query().next()) {
       const QByteArray bytes = read.query().value(1).toByteArray();
-      stored[read.query().value(0).toLongLong()] =
-          std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+      stored[read.query().value(0).toLongLong()] = std::string(viewOf(bytes));
     }
   }
   std::string bytes;
@@ -917,8 +920,7 @@ std::optional<ArchivedDownload> ArchiveDb::loadWhere(const char* condition, cons
   const QVariant blocks = select.query().value(23);
   if (!blocks.isNull()) {
     const QByteArray list = blocks.toByteArray();
-    if (!readBlocks(std::string(list.constData(), static_cast<std::size_t>(list.size())), r, error))
-      return std::nullopt;
+    if (!readBlocks(viewOf(list), r, error)) return std::nullopt;
     d.signature = signatureOf(d.uuid, error);
     if (!error.empty()) return std::nullopt;
     return d;
@@ -1015,16 +1017,6 @@ QString qualified(const QString& columns, const char* alias) {
   return out.join(", ");
 }
 
-std::string hexOf(const unsigned char* bytes, std::size_t n) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex(2 * n, '0');
-  for (std::size_t i = 0; i < n; ++i) {
-    hex[2 * i] = digits[bytes[i] >> 4];
-    hex[2 * i + 1] = digits[bytes[i] & 15];
-  }
-  return hex;
-}
-
 // What verify learnt of a block of packed records, kept small: an archive holds many.
 struct BlockState {
   std::array<unsigned char, 32> name{};  // the SHA-256 its row names it by
@@ -1060,13 +1052,11 @@ class BlockCheck {
         wanted.push_back(n);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    for (std::size_t first = 0; first < wanted.size(); first += 200) {
-      const std::size_t n = std::min<std::size_t>(200, wanted.size() - first);
-      QString marks;
-      for (std::size_t i = 0; i < n; ++i) marks += i == 0 ? "?" : ", ?";
-      Statement some(
-          connection_,
-          QString("SELECT id, block_hash, records, packed FROM record_blocks WHERE id IN (%1)").arg(marks));
+    for (std::size_t first = 0; first < wanted.size(); first += kBlocksPerStatement) {
+      const std::size_t n = std::min(kBlocksPerStatement, wanted.size() - first);
+      Statement some(connection_,
+                     QString("SELECT id, block_hash, records, packed FROM record_blocks WHERE id IN (%1)")
+                         .arg(placeholders(n)));
       for (std::size_t i = first; i < first + n; ++i) some.bind(wanted[i]);
       if (!some.run(error)) return false;
       while (some.query().next()) take(some.query(), check);
@@ -1087,7 +1077,7 @@ class BlockCheck {
         return "its block " + std::to_string(n) + " is missing";
       if (b->state == BlockState::damaged)
         return "its records do not match: block " + std::to_string(n) + " " + damage_[n];
-      names.push_back(hexOf(b->name.data(), b->name.size()));
+      names.push_back(toHex(std::string_view(reinterpret_cast<const char*>(b->name.data()), b->name.size())));
       held += b->records;
     }
     if (packedDigest(names) != digest) return "its records do not match their packed digest";
@@ -1108,8 +1098,7 @@ class BlockCheck {
     std::string why;
     ++check.blocks;
     b.state = BlockState::damaged;
-    if (!uncompressBlock(std::string_view(stored.constData(), static_cast<std::size_t>(stored.size())),
-                         bytes_, why)) {
+    if (!uncompressBlock(viewOf(stored), bytes_, why)) {
       damage_[id] = "cannot be read: " + why;
     } else if (Sha256Hex(bytes_) != name || name.size() != 64) {
       damage_[id] = "has changed: its bytes are not those it is named by";
@@ -1118,10 +1107,8 @@ class BlockCheck {
     } else {
       b.state = BlockState::sound;
       b.records = row.value(2).toInt();
-      // The name is the hash just computed: 64 lower-case hex digits.
-      auto nibble = [](char c) { return static_cast<unsigned>(c <= '9' ? c - '0' : c - 'a' + 10); };
-      for (std::size_t i = 0; i < 32; ++i)
-        b.name[i] = static_cast<unsigned char>(nibble(name[2 * i]) << 4 | nibble(name[2 * i + 1]));
+      const std::string name32 = fromHex(name, b.name.size()).value_or(std::string(b.name.size(), '\0'));
+      std::copy(name32.begin(), name32.end(), b.name.begin());
     }
     return id;
   }
@@ -1140,9 +1127,7 @@ std::string recordsFault(ArchiveDb& db, const ArchivedDownload& d, const QVarian
     // Packed records: their blocks' hashes against the packed digest the row's hash covers.
     const QByteArray bytes = list.toByteArray();
     std::vector<long long> numbers;
-    if (!decodeBlockList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                         numbers))
-      return "its list of blocks is damaged";
+    if (!decodeBlockList(viewOf(bytes), numbers)) return "its list of blocks is damaged";
     std::string readError;
     if (!blocks.read(numbers, check, readError)) return "its records cannot be read: " + readError;
     what = blocks.download(numbers, *d.packedDigest, d.recordsReceived);

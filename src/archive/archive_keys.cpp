@@ -138,7 +138,7 @@ std::optional<SealedKey> readSealed(const std::string& path, std::string& error)
 std::string rowKeyPath() { return MakePathname(GetUserDataDir(), kRowKeyFile); }
 std::string signOffKeyPath() { return MakePathname(GetUserDataDir(), kSignOffKeyFile); }
 
-std::string toHex(const std::string& bytes) {
+std::string toHex(std::string_view bytes) {
   static const char kHex[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(bytes.size() * 2);

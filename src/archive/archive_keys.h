@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct SigningKey {
   std::string publicKey;  // 32 bytes
@@ -51,6 +52,6 @@ std::string signText(const SigningKey& key, const std::string& message);
 bool signatureHolds(const std::string& publicKeyHex, const std::string& message,
                     const std::string& signatureHex);
 
-std::string toHex(const std::string& bytes);
+std::string toHex(std::string_view bytes);
 // Nothing when `hex` is not hex of `bytes` bytes.
 std::optional<std::string> fromHex(const std::string& hex, std::size_t bytes);

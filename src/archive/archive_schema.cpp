@@ -8,6 +8,24 @@ namespace {
 // Every table holds rows that are only ever added.
 constexpr const char* kTables[] = {"downloads", "records", "events", "outbox", "sent", "schema_version"};
 
+// The triggers that refuse every change and deletion of a table's rows (on PostgreSQL through
+// the function schema 1 makes), added to `sql`.
+void appendOnly(std::vector<std::string>& sql, const std::string& t, bool sqlite) {
+  if (sqlite) {
+    sql.push_back("CREATE TRIGGER " + t + "_no_update BEFORE UPDATE ON " + t +
+                  " BEGIN SELECT RAISE(ABORT, 'the archive is append-only: " + t +
+                  " rows are never changed'); END");
+    sql.push_back("CREATE TRIGGER " + t + "_no_delete BEFORE DELETE ON " + t +
+                  " BEGIN SELECT RAISE(ABORT, 'the archive is append-only: " + t +
+                  " rows are never deleted'); END");
+  } else {
+    sql.push_back("CREATE TRIGGER " + t + "_append_only BEFORE UPDATE OR DELETE ON " + t +
+                  " FOR EACH ROW EXECUTE FUNCTION velmo_archive_append_only()");
+    sql.push_back("CREATE TRIGGER " + t + "_no_truncate BEFORE TRUNCATE ON " + t +
+                  " FOR EACH STATEMENT EXECUTE FUNCTION velmo_archive_append_only()");
+  }
+}
+
 std::vector<std::string> version1(bool sqlite) {
   std::vector<std::string> sql = {
       // One row for each download; its number is its place in the chain shared with the events.
@@ -62,29 +80,12 @@ std::vector<std::string> version1(bool sqlite) {
       "CREATE TABLE outbox (uuid TEXT PRIMARY KEY, is_download INTEGER NOT NULL, seq BIGINT NOT NULL)",
       "CREATE TABLE sent (uuid TEXT PRIMARY KEY, sent_utc TEXT NOT NULL)",
   };
-  if (sqlite) {
-    for (const char* table : kTables) {
-      const std::string t(table);
-      sql.push_back("CREATE TRIGGER " + t + "_no_update BEFORE UPDATE ON " + t +
-                    " BEGIN SELECT RAISE(ABORT, 'the archive is append-only: " + t +
-                    " rows are never changed'); END");
-      sql.push_back("CREATE TRIGGER " + t + "_no_delete BEFORE DELETE ON " + t +
-                    " BEGIN SELECT RAISE(ABORT, 'the archive is append-only: " + t +
-                    " rows are never deleted'); END");
-    }
-  } else {
+  if (!sqlite)
     sql.push_back(
         "CREATE FUNCTION velmo_archive_append_only() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
         "RAISE EXCEPTION 'the archive is append-only: % rows are never changed or deleted', TG_TABLE_NAME; "
         "END $$");
-    for (const char* table : kTables) {
-      const std::string t(table);
-      sql.push_back("CREATE TRIGGER " + t + "_append_only BEFORE UPDATE OR DELETE ON " + t +
-                    " FOR EACH ROW EXECUTE FUNCTION velmo_archive_append_only()");
-      sql.push_back("CREATE TRIGGER " + t + "_no_truncate BEFORE TRUNCATE ON " + t +
-                    " FOR EACH STATEMENT EXECUTE FUNCTION velmo_archive_append_only()");
-    }
-  }
+  for (const char* table : kTables) appendOnly(sql, table, sqlite);
   return sql;
 }
 
@@ -135,22 +136,8 @@ std::vector<std::string> version5(bool sqlite) {
       " signature TEXT NOT NULL)",
       "CREATE TABLE server_heads (uuid TEXT PRIMARY KEY, seq BIGINT NOT NULL, row_hash TEXT NOT NULL)",
   };
-  for (const char* table : {"row_signatures", "key_enrolments", "server_heads"}) {
-    const std::string t(table);
-    if (sqlite) {
-      sql.push_back("CREATE TRIGGER " + t + "_no_update BEFORE UPDATE ON " + t +
-                    " BEGIN SELECT RAISE(ABORT, 'the archive is append-only: " + t +
-                    " rows are never changed'); END");
-      sql.push_back("CREATE TRIGGER " + t + "_no_delete BEFORE DELETE ON " + t +
-                    " BEGIN SELECT RAISE(ABORT, 'the archive is append-only: " + t +
-                    " rows are never deleted'); END");
-    } else {
-      sql.push_back("CREATE TRIGGER " + t + "_append_only BEFORE UPDATE OR DELETE ON " + t +
-                    " FOR EACH ROW EXECUTE FUNCTION velmo_archive_append_only()");
-      sql.push_back("CREATE TRIGGER " + t + "_no_truncate BEFORE TRUNCATE ON " + t +
-                    " FOR EACH STATEMENT EXECUTE FUNCTION velmo_archive_append_only()");
-    }
-  }
+  for (const char* table : {"row_signatures", "key_enrolments", "server_heads"})
+    appendOnly(sql, table, sqlite);
   return sql;
 }
 
@@ -170,25 +157,7 @@ std::vector<std::string> version6(bool sqlite) {
       "ALTER TABLE downloads ADD COLUMN packed_digest TEXT",
       "CREATE INDEX events_by_kind ON events (kind, seq)",
   };
-  if (sqlite) {
-    sql.push_back(
-        "CREATE TRIGGER record_blocks_no_update BEFORE UPDATE ON record_blocks BEGIN SELECT RAISE(ABORT, "
-        "'the "
-        "archive is append-only: record_blocks rows are never changed'); END");
-    sql.push_back(
-        "CREATE TRIGGER record_blocks_no_delete BEFORE DELETE ON record_blocks BEGIN SELECT RAISE(ABORT, "
-        "'the "
-        "archive is append-only: record_blocks rows are never deleted'); END");
-  } else {
-    sql.push_back(
-        "CREATE TRIGGER record_blocks_append_only BEFORE UPDATE OR DELETE ON record_blocks FOR EACH ROW "
-        "EXECUTE "
-        "FUNCTION velmo_archive_append_only()");
-    sql.push_back(
-        "CREATE TRIGGER record_blocks_no_truncate BEFORE TRUNCATE ON record_blocks FOR EACH STATEMENT "
-        "EXECUTE "
-        "FUNCTION velmo_archive_append_only()");
-  }
+  appendOnly(sql, "record_blocks", sqlite);
   return sql;
 }
 

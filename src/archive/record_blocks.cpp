@@ -41,6 +41,7 @@ class Reader {
     return false;
   }
   bool done() const { return at_ == bytes_.size(); }
+  std::string_view rest() const { return bytes_.substr(at_); }
 
  private:
   std::string_view bytes_;
@@ -260,27 +261,19 @@ std::string compressBlock(std::string_view bytes) {
 }
 
 bool uncompressBlock(std::string_view stored, std::string& bytes, std::string& error) {
-  std::size_t at = 0;
+  Reader in(stored);
   std::uint64_t size = 0;
-  for (int shift = 0;; shift += 7) {
-    if (at >= stored.size() || shift >= 64) {
-      error = "the stored block is damaged";
-      return false;
-    }
-    const auto byte = static_cast<unsigned char>(stored[at++]);
-    size |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
-    if ((byte & 0x80) == 0) break;
-  }
-  if (size == 0 || size > kLargestBlock) {
+  if (!in.varint(size) || size == 0 || size > kLargestBlock) {
     error = "the stored block is damaged";
     return false;
   }
+  const std::string_view compressed = in.rest();
   bytes.resize(size);
   uLongf got = static_cast<uLongf>(size);
-  uLong used = static_cast<uLong>(stored.size() - at);
+  uLong used = static_cast<uLong>(compressed.size());
   const int status = uncompress2(reinterpret_cast<Bytef*>(bytes.data()), &got,
-                                 reinterpret_cast<const Bytef*>(stored.data() + at), &used);
-  if (status != Z_OK || got != size || used != stored.size() - at) {
+                                 reinterpret_cast<const Bytef*>(compressed.data()), &used);
+  if (status != Z_OK || got != size || used != compressed.size()) {
     error = "the stored block does not uncompress";
     return false;
   }

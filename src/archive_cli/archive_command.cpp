@@ -160,6 +160,13 @@ std::string helpText(const char* key, const char* english, std::size_t indent = 
 
 std::string padded(const std::string& text, std::size_t width) { return terminalCell(text, width); }
 
+// "the archive cannot be read: …" on standard error.
+void sayCannotRead(std::ostream& err, const std::string& error) {
+  err << "velmo-archive: "
+      << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
+      << "\n";
+}
+
 // The archive a command works on: the file of --archive, or what local.ini configures.
 struct OpenedArchive {
   std::unique_ptr<Archive> configured;
@@ -276,9 +283,7 @@ ArchiveExit list(const ArchiveOptions& o, ArchiveDb& db, std::ostream& out, std:
       },
       error);
   if (!read) {
-    err << "velmo-archive: "
-        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
-        << "\n";
+    sayCannotRead(err, error);
     return ArchiveExit::cannotOpen;
   }
   heading();
@@ -290,9 +295,7 @@ ArchiveExit exportDownload(const ArchiveOptions& o, ArchiveDb& db, std::ostream&
   const std::optional<ArchivedDownload> d = db.load(o.number, error);
   if (!d) {
     if (!error.empty()) {
-      err << "velmo-archive: "
-          << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
-          << "\n";
+      sayCannotRead(err, error);
       return ArchiveExit::cannotOpen;
     }
     err << "velmo-archive: "
@@ -306,9 +309,7 @@ ArchiveExit exportDownload(const ArchiveOptions& o, ArchiveDb& db, std::ostream&
   if (o.report) {
     events = db.events(error);
     if (!error.empty()) {
-      err << "velmo-archive: "
-          << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
-          << "\n";
+      sayCannotRead(err, error);
       return ArchiveExit::cannotOpen;
     }
   }
@@ -430,9 +431,7 @@ ArchiveExit verifyOne(ArchiveDb& db, const std::string& name, const ArchiveOptio
     return ArchiveExit::cannotOpen;
   }
   if (check.broken.empty()) {
-    err << "velmo-archive: "
-        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
-        << "\n";
+    sayCannotRead(err, error);
     return ArchiveExit::cannotOpen;
   }
   sayBrokenRows(check.broken, name, out);
@@ -452,9 +451,7 @@ ArchiveExit verifyWitness(ArchiveDb& db, const std::string& name, const std::str
   std::string error;
   const WitnessCheck check = checkWitness(db, hash, error);
   if (!error.empty()) {
-    err << "velmo-archive: "
-        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
-        << "\n";
+    sayCannotRead(err, error);
     return ArchiveExit::cannotOpen;
   }
   if (!check.held) {
@@ -521,9 +518,7 @@ ArchiveExit verify(OpenedArchive& opened, const ArchiveOptions& o, std::ostream&
   std::string error;
   const Archive::SentCheck sent = archive.checkSent(error);
   if (!error.empty()) {
-    err << "velmo-archive: "
-        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
-        << "\n";
+    sayCannotRead(err, error);
     worse(ArchiveExit::cannotOpen);
     return exit;
   }
@@ -540,9 +535,7 @@ ArchiveExit verify(OpenedArchive& opened, const ArchiveOptions& o, std::ostream&
   long long heads = 0;
   const std::vector<std::string> changed = checkServerHeads(archive.local(), *archive.server(), heads, error);
   if (!error.empty()) {
-    err << "velmo-archive: "
-        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
-        << "\n";
+    sayCannotRead(err, error);
     worse(ArchiveExit::cannotOpen);
     return exit;
   }
@@ -562,9 +555,7 @@ ArchiveExit listKeys(ArchiveDb& db, std::ostream& out, std::ostream& err) {
   std::string error;
   const std::vector<KeyEnrolment> keys = db.enrolments(error);
   if (!error.empty()) {
-    err << "velmo-archive: "
-        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
-        << "\n";
+    sayCannotRead(err, error);
     return ArchiveExit::cannotOpen;
   }
   for (const KeyEnrolment& k : keys)
@@ -606,9 +597,7 @@ ArchiveExit signDownload(const ArchiveOptions& o, OpenedArchive& opened, std::os
                          std::ostream& err) {
   std::string error;
   auto cannotRead = [&] {
-    err << "velmo-archive: "
-        << replaced(moreText("ArchiveCannotRead", "the archive cannot be read: {error}"), "error", error)
-        << "\n";
+    sayCannotRead(err, error);
     return ArchiveExit::cannotOpen;
   };
   const std::optional<ArchivedDownload> d = opened.db->load(o.number, error);
